@@ -1,0 +1,65 @@
+#include "Lines.h"
+
+#include <bit>
+#include <cassert>
+#include <cstring>
+
+namespace artidx {
+
+LineText& LineText::operator<<(std::string_view text)
+{
+    assert(size_ + text.size() <= sizeof chars_);
+    std::memcpy(chars_ + size_, text.data(), text.size());
+    size_ += text.size();
+    return *this;
+}
+
+LineText& LineText::AppendHex(std::uint32_t value)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const int count = value == 0 ? 1 : (35 - std::countl_zero(value)) / 4;
+    assert(size_ + 2 + count <= sizeof chars_);
+    chars_[size_++] = '0';
+    chars_[size_++] = 'x';
+    for (int i = count - 1; i >= 0; --i) {
+        chars_[size_ + i] = digits[value & 0xF];
+        value >>= 4;
+    }
+    size_ += count;
+    return *this;
+}
+
+LineText HexText(std::uint32_t value)
+{
+    LineText line;
+    line.AppendHex(value);
+    return line;
+}
+
+LineText ListingLine(std::size_t slot, const IndexEntry& entry)
+{
+    LineText line;
+    line << (IsLandSlot(slot) ? "Land: " : "Art: ");
+    line.AppendHex(ItemNumber(slot));
+    if (entry.Position < 0)
+        return line << "(leer)";
+    line << "(S:";
+    line.AppendHex(static_cast<std::uint32_t>(entry.Size));
+    return line << ")";
+}
+
+LineText ExistenceLine(std::size_t slot)
+{
+    LineText line;
+    line << (IsLandSlot(slot) ? "Land: Difference in existance :" : "Art: Difference in existance :");
+    return line.AppendHex(ItemNumber(slot));
+}
+
+LineText SizeLine(std::size_t slot)
+{
+    LineText line;
+    line << (IsLandSlot(slot) ? "Land: Difference in SIZE :" : "Art: Difference in SIZE :");
+    return line.AppendHex(ItemNumber(slot));
+}
+
+}  // namespace artidx

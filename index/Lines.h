@@ -1,0 +1,39 @@
+#pragma once
+
+#include "IndexTable.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace artidx {
+
+inline constexpr std::string_view NoDifferencesLine = "NO DIFFERENZES FOUND!";
+
+// A line built in place, so that listing and reporting thousands of slots allocates nothing.
+class LineText {
+public:
+    std::string_view view() const { return {chars_, size_}; }
+    operator std::string_view() const { return view(); }
+
+    LineText& operator<<(std::string_view text);
+    // "0x" and the value's 32-bit pattern in uppercase hex digits, without leading zeros.
+    LineText& AppendHex(std::uint32_t value);
+
+private:
+    char chars_[48];
+    std::size_t size_ = 0;
+};
+
+LineText HexText(std::uint32_t value);
+
+// "Land: 0x3FFF(S:0x240)", "Art: 0x0(leer)", ...
+LineText ListingLine(std::size_t slot, const IndexEntry& entry);
+
+// "Land: Difference in existance :0x1A", "Art: ..." for slots from ArtBase on.
+LineText ExistenceLine(std::size_t slot);
+
+// "Land: Difference in SIZE :0x1A", "Art: ..." for slots from ArtBase on.
+LineText SizeLine(std::size_t slot);
+
+}  // namespace artidx

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace artidx {
+
+// A list of text rows, one per slot, as the loader fills it.
+class ListSink {
+public:
+    virtual ~ListSink() = default;
+    // Drops every row and the selection with them.
+    virtual void Clear() = 0;
+    // Rows added between BeginUpdate and EndUpdate may be shown in one go.
+    virtual void BeginUpdate() = 0;
+    virtual void Add(std::string_view row) = 0;
+    virtual void EndUpdate() = 0;
+};
+
+// The lines of the difference report.
+class ReportSink {
+public:
+    virtual ~ReportSink() = default;
+    virtual void BeginUpdate() = 0;
+    virtual void Clear() = 0;
+    virtual void Add(std::string_view line) = 0;
+    virtual std::size_t Count() const = 0;
+    virtual void EndUpdate() = 0;
+};
+
+// The one-line text that names the phase a run is in.
+class StatusSink {
+public:
+    virtual ~StatusSink() = default;
+    virtual void SetSimpleText(std::string_view text) = 0;
+};
+
+}  // namespace artidx

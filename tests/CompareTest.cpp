@@ -1,0 +1,153 @@
+#include "Fixtures.h"
+#include "index/Compare.h"
+#include "index/Lines.h"
+#include "index/Loader.h"
+
+#include <gtest/gtest.h>
+
+namespace artidx::test {
+namespace {
+
+constexpr IndexEntry Present{0x100, 0x40, 0};
+
+struct SlotCase {
+    const char* name;
+    std::size_t slot;
+    IndexEntry a;
+    IndexEntry b;
+    std::vector<std::string> report;
+};
+
+class SlotDifferenceTest : public ::testing::TestWithParam<SlotCase> {};
+
+TEST_P(SlotDifferenceTest, ReportsWhatDiffersAtTheSlot)
+{
+    auto table1 = MakeTable(Present);
+    auto table2 = MakeTable(Present);
+    (*table1)[GetParam().slot] = GetParam().a;
+    (*table2)[GetParam().slot] = GetParam().b;
+    Journal journal;
+    RecordingReport report(journal);
+    ReportDifferences(report, *table1, *table2);
+    EXPECT_EQ(report.lines, GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, SlotDifferenceTest,
+    ::testing::Values(
+        SlotCase{"Identical", 5, Present, Present, {"NO DIFFERENZES FOUND!"}},
+        SlotCase{"BothAbsentOtherSize", 5, {-1, -1, 0}, {-1, 0, 0}, {"Land: Difference in SIZE :0x5"}},
+        SlotCase{"MinusTwoCountsAsPresent", 5, {-2, 8, 0}, {-1, 8, 0}, {"Land: Difference in existance :0x5"}},
+        SlotCase{"AbsentAgainstPositionZero", 5, {-1, 8, 0}, {0, 8, 0}, {"Land: Difference in existance :0x5"}},
+        SlotCase{"OnlyPositionAndExtraDiffer", 5, {1, 8, 2}, {9, 8, 3}, {"NO DIFFERENZES FOUND!"}},
+        SlotCase{"BothNegativeButPresentSameSize", 5, {-2, 8, 0}, {-3, 8, 0}, {"NO DIFFERENZES FOUND!"}},
+        SlotCase{"ExistenceHidesSize", 5, {-1, 1, 0}, {0, 2, 0}, {"Land: Difference in existance :0x5"}},
+        SlotCase{"SizeComparedAsWholeValue", 5, {0, 0x10000, 0}, {0, 0, 0}, {"Land: Difference in SIZE :0x5"}},
+        SlotCase{"LastLand", 0x3FFF, {0, 1, 0}, {0, 2, 0}, {"Land: Difference in SIZE :0x3FFF"}},
+        SlotCase{"FirstArt", 0x4000, {0, 0x100, 0}, {0, 0x120, 0}, {"Art: Difference in SIZE :0x0"}},
+        SlotCase{"LastArt", 0x7FFE, Present, {-1, 0x40, 0}, {"Art: Difference in existance :0x3FFE"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReportDifferencesTest, EverySlotDiffersGivesOneLinePerSlotInOrder)
+{
+    auto table1 = MakeTable(Present);
+    auto table2 = MakeTable(EmptyEntry);
+    Journal journal;
+    RecordingReport report(journal);
+    report.lines = {"an earlier report"};
+    EXPECT_EQ(ReportDifferences(report, *table1, *table2), SlotCount);
+
+    std::vector<std::string> expected;
+    for (std::size_t slot = 0; slot < SlotCount; ++slot)
+        expected.emplace_back(ExistenceLine(slot).view());
+    EXPECT_EQ(report.lines, expected);
+    EXPECT_EQ(journal, (Journal{"report BeginUpdate", "report Clear", "report EndUpdate after 32767 lines"}));
+}
+
+// Two files on disk, recording sinks, and state left over from an earlier run.
+class CompareRunTest : public ::testing::Test {
+protected:
+    CompareRunTest()
+    {
+        WriteIndex(dir / "a.mul", Records(SlotCount, Present));
+        auto b = Records(SlotCount, Present);
+        b[0x1A].Position = -1;
+        b[0x4000].Size = 0x120;
+        WriteIndex(dir / "b.mul", b);
+        report.lines = {"an earlier report"};
+        status.text = "Finished comparing";
+    }
+
+    CompareSummary Run(const char* name1, const char* name2)
+    {
+        return CompareIndexFiles(status, dir / name1, dir / name2, list1, list2, report, *table1, *table2);
+    }
+
+    std::vector<IndexEntry> Table(const IndexTable& table) const { return {table.begin(), table.end()}; }
+
+    TempDir dir;
+    Journal journal;
+    RecordingStatus status{journal};
+    RecordingList list1{"list1", journal};
+    RecordingList list2{"list2", journal};
+    RecordingReport report{journal};
+    std::unique_ptr<IndexTable> table1 = MakeTable({1, 1, 1});
+    std::unique_ptr<IndexTable> table2 = MakeTable({2, 2, 2});
+};
+
+TEST_F(CompareRunTest, NamesEachPhaseAndReplacesTheReportOnlyAfterBothLoads)
+{
+    const auto summary = Run("a.mul", "b.mul");
+    EXPECT_EQ(journal, (Journal{"status Loading File 1", "list1 Clear", "list1 BeginUpdate",
+                                "list1 EndUpdate after 32767 rows", "status Loading File 2", "list2 Clear",
+                                "list2 BeginUpdate", "list2 EndUpdate after 32767 rows", "status Comparing Files",
+                                "report BeginUpdate", "report Clear", "report EndUpdate after 2 lines",
+                                "status Finished comparing"}));
+    EXPECT_EQ(report.lines,
+              (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
+    EXPECT_EQ(summary.differingSlots, 2U);
+    EXPECT_EQ(list2.rows[0x1A], "Land: 0x1A(leer)");
+}
+
+TEST_F(CompareRunTest, SamePathTwiceFindsNoDifference)
+{
+    const auto summary = Run("a.mul", "a.mul");
+    EXPECT_EQ(report.lines, std::vector<std::string>{"NO DIFFERENZES FOUND!"});
+    EXPECT_EQ(summary.differingSlots, 0U);
+    EXPECT_EQ(status.text, "Finished comparing");
+}
+
+TEST_F(CompareRunTest, SummaryCountsWholeRecordsOfShortFiles)
+{
+    WriteIndex(dir / "short.mul", Records(9, Present));
+    const auto summary = Run("short.mul", "a.mul");
+    EXPECT_EQ((std::vector<std::size_t>{summary.wholeRecords1, summary.wholeRecords2, summary.differingSlots}),
+              (std::vector<std::size_t>{9, SlotCount, SlotCount - 9}));
+}
+
+TEST_F(CompareRunTest, FailingFirstFileStopsWhileLoadingIt)
+{
+    EXPECT_THROW(Run("missing.mul", "b.mul"), FileOpenError);
+    EXPECT_EQ(journal, (Journal{"status Loading File 1", "list1 Clear"}));
+    EXPECT_EQ(status.text, "Loading File 1");
+    EXPECT_TRUE(list1.rows.empty());
+    EXPECT_EQ(Table(*table1), Records(SlotCount, {1, 1, 1}));
+    EXPECT_EQ(Table(*table2), Records(SlotCount, {2, 2, 2}));
+    EXPECT_EQ(report.lines, std::vector<std::string>{"an earlier report"});
+}
+
+TEST_F(CompareRunTest, FailingSecondFileLeavesTheFirstListed)
+{
+    EXPECT_THROW(Run("a.mul", "missing.mul"), FileOpenError);
+    EXPECT_EQ(journal, (Journal{"status Loading File 1", "list1 Clear", "list1 BeginUpdate",
+                                "list1 EndUpdate after 32767 rows", "status Loading File 2", "list2 Clear"}));
+    EXPECT_EQ(status.text, "Loading File 2");
+    EXPECT_EQ(list1.rows.size(), SlotCount);
+    EXPECT_EQ(Table(*table1), Records(SlotCount, Present));
+    EXPECT_TRUE(list2.rows.empty());
+    EXPECT_EQ(Table(*table2), Records(SlotCount, {2, 2, 2}));
+    EXPECT_EQ(report.lines, std::vector<std::string>{"an earlier report"});
+}
+
+}  // namespace
+}  // namespace artidx::test

@@ -1,0 +1,122 @@
+#include "Fixtures.h"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace artidx {
+void PrintTo(const IndexEntry& entry, std::ostream* out)
+{
+    *out << '{' << entry.Position << ", " << entry.Size << ", " << entry.Extra << '}';
+}
+}  // namespace artidx
+
+namespace artidx::test {
+
+TempDir::TempDir()
+{
+    static std::atomic<unsigned> counter{0};
+    const auto unique = std::to_string(std::random_device{}()) + "-" + std::to_string(counter++);
+    path_ = std::filesystem::temp_directory_path() / ("artidx-test-" + unique);
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TempDir::PathFromText(std::string_view utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::vector<IndexEntry> Records(std::size_t count, IndexEntry fill) { return std::vector<IndexEntry>(count, fill); }
+
+std::string Encode(const std::vector<IndexEntry>& records)
+{
+    std::string bytes;
+    bytes.reserve(records.size() * 12);
+    for (const IndexEntry& entry : records) {
+        for (const std::int32_t field : {entry.Position, entry.Size, entry.Extra}) {
+            const auto bits = static_cast<std::uint32_t>(field);
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(static_cast<char>((bits >> shift) & 0xFF));
+        }
+    }
+    return bytes;
+}
+
+void WriteFile(const std::filesystem::path& file, std::string_view bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw std::runtime_error("cannot write test file " + file.string());
+}
+
+std::filesystem::path WriteIndex(const std::filesystem::path& file, const std::vector<IndexEntry>& records)
+{
+    WriteFile(file, Encode(records));
+    return file;
+}
+
+std::unique_ptr<IndexTable> MakeTable(IndexEntry fill)
+{
+    auto table = std::make_unique<IndexTable>();
+    table->fill(fill);
+    return table;
+}
+
+void RecordingList::Clear()
+{
+    rows.clear();
+    journal_.push_back(name_ + " Clear");
+}
+
+void RecordingList::BeginUpdate()
+{
+    added_ = 0;
+    journal_.push_back(name_ + " BeginUpdate");
+}
+
+void RecordingList::Add(std::string_view row)
+{
+    rows.emplace_back(row);
+    ++added_;
+}
+
+void RecordingList::EndUpdate() { journal_.push_back(name_ + " EndUpdate after " + std::to_string(added_) + " rows"); }
+
+void RecordingReport::BeginUpdate()
+{
+    added_ = 0;
+    journal_.push_back("report BeginUpdate");
+}
+
+void RecordingReport::Clear()
+{
+    lines.clear();
+    journal_.push_back("report Clear");
+}
+
+void RecordingReport::Add(std::string_view line)
+{
+    lines.emplace_back(line);
+    ++added_;
+}
+
+void RecordingReport::EndUpdate()
+{
+    journal_.push_back("report EndUpdate after " + std::to_string(added_) + " lines");
+}
+
+void RecordingStatus::SetSimpleText(std::string_view newText)
+{
+    text = newText;
+    journal_.push_back("status " + text);
+}
+
+}  // namespace artidx::test

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "index/IndexTable.h"
+#include "index/Sinks.h"
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace artidx {
+void PrintTo(const IndexEntry& entry, std::ostream* out);
+}
+
+namespace artidx::test {
+
+// A fresh folder for one test's files, removed with everything in it afterwards.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / PathFromText(name); }
+
+    static std::filesystem::path PathFromText(std::string_view utf8);
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<IndexEntry> Records(std::size_t count, IndexEntry fill);
+std::string Encode(const std::vector<IndexEntry>& records);  // little-endian, as on disk
+void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+std::filesystem::path WriteIndex(const std::filesystem::path& file, const std::vector<IndexEntry>& records);
+
+std::unique_ptr<IndexTable> MakeTable(IndexEntry fill = {});
+
+// Sinks that note every call in one shared journal, so tests can assert the order of a run.
+using Journal = std::vector<std::string>;
+
+class RecordingList final : public ListSink {
+public:
+    RecordingList(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    void Clear() override;
+    void BeginUpdate() override;
+    void Add(std::string_view row) override;
+    void EndUpdate() override;
+    std::vector<std::string> rows;
+
+private:
+    std::string name_;
+    Journal& journal_;
+    std::size_t added_ = 0;
+};
+
+class RecordingReport final : public ReportSink {
+public:
+    explicit RecordingReport(Journal& journal) : journal_(journal) {}
+    void BeginUpdate() override;
+    void Clear() override;
+    void Add(std::string_view line) override;
+    std::size_t Count() const override { return lines.size(); }
+    void EndUpdate() override;
+    std::vector<std::string> lines;
+
+private:
+    Journal& journal_;
+    std::size_t added_ = 0;
+};
+
+class RecordingStatus final : public StatusSink {
+public:
+    explicit RecordingStatus(Journal& journal) : journal_(journal) {}
+    void SetSimpleText(std::string_view text) override;
+    std::string text;
+
+private:
+    Journal& journal_;
+};
+
+}  // namespace artidx::test
