@@ -1,0 +1,163 @@
+// The loader and the compare run against a loader that seeks and reads each record apart.
+#include "index/Compare.h"
+#include "index/Lines.h"
+#include "index/Loader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace artidx;
+
+class CountingList final : public ListSink {
+public:
+    void Clear() override { rows = bytes = 0; }
+    void BeginUpdate() override {}
+    void Add(std::string_view row) override
+    {
+        ++rows;
+        bytes += row.size();
+    }
+    void EndUpdate() override {}
+    std::size_t rows = 0;
+    std::size_t bytes = 0;
+};
+
+class CountingReport final : public ReportSink {
+public:
+    void BeginUpdate() override {}
+    void Clear() override { lines = bytes = 0; }
+    void Add(std::string_view line) override
+    {
+        ++lines;
+        bytes += line.size();
+    }
+    std::size_t Count() const override { return lines; }
+    void EndUpdate() override {}
+    std::size_t lines = 0;
+    std::size_t bytes = 0;
+};
+
+class IgnoredStatus final : public StatusSink {
+public:
+    void SetSimpleText(std::string_view) override {}
+};
+
+// Full files in a folder of their own: "a" and "same" are equal, every slot of "other" differs from "a".
+struct Files {
+    Files()
+    {
+        dir = std::filesystem::temp_directory_path() / ("artidx-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        Write("a.mul", 0x40);
+        Write("same.mul", 0x40);
+        Write("other.mul", 0x41);
+    }
+    ~Files() { std::filesystem::remove_all(dir); }
+
+    void Write(const char* name, std::int32_t size) const
+    {
+        std::vector<IndexEntry> records(SlotCount);
+        for (std::size_t slot = 0; slot < SlotCount; ++slot)
+            records[slot] = {static_cast<std::int32_t>(slot * 0x40), size + static_cast<std::int32_t>(slot % 7), 0};
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(TableBytes));
+    }
+
+    std::filesystem::path operator/(const char* name) const { return dir / name; }
+
+    std::filesystem::path dir;
+};
+
+const Files& TheFiles()
+{
+    static const Files files;
+    return files;
+}
+
+// What a loader costs that seeks to and reads every 12-byte record with calls of its own.
+void LoadIndexFileSeekRead(ListSink& list, const std::filesystem::path& fileName, IndexTable& table)
+{
+    list.Clear();
+    const int fd = ::open(fileName.c_str(), O_RDONLY);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + fileName.string());
+    ::lseek(fd, 0, SEEK_SET);
+    for (std::size_t slot = 0; slot < SlotCount; ++slot) {
+        ::lseek(fd, static_cast<off_t>(slot * RecordBytes), SEEK_SET);
+        if (::read(fd, &table[slot], RecordBytes) < 0)
+            break;
+    }
+    ::close(fd);
+    list.BeginUpdate();
+    for (std::size_t slot = 0; slot < SlotCount; ++slot)
+        list.Add(ListingLine(slot, table[slot]));
+    list.EndUpdate();
+}
+
+void BM_LoadIndexFile(benchmark::State& state)
+{
+    CountingList list;
+    auto table = std::make_unique<IndexTable>();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadIndexFile(list, TheFiles() / "a.mul", *table));
+    state.counters["rows"] = static_cast<double>(list.rows);
+}
+BENCHMARK(BM_LoadIndexFile)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadIndexFileSeekRead(benchmark::State& state)
+{
+    CountingList list;
+    auto table = std::make_unique<IndexTable>();
+    for (auto _ : state)
+        LoadIndexFileSeekRead(list, TheFiles() / "a.mul", *table);
+    state.counters["rows"] = static_cast<double>(list.rows);
+}
+BENCHMARK(BM_LoadIndexFileSeekRead)->Unit(benchmark::kMicrosecond);
+
+template <bool SeekRead>
+void Compare(benchmark::State& state, const char* second)
+{
+    IgnoredStatus status;
+    CountingList list1;
+    CountingList list2;
+    CountingReport report;
+    auto tables = std::make_unique<IndexTable[]>(2);
+    const auto file1 = TheFiles() / "a.mul";
+    const auto file2 = TheFiles() / second;
+    for (auto _ : state) {
+        if constexpr (SeekRead) {
+            status.SetSimpleText("Loading File 1");
+            LoadIndexFileSeekRead(list1, file1, tables[0]);
+            status.SetSimpleText("Loading File 2");
+            LoadIndexFileSeekRead(list2, file2, tables[1]);
+            status.SetSimpleText("Comparing Files");
+            ReportDifferences(report, tables[0], tables[1]);
+            status.SetSimpleText("Finished comparing");
+        } else {
+            CompareIndexFiles(status, file1, file2, list1, list2, report, tables[0], tables[1]);
+        }
+    }
+    state.counters["lines"] = static_cast<double>(report.lines);
+}
+
+void BM_CompareEqualFiles(benchmark::State& state) { Compare<false>(state, "same.mul"); }
+BENCHMARK(BM_CompareEqualFiles)->Unit(benchmark::kMicrosecond);
+
+void BM_CompareEverySlotDiffers(benchmark::State& state) { Compare<false>(state, "other.mul"); }
+BENCHMARK(BM_CompareEverySlotDiffers)->Unit(benchmark::kMicrosecond);
+
+void BM_CompareEverySlotDiffersSeekRead(benchmark::State& state) { Compare<true>(state, "other.mul"); }
+BENCHMARK(BM_CompareEverySlotDiffersSeekRead)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
