@@ -1,6 +1,6 @@
 # make build: install what is missing, configure and build into build/
 # make test:  build, then run the whole suite (also under the sanitizers)
-# make run:   build, then start the tool on the example files
+# make run:   build, then start the window (or, with no display, compare the example files)
 SHELL := /bin/bash
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev libbenchmark-dev
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
@@ -30,8 +30,14 @@ test: build build-asan
 	ctest --preset asan
 
 run: build
-	build/bin/artidx-diff $(EXAMPLES)/installed-artidx.mul $(EXAMPLES)/working-artidx.mul; \
-	    status=$$?; [ $$status -le 1 ]
+	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
+	    echo "Example files to compare: $(CURDIR)/$(EXAMPLES)/installed-artidx.mul and $(CURDIR)/$(EXAMPLES)/working-artidx.mul"; \
+	    build/bin/artidx-compare; \
+	else \
+	    echo "No display to open the window on; comparing the example files with artidx-diff instead."; \
+	    build/bin/artidx-diff $(EXAMPLES)/installed-artidx.mul $(EXAMPLES)/working-artidx.mul; \
+	    [ $$? -le 1 ]; \
+	fi
 
 clean:
 	rm -rf build build-asan

@@ -1,4 +1,5 @@
 // The loader and the compare run against a loader that seeks and reads each record apart.
+#include "BenchFiles.h"
 #include "index/Compare.h"
 #include "index/Lines.h"
 #include "index/Loader.h"
@@ -8,16 +9,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
 using namespace artidx;
+using artidx::bench::BenchFile;
 
 class CountingList final : public ListSink {
 public:
@@ -53,38 +52,6 @@ public:
     void SetSimpleText(std::string_view) override {}
 };
 
-// Full files in a folder of their own: "a" and "same" are equal, every slot of "other" differs from "a".
-struct Files {
-    Files()
-    {
-        dir = std::filesystem::temp_directory_path() / ("artidx-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        Write("a.mul", 0x40);
-        Write("same.mul", 0x40);
-        Write("other.mul", 0x41);
-    }
-    ~Files() { std::filesystem::remove_all(dir); }
-
-    void Write(const char* name, std::int32_t size) const
-    {
-        std::vector<IndexEntry> records(SlotCount);
-        for (std::size_t slot = 0; slot < SlotCount; ++slot)
-            records[slot] = {static_cast<std::int32_t>(slot * 0x40), size + static_cast<std::int32_t>(slot % 7), 0};
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(TableBytes));
-    }
-
-    std::filesystem::path operator/(const char* name) const { return dir / name; }
-
-    std::filesystem::path dir;
-};
-
-const Files& TheFiles()
-{
-    static const Files files;
-    return files;
-}
-
 // What a loader costs that seeks to and reads every 12-byte record with calls of its own.
 void LoadIndexFileSeekRead(ListSink& list, const std::filesystem::path& fileName, IndexTable& table)
 {
@@ -110,7 +77,7 @@ void BM_LoadIndexFile(benchmark::State& state)
     CountingList list;
     auto table = std::make_unique<IndexTable>();
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadIndexFile(list, TheFiles() / "a.mul", *table));
+        benchmark::DoNotOptimize(LoadIndexFile(list, BenchFile("a.mul"), *table));
     state.counters["rows"] = static_cast<double>(list.rows);
 }
 BENCHMARK(BM_LoadIndexFile)->Unit(benchmark::kMicrosecond);
@@ -120,7 +87,7 @@ void BM_LoadIndexFileSeekRead(benchmark::State& state)
     CountingList list;
     auto table = std::make_unique<IndexTable>();
     for (auto _ : state)
-        LoadIndexFileSeekRead(list, TheFiles() / "a.mul", *table);
+        LoadIndexFileSeekRead(list, BenchFile("a.mul"), *table);
     state.counters["rows"] = static_cast<double>(list.rows);
 }
 BENCHMARK(BM_LoadIndexFileSeekRead)->Unit(benchmark::kMicrosecond);
@@ -133,8 +100,8 @@ void Compare(benchmark::State& state, const char* second)
     CountingList list2;
     CountingReport report;
     auto tables = std::make_unique<IndexTable[]>(2);
-    const auto file1 = TheFiles() / "a.mul";
-    const auto file2 = TheFiles() / second;
+    const auto file1 = BenchFile("a.mul");
+    const auto file2 = BenchFile(second);
     for (auto _ : state) {
         if constexpr (SeekRead) {
             status.SetSimpleText("Loading File 1");

@@ -1,0 +1,45 @@
+#include "BenchFiles.h"
+
+#include "index/IndexTable.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace artidx::bench {
+namespace {
+
+struct Files {
+    Files()
+    {
+        dir = std::filesystem::temp_directory_path() / ("artidx-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        Write("a.mul", 0x40);
+        Write("same.mul", 0x40);
+        Write("other.mul", 0x41);
+    }
+    ~Files() { std::filesystem::remove_all(dir); }
+
+    void Write(const char* name, std::int32_t size) const
+    {
+        std::vector<IndexEntry> records(SlotCount);
+        for (std::size_t slot = 0; slot < SlotCount; ++slot)
+            records[slot] = {static_cast<std::int32_t>(slot * 0x40), size + static_cast<std::int32_t>(slot % 7), 0};
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(TableBytes));
+    }
+
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+std::filesystem::path BenchFile(const char* name)
+{
+    static const Files files;
+    return files.dir / name;
+}
+
+}  // namespace artidx::bench

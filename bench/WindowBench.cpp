@@ -1,0 +1,128 @@
+// The window's compare run against the floor of what its widgets cost for the same rows and
+// report, and against a list widget that makes an item per row.
+#include "BenchFiles.h"
+#include "Unit1.h"
+#include "index/Compare.h"
+#include "index/Lines.h"
+#include "index/Loader.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStringListModel>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using artidx::bench::BenchFile;
+
+void Settle() { QApplication::processEvents(); }
+
+QString FilePath(const char* name) { return QString::fromStdString(BenchFile(name).string()); }
+
+QStringList ListingOf(const char* name)
+{
+    auto table = std::make_unique<artidx::IndexTable>();
+    artidx::ReadIndexFile(BenchFile(name), *table);
+    QStringList rows;
+    rows.reserve(artidx::SlotCount);
+    for (std::size_t slot = 0; slot < artidx::SlotCount; ++slot) {
+        const auto line = artidx::ListingLine(slot, (*table)[slot]).view();
+        rows.push_back(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+    }
+    return rows;
+}
+
+QString ReportOf(const char* name1, const char* name2)
+{
+    auto tables = std::make_unique<artidx::IndexTable[]>(2);
+    artidx::ReadIndexFile(BenchFile(name1), tables[0]);
+    artidx::ReadIndexFile(BenchFile(name2), tables[1]);
+    QStringList lines;
+    for (std::size_t slot = 0; slot < artidx::SlotCount; ++slot) {
+        const bool absent1 = tables[0][slot].Position == -1;
+        const bool absent2 = tables[1][slot].Position == -1;
+        if (absent1 != absent2)
+            lines.push_back(QString::fromLatin1(artidx::ExistenceLine(slot).view()));
+        else if (tables[0][slot].Size != tables[1][slot].Size)
+            lines.push_back(QString::fromLatin1(artidx::SizeLine(slot).view()));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void BM_WindowButton1Click(benchmark::State& state)
+{
+    auto form = std::make_unique<TForm1>();
+    form->Edit1->setText(FilePath("a.mul"));
+    form->Edit2->setText(FilePath("other.mul"));
+    form->show();
+    Settle();
+    for (auto _ : state) {
+        form->Button1Click(form->Button1);
+        Settle();
+    }
+    state.counters["reportLines"] = form->Memo1->document()->blockCount();
+}
+BENCHMARK(BM_WindowButton1Click)->Unit(benchmark::kMillisecond);
+
+// Two bare list models and a bare text edit in the window's geometry, given prebuilt text.
+void BM_WindowFloor(benchmark::State& state)
+{
+    const QStringList rows1 = ListingOf("a.mul");
+    const QStringList rows2 = ListingOf("other.mul");
+    const QString report = ReportOf("a.mul", "other.mul");
+
+    QWidget window;
+    window.setFixedSize(688, 453);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    window.setFont(font);
+    QStringListModel model1;
+    QStringListModel model2;
+    QListView list1(&window);
+    QListView list2(&window);
+    list1.setGeometry(16, 40, 185, 385);
+    list2.setGeometry(216, 40, 161, 385);
+    for (QListView* list : {&list1, &list2})
+        list->setUniformItemSizes(true);
+    list1.setModel(&model1);
+    list2.setModel(&model2);
+    QPlainTextEdit memo(&window);
+    memo.setGeometry(480, 16, 201, 409);
+    memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.show();
+    Settle();
+    for (auto _ : state) {
+        model1.setStringList(rows1);
+        model2.setStringList(rows2);
+        memo.setPlainText(report);
+        Settle();
+    }
+    state.counters["reportLines"] = memo.document()->blockCount();
+}
+BENCHMARK(BM_WindowFloor)->Unit(benchmark::kMillisecond);
+
+// What a list that makes one widget item per row costs for one list of the same rows.
+void BM_NaiveListWidget(benchmark::State& state)
+{
+    const QStringList rows = ListingOf("a.mul");
+    QListWidget list;
+    list.setGeometry(16, 40, 185, 385);
+    list.show();
+    Settle();
+    for (auto _ : state) {
+        list.clear();
+        for (const QString& row : rows)
+            list.addItem(row);
+        Settle();
+    }
+    state.counters["rows"] = list.count();
+}
+BENCHMARK(BM_NaiveListWidget)->Unit(benchmark::kMillisecond);
+
+}  // namespace

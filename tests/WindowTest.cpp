@@ -1,0 +1,223 @@
+#include "Fixtures.h"
+#include "Unit1.h"
+#include "widgets/Application.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace artidx::test {
+namespace {
+
+constexpr IndexEntry Present{0x100, 0x40, 0};
+
+std::vector<IndexEntry> FirstFile()
+{
+    auto records = Records(SlotCount, Present);
+    records[0] = {0, 0, 0};
+    records[1] = {-1, 77, 0};
+    records[2] = {5, -1, 0};
+    records[3] = {8, 0x240, 0};
+    return records;
+}
+
+std::vector<IndexEntry> SecondFile()
+{
+    auto records = FirstFile();
+    records[0x1A].Position = -1;
+    records[0x4000].Size = 0x120;
+    return records;
+}
+
+std::string Describe(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+std::vector<std::string> RowsOf(TListBox& list)
+{
+    std::vector<std::string> rows;
+    for (int r = 0; r < list.Rows().rowCount(); ++r)
+        rows.emplace_back(list.Rows().row(r));
+    return rows;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest()
+    {
+        WriteIndex(dir / "first.mul", FirstFile());
+        WriteIndex(dir / "second.mul", SecondFile());
+        previousHandler = SetExceptionHandler([this](const std::string& message) { errors.push_back(message); });
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    ~WindowTest() override { SetExceptionHandler(previousHandler); }
+
+    void Compare(const char* first, const char* second)
+    {
+        form.Edit1->setText(QString::fromStdString((dir / first).string()));
+        form.Edit2->setText(QString::fromStdString((dir / second).string()));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    }
+
+    void ClickRow(TListBox& list, int row)
+    {
+        const QModelIndex index = list.model()->index(row, 0);
+        list.scrollTo(index);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(index).center());
+    }
+
+    std::string Caption() const { return form.windowTitle().toStdString(); }
+    std::vector<std::string> Report() const
+    {
+        std::vector<std::string> lines;
+        for (const QString& line : form.Memo1->toPlainText().split(QLatin1Char('\n')))
+            lines.push_back(line.toStdString());
+        return lines;
+    }
+    std::string Full(const char* name) const { return std::filesystem::absolute(dir / name).string(); }
+
+    TempDir dir;
+    std::vector<std::string> errors;
+    ExceptionHandler previousHandler;
+    TForm1 form;
+};
+
+TEST_F(WindowTest, StartsInTheStoredLayout)
+{
+    const std::vector<std::pair<std::string, std::string>> geometry = {
+        {"Edit1", Describe(form.Edit1->geometry())},   {"Edit2", Describe(form.Edit2->geometry())},
+        {"ListBox1", Describe(form.ListBox1->geometry())}, {"ListBox2", Describe(form.ListBox2->geometry())},
+        {"Button1", Describe(form.Button1->geometry())}, {"Memo1", Describe(form.Memo1->geometry())},
+        {"StatusBar1", Describe(form.StatusBar1->geometry())}};
+    EXPECT_EQ(geometry, (std::vector<std::pair<std::string, std::string>>{
+                            {"Edit1", "16,16 185x21"},
+                            {"Edit2", "216,16 161x21"},
+                            {"ListBox1", "16,40 185x385"},
+                            {"ListBox2", "216,40 161x385"},
+                            {"Button1", "384,16 83x25"},
+                            {"Memo1", "480,16 201x409"},
+                            {"StatusBar1", "0,434 688x19"}}));
+
+    const std::vector<std::string> texts = {Caption(), form.Edit1->text().toStdString(),
+                                            form.Edit2->text().toStdString(), form.Button1->text().toStdString(),
+                                            form.Memo1->toPlainText().toStdString(),
+                                            form.StatusBar1->SimpleText().toStdString()};
+    EXPECT_EQ(texts, (std::vector<std::string>{"Form1", R"(c:\Program Files\Velmaran 2D\ArtIdx.Mul)",
+                                               R"(c:\_armor\artidx.mul)", "Start Compare", "", ""}));
+
+    EXPECT_EQ(form.minimumSize(), QSize(688, 453));
+    EXPECT_EQ(form.maximumSize(), QSize(688, 453));
+    EXPECT_EQ(form.pos(), QPoint(232, 129));
+    EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(form.font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_EQ(form.ListBox1->sizeHintForRow(0), -1) << "an empty list has no rows";
+}
+
+TEST_F(WindowTest, TabOrderFollowsTheLayout)
+{
+    std::vector<std::string> order;
+    for (QWidget* w = form.Edit1; order.size() < 6; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            order.push_back(w->objectName().toStdString());
+    EXPECT_EQ(order, (std::vector<std::string>{"Edit1", "Edit2", "ListBox1", "ListBox2", "Button1", "Memo1"}));
+}
+
+TEST_F(WindowTest, MemoAndListsKeepTheirStoredSettings)
+{
+    EXPECT_FALSE(form.Memo1->isReadOnly());
+    EXPECT_EQ(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    for (TListBox* list : {form.ListBox1, form.ListBox2}) {
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+        EXPECT_TRUE(list->uniformItemSizes());
+    }
+}
+
+TEST_F(WindowTest, StartCompareListsBothFilesAndWritesTheReport)
+{
+    Compare("first.mul", "second.mul");
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(form.ListBox1->Rows().rowCount(), static_cast<int>(SlotCount));
+    EXPECT_EQ(form.ListBox2->Rows().rowCount(), static_cast<int>(SlotCount));
+    const auto rows1 = RowsOf(*form.ListBox1);
+    const auto rows2 = RowsOf(*form.ListBox2);
+    EXPECT_EQ((std::vector<std::string>{rows1[0], rows1[1], rows1[2], rows1[0x4000], rows2[0x1A], rows2[0x4000]}),
+              (std::vector<std::string>{"Land: 0x0(S:0x0)", "Land: 0x1(leer)", "Land: 0x2(S:0xFFFFFFFF)",
+                                        "Art: 0x0(S:0x40)", "Land: 0x1A(leer)", "Art: 0x0(S:0x120)"}));
+    EXPECT_EQ(Report(), (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
+    EXPECT_EQ(form.StatusBar1->SimpleText(), QStringLiteral("Finished comparing"));
+    EXPECT_EQ(form.ListBox1->sizeHintForRow(0), 13);
+
+    Compare("first.mul", "first.mul");
+    EXPECT_EQ(Report(), std::vector<std::string>{"NO DIFFERENZES FOUND!"});
+}
+
+TEST_F(WindowTest, SelectingARowShowsTheSizeOfTheFirstTable)
+{
+    Compare("first.mul", "second.mul");
+    std::vector<std::string> captions;
+    for (int row : {3, 0, 1, 2}) {
+        ClickRow(*form.ListBox1, row);
+        captions.push_back(Caption());
+    }
+    QTest::keyClick(form.ListBox1, Qt::Key_Up);
+    captions.push_back(Caption());
+    QTest::keyClick(form.ListBox1, Qt::Key_Down);
+    captions.push_back(Caption());
+    ClickRow(*form.ListBox2, 3);
+    captions.push_back(Caption());
+    EXPECT_EQ(captions, (std::vector<std::string>{"576", "0", "77", "-1", "77", "-1", "-1"}));
+}
+
+TEST_F(WindowTest, NothingToSelectBeforeTheFirstRun)
+{
+    form.ListBox1->setFocus();
+    QTest::keyClick(form.ListBox1, Qt::Key_Down);
+    QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    EXPECT_EQ(Caption(), "Form1");
+    EXPECT_EQ(form.ListBox1->ItemIndex(), -1);
+}
+
+TEST_F(WindowTest, FailingFirstFileShowsTheErrorAndKeepsTheRest)
+{
+    Compare("first.mul", "second.mul");
+    ClickRow(*form.ListBox1, 3);
+    Compare("missing.mul", "second.mul");
+
+    EXPECT_EQ(errors, std::vector<std::string>{"Cannot open file \"" + Full("missing.mul") + "\". No such file or directory"});
+    EXPECT_EQ(form.StatusBar1->SimpleText(), QStringLiteral("Loading File 1"));
+    EXPECT_EQ(form.ListBox1->Rows().rowCount(), 0);
+    EXPECT_EQ(form.ListBox1->ItemIndex(), -1);
+    EXPECT_EQ((std::vector<IndexEntry>{form.Table1.begin(), form.Table1.end()}), FirstFile());
+    EXPECT_EQ(form.ListBox2->Rows().rowCount(), static_cast<int>(SlotCount));
+    EXPECT_EQ(Report(), (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
+
+    QTest::keyClick(form.ListBox1, Qt::Key_Down);
+    EXPECT_EQ(Caption(), "576") << "an empty list shows no stale size";
+
+    Compare("second.mul", "first.mul");
+    EXPECT_EQ(form.StatusBar1->SimpleText(), QStringLiteral("Finished comparing")) << "the window stays usable";
+}
+
+TEST_F(WindowTest, FailingSecondFileLeavesTheFirstListed)
+{
+    std::filesystem::create_directory(dir / "folder");
+    Compare("first.mul", "first.mul");
+    Compare("second.mul", "folder");
+
+    EXPECT_EQ(errors, std::vector<std::string>{"Cannot open file \"" + Full("folder") + "\". Is a directory"});
+    EXPECT_EQ(form.StatusBar1->SimpleText(), QStringLiteral("Loading File 2"));
+    EXPECT_EQ(RowsOf(*form.ListBox1)[0x1A], "Land: 0x1A(leer)");
+    EXPECT_EQ((std::vector<IndexEntry>{form.Table1.begin(), form.Table1.end()}), SecondFile());
+    EXPECT_EQ(form.ListBox2->Rows().rowCount(), 0);
+    EXPECT_EQ((std::vector<IndexEntry>{form.Table2.begin(), form.Table2.end()}), FirstFile());
+    EXPECT_EQ(Report(), std::vector<std::string>{"NO DIFFERENZES FOUND!"});
+}
+
+}  // namespace
+}  // namespace artidx::test
