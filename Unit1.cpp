@@ -25,8 +25,8 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::Button1Click(QObject* /*Sender*/)
 {
-    artidx::CompareIndexFiles(*StatusBar1, PathFromText(Edit1->text()), PathFromText(Edit2->text()),
-                              ListBox1->Rows(), ListBox2->Rows(), *Memo1, Table1, Table2);
+    artidx::CompareIndexFiles(*StatusBar1, PathFromText(Edit1->text()), PathFromText(Edit2->text()), ListBox1->Rows(),
+                              ListBox2->Rows(), *Memo1, Table1, Table2);
 }
 
 void TForm1::ListBox1Click(QObject* /*Sender*/)

@@ -12,7 +12,10 @@ namespace artidx {
 // nothing to take back.
 class StreamListSink final : public ListSink {
 public:
-    explicit StreamListSink(std::ostream& out) : out_(out) {}
+    explicit StreamListSink(std::ostream& out)
+        : out_(out)
+    {
+    }
 
     void Clear() override {}
     void BeginUpdate() override {}
@@ -27,7 +30,10 @@ private:
 // restarts the count.
 class StreamReportSink final : public ReportSink {
 public:
-    explicit StreamReportSink(std::ostream& out) : out_(out) {}
+    explicit StreamReportSink(std::ostream& out)
+        : out_(out)
+    {
+    }
 
     void BeginUpdate() override {}
     void Clear() override { count_ = 0; }

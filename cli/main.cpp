@@ -87,8 +87,8 @@ Options ParseOptions(int argc, char** argv)
 void WarnIfShort(const std::filesystem::path& file, std::size_t wholeRecords)
 {
     if (wholeRecords < artidx::SlotCount)
-        std::cerr << Program << ": EOF on " << file.string() << " after " << wholeRecords
-                  << " whole records of " << artidx::SlotCount << "; the missing slots read as empty\n";
+        std::cerr << Program << ": EOF on " << file.string() << " after " << wholeRecords << " whole records of "
+                  << artidx::SlotCount << "; the missing slots read as empty\n";
 }
 
 int Run(const Options& options)
@@ -106,8 +106,8 @@ int Run(const Options& options)
         artidx::DiscardingListSink list2;
         artidx::StreamReportSink report(out);
         auto tables = std::make_unique<artidx::IndexTable[]>(2);
-        const auto summary = artidx::CompareIndexFiles(phases, options.files[0], options.files[1], list1, list2,
-                                                       report, tables[0], tables[1]);
+        const auto summary = artidx::CompareIndexFiles(phases, options.files[0], options.files[1], list1, list2, report,
+                                                       tables[0], tables[1]);
         WarnIfShort(options.files[0], summary.wholeRecords1);
         WarnIfShort(options.files[1], summary.wholeRecords2);
         status = summary.differingSlots == 0 ? Same : Different;

@@ -44,16 +44,17 @@ std::vector<Record> Working(std::vector<Record> records)
         end += size;
         return position;
     };
-    records[0x001A] = {-1, -1, -1};                          // Land slot removed
-    records[0x0D] = {append(0x800), 0x800, 0};               // Land slot added
-    records[0x0150].size = 0x7F0;                            // Land size changed
-    records[ArtBase + 0x000A] = {append(0x2A0), 0x2A0, 0};   // Art slot added
-    records[ArtBase + 0x0233] = {-1, -1, -1};                // Art slot removed
-    records[ArtBase + 0x0100].size += 0x20;                  // Art size changed
-    records[ArtBase + 0x0101] = {append(records[ArtBase + 0x0101].size), records[ArtBase + 0x0101].size, 7};  // moved only
-    records[ArtBase + 0x3000] = {-1, 0, -1};                 // still absent, other size
-    records[ArtBase + 0x3001] = {-2, 0x40, 0};               // odd marker that still counts as present
-    records[Slots - 1] = {append(0x1000), 0x1000, 0};        // last Art slot added
+    records[0x001A] = {-1, -1, -1};                         // Land slot removed
+    records[0x0D] = {append(0x800), 0x800, 0};              // Land slot added
+    records[0x0150].size = 0x7F0;                           // Land size changed
+    records[ArtBase + 0x000A] = {append(0x2A0), 0x2A0, 0};  // Art slot added
+    records[ArtBase + 0x0233] = {-1, -1, -1};               // Art slot removed
+    records[ArtBase + 0x0100].size += 0x20;                 // Art size changed
+    records[ArtBase + 0x0101] = {append(records[ArtBase + 0x0101].size), records[ArtBase + 0x0101].size,
+                                 7};                   // moved only
+    records[ArtBase + 0x3000] = {-1, 0, -1};           // still absent, other size
+    records[ArtBase + 0x3001] = {-2, 0x40, 0};         // odd marker that still counts as present
+    records[Slots - 1] = {append(0x1000), 0x1000, 0};  // last Art slot added
     return records;
 }
 
@@ -63,8 +64,8 @@ void Write(const std::filesystem::path& file, const std::vector<Record>& records
     for (const Record& record : records) {
         for (const std::int32_t field : {record.position, record.size, record.extra}) {
             const auto bits = static_cast<std::uint32_t>(field);
-            const char bytes[4] = {static_cast<char>(bits), static_cast<char>(bits >> 8),
-                                   static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
+            const char bytes[4] = {static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
+                                   static_cast<char>(bits >> 24)};
             out.write(bytes, 4);
         }
     }

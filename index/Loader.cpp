@@ -66,7 +66,6 @@ std::int32_t SwapBytes(std::int32_t value)
 
 FileOpenError::FileOpenError(const std::filesystem::path& file, const std::string& reason)
     : std::runtime_error("Cannot open file \"" + Utf8(FullPath(file)) + "\". " + reason)
-    , file_(FullPath(file))
 {
 }
 

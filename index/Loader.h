@@ -14,11 +14,6 @@ namespace artidx {
 class FileOpenError : public std::runtime_error {
 public:
     FileOpenError(const std::filesystem::path& file, const std::string& reason);
-
-    const std::filesystem::path& file() const { return file_; }
-
-private:
-    std::filesystem::path file_;
 };
 
 // Turns path text as a user typed it (UTF-8) into a path, untrimmed.

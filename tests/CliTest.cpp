@@ -138,8 +138,9 @@ TEST_F(CliTest, PrintsTheReportAndExitsLikeCmp)
          {"", "artidx-diff: invalid option -- 'x'\n" + std::string(Usage), 2}},
         {"double dash ends options",
          {"--", At("base.mul"), "-q"},
-         {"", "artidx-diff: Cannot open file \"" + std::filesystem::absolute("-q").string() +
-                  "\". No such file or directory\n",
+         {"",
+          "artidx-diff: Cannot open file \"" + std::filesystem::absolute("-q").string()
+              + "\". No such file or directory\n",
           2}},
         {"version", {"--version"}, {"artidx-diff (artidx-compare) " ARTIDX_VERSION "\n", "", 0}},
     };
@@ -154,8 +155,8 @@ TEST_F(CliTest, EverySlotDiffers)
         (expected += ExistenceLine(slot).view()) += '\n';
     const Outcome outcome = Run({At("empty.mul"), At("base.mul")});
     EXPECT_EQ(outcome, (Outcome{expected,
-                                "artidx-diff: EOF on " + At("empty.mul") +
-                                    " after 0 whole records of 32767; the missing slots read as empty\n",
+                                "artidx-diff: EOF on " + At("empty.mul")
+                                    + " after 0 whole records of 32767; the missing slots read as empty\n",
                                 1}));
 }
 
@@ -169,9 +170,9 @@ TEST_F(CliTest, ListsOneFile)
     for (std::string row; std::getline(lines, row);)
         rows.push_back(row);
     ASSERT_EQ(rows.size(), SlotCount);
-    EXPECT_EQ((std::vector<std::string>{rows[0], rows[0x1A], rows[0x4000], rows[0x7FFE]}),
-              (std::vector<std::string>{"Land: 0x0(S:0x40)", "Land: 0x1A(leer)", "Art: 0x0(S:0x120)",
-                                        "Art: 0x3FFE(leer)"}));
+    EXPECT_EQ(
+        (std::vector<std::string>{rows[0], rows[0x1A], rows[0x4000], rows[0x7FFE]}),
+        (std::vector<std::string>{"Land: 0x0(S:0x40)", "Land: 0x1A(leer)", "Art: 0x0(S:0x120)", "Art: 0x3FFE(leer)"}));
 }
 
 TEST_F(CliTest, OpensPathsWithBlanksAndNonAsciiLetters)

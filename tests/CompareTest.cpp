@@ -1,5 +1,5 @@
-#include "Fixtures.h"
 #include "index/Compare.h"
+#include "Fixtures.h"
 #include "index/Lines.h"
 #include "index/Loader.h"
 
@@ -98,11 +98,11 @@ protected:
 TEST_F(CompareRunTest, NamesEachPhaseAndReplacesTheReportOnlyAfterBothLoads)
 {
     const auto summary = Run("a.mul", "b.mul");
-    EXPECT_EQ(journal, (Journal{"status Loading File 1", "list1 Clear", "list1 BeginUpdate",
-                                "list1 EndUpdate after 32767 rows", "status Loading File 2", "list2 Clear",
-                                "list2 BeginUpdate", "list2 EndUpdate after 32767 rows", "status Comparing Files",
-                                "report BeginUpdate", "report Clear", "report EndUpdate after 2 lines",
-                                "status Finished comparing"}));
+    EXPECT_EQ(journal,
+              (Journal{"status Loading File 1", "list1 Clear", "list1 BeginUpdate", "list1 EndUpdate after 32767 rows",
+                       "status Loading File 2", "list2 Clear", "list2 BeginUpdate", "list2 EndUpdate after 32767 rows",
+                       "status Comparing Files", "report BeginUpdate", "report Clear", "report EndUpdate after 2 lines",
+                       "status Finished comparing"}));
     EXPECT_EQ(report.lines,
               (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
     EXPECT_EQ(summary.differingSlots, 2U);

@@ -1,5 +1,5 @@
-#include "SinkContract.h"
 #include "widgets/Controls.h"
+#include "SinkContract.h"
 #include "widgets/RowListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -17,7 +17,10 @@ std::vector<std::string> ModelRows(const QAbstractItemModel& model)
 }
 
 struct ModelFixture {
-    ModelFixture() : tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal) {}
+    ModelFixture()
+        : tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal)
+    {
+    }
     RowListModel& sink() { return model; }
     std::vector<std::string> Rows() const { return ModelRows(model); }
 

@@ -108,10 +108,7 @@ void RecordingReport::Add(std::string_view line)
     ++added_;
 }
 
-void RecordingReport::EndUpdate()
-{
-    journal_.push_back("report EndUpdate after " + std::to_string(added_) + " lines");
-}
+void RecordingReport::EndUpdate() { journal_.push_back("report EndUpdate after " + std::to_string(added_) + " lines"); }
 
 void RecordingStatus::SetSimpleText(std::string_view newText)
 {

@@ -45,7 +45,11 @@ using Journal = std::vector<std::string>;
 
 class RecordingList final : public ListSink {
 public:
-    RecordingList(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    RecordingList(std::string name, Journal& journal)
+        : name_(std::move(name))
+        , journal_(journal)
+    {
+    }
     void Clear() override;
     void BeginUpdate() override;
     void Add(std::string_view row) override;
@@ -60,7 +64,10 @@ private:
 
 class RecordingReport final : public ReportSink {
 public:
-    explicit RecordingReport(Journal& journal) : journal_(journal) {}
+    explicit RecordingReport(Journal& journal)
+        : journal_(journal)
+    {
+    }
     void BeginUpdate() override;
     void Clear() override;
     void Add(std::string_view line) override;
@@ -75,7 +82,10 @@ private:
 
 class RecordingStatus final : public StatusSink {
 public:
-    explicit RecordingStatus(Journal& journal) : journal_(journal) {}
+    explicit RecordingStatus(Journal& journal)
+        : journal_(journal)
+    {
+    }
     void SetSimpleText(std::string_view text) override;
     std::string text;
 

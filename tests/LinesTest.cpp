@@ -69,13 +69,12 @@ TEST_P(ReportLineTest, NamesTheKindAndItemNumber)
 
 INSTANTIATE_TEST_SUITE_P(
     Slots, ReportLineTest,
-    ::testing::Values(ReportCase{"FirstLand", 0, "Land: Difference in existance :0x0", "Land: Difference in SIZE :0x0"},
-                      ReportCase{"Land", 0x1A, "Land: Difference in existance :0x1A", "Land: Difference in SIZE :0x1A"},
-                      ReportCase{"LastLand", 0x3FFF, "Land: Difference in existance :0x3FFF",
-                                 "Land: Difference in SIZE :0x3FFF"},
-                      ReportCase{"FirstArt", 0x4000, "Art: Difference in existance :0x0", "Art: Difference in SIZE :0x0"},
-                      ReportCase{"LastArt", 0x7FFE, "Art: Difference in existance :0x3FFE",
-                                 "Art: Difference in SIZE :0x3FFE"}),
+    ::testing::Values(
+        ReportCase{"FirstLand", 0, "Land: Difference in existance :0x0", "Land: Difference in SIZE :0x0"},
+        ReportCase{"Land", 0x1A, "Land: Difference in existance :0x1A", "Land: Difference in SIZE :0x1A"},
+        ReportCase{"LastLand", 0x3FFF, "Land: Difference in existance :0x3FFF", "Land: Difference in SIZE :0x3FFF"},
+        ReportCase{"FirstArt", 0x4000, "Art: Difference in existance :0x0", "Art: Difference in SIZE :0x0"},
+        ReportCase{"LastArt", 0x7FFE, "Art: Difference in existance :0x3FFE", "Art: Difference in SIZE :0x3FFE"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,6 @@
+#include "index/Loader.h"
 #include "Fixtures.h"
 #include "index/Lines.h"
-#include "index/Loader.h"
 
 #include <gtest/gtest.h>
 
@@ -81,10 +81,10 @@ TEST_F(LoaderTest, ListsEverySlotOnceInOrder)
 
     EXPECT_EQ(journal, (Journal{"list Clear", "list BeginUpdate", "list EndUpdate after 32767 rows"}));
     ASSERT_EQ(list.rows.size(), SlotCount);
-    EXPECT_EQ((std::vector<std::string>{list.rows[0], list.rows[1], list.rows[0x3FFF], list.rows[0x4000],
-                                        list.rows[0x7FFE]}),
-              (std::vector<std::string>{"Land: 0x0(leer)", "Land: 0x1(S:0x2)", "Land: 0x3FFF(S:0x4000)",
-                                        "Art: 0x0(leer)", "Art: 0x3FFE(S:0x7FFF)"}));
+    EXPECT_EQ(
+        (std::vector<std::string>{list.rows[0], list.rows[1], list.rows[0x3FFF], list.rows[0x4000], list.rows[0x7FFE]}),
+        (std::vector<std::string>{"Land: 0x0(leer)", "Land: 0x1(S:0x2)", "Land: 0x3FFF(S:0x4000)", "Art: 0x0(leer)",
+                                  "Art: 0x3FFE(S:0x7FFF)"}));
 }
 
 TEST_F(LoaderTest, ShortFileLeavesNothingOfAnEarlierLoad)

@@ -22,7 +22,8 @@ inline std::vector<std::string> EveryListingRow()
     std::vector<std::string> rows;
     rows.reserve(SlotCount);
     for (std::size_t slot = 0; slot < SlotCount; ++slot)
-        rows.emplace_back(ListingLine(slot, {static_cast<std::int32_t>(slot % 3) - 1, static_cast<std::int32_t>(slot), 0}).view());
+        rows.emplace_back(
+            ListingLine(slot, {static_cast<std::int32_t>(slot % 3) - 1, static_cast<std::int32_t>(slot), 0}).view());
     return rows;
 }
 

@@ -1,5 +1,5 @@
-#include "SinkContract.h"
 #include "cli/StreamSinks.h"
+#include "SinkContract.h"
 
 #include <sstream>
 

@@ -31,8 +31,8 @@ std::vector<IndexEntry> SecondFile()
 
 std::string Describe(const QRect& r)
 {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+           + std::to_string(r.height());
 }
 
 std::vector<std::string> RowsOf(TListBox& list)
@@ -88,21 +88,22 @@ protected:
 TEST_F(WindowTest, StartsInTheStoredLayout)
 {
     const std::vector<std::pair<std::string, std::string>> geometry = {
-        {"Edit1", Describe(form.Edit1->geometry())},   {"Edit2", Describe(form.Edit2->geometry())},
-        {"ListBox1", Describe(form.ListBox1->geometry())}, {"ListBox2", Describe(form.ListBox2->geometry())},
-        {"Button1", Describe(form.Button1->geometry())}, {"Memo1", Describe(form.Memo1->geometry())},
+        {"Edit1", Describe(form.Edit1->geometry())},          {"Edit2", Describe(form.Edit2->geometry())},
+        {"ListBox1", Describe(form.ListBox1->geometry())},    {"ListBox2", Describe(form.ListBox2->geometry())},
+        {"Button1", Describe(form.Button1->geometry())},      {"Memo1", Describe(form.Memo1->geometry())},
         {"StatusBar1", Describe(form.StatusBar1->geometry())}};
-    EXPECT_EQ(geometry, (std::vector<std::pair<std::string, std::string>>{
-                            {"Edit1", "16,16 185x21"},
-                            {"Edit2", "216,16 161x21"},
-                            {"ListBox1", "16,40 185x385"},
-                            {"ListBox2", "216,40 161x385"},
-                            {"Button1", "384,16 83x25"},
-                            {"Memo1", "480,16 201x409"},
-                            {"StatusBar1", "0,434 688x19"}}));
+    EXPECT_EQ(geometry, (std::vector<std::pair<std::string, std::string>>{{"Edit1", "16,16 185x21"},
+                                                                          {"Edit2", "216,16 161x21"},
+                                                                          {"ListBox1", "16,40 185x385"},
+                                                                          {"ListBox2", "216,40 161x385"},
+                                                                          {"Button1", "384,16 83x25"},
+                                                                          {"Memo1", "480,16 201x409"},
+                                                                          {"StatusBar1", "0,434 688x19"}}));
 
-    const std::vector<std::string> texts = {Caption(), form.Edit1->text().toStdString(),
-                                            form.Edit2->text().toStdString(), form.Button1->text().toStdString(),
+    const std::vector<std::string> texts = {Caption(),
+                                            form.Edit1->text().toStdString(),
+                                            form.Edit2->text().toStdString(),
+                                            form.Button1->text().toStdString(),
                                             form.Memo1->toPlainText().toStdString(),
                                             form.StatusBar1->SimpleText().toStdString()};
     EXPECT_EQ(texts, (std::vector<std::string>{"Form1", R"(c:\Program Files\Velmaran 2D\ArtIdx.Mul)",
@@ -149,7 +150,8 @@ TEST_F(WindowTest, StartCompareListsBothFilesAndWritesTheReport)
     EXPECT_EQ((std::vector<std::string>{rows1[0], rows1[1], rows1[2], rows1[0x4000], rows2[0x1A], rows2[0x4000]}),
               (std::vector<std::string>{"Land: 0x0(S:0x0)", "Land: 0x1(leer)", "Land: 0x2(S:0xFFFFFFFF)",
                                         "Art: 0x0(S:0x40)", "Land: 0x1A(leer)", "Art: 0x0(S:0x120)"}));
-    EXPECT_EQ(Report(), (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
+    EXPECT_EQ(Report(),
+              (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
     EXPECT_EQ(form.StatusBar1->SimpleText(), QStringLiteral("Finished comparing"));
     EXPECT_EQ(form.ListBox1->sizeHintForRow(0), 13);
 
@@ -189,13 +191,15 @@ TEST_F(WindowTest, FailingFirstFileShowsTheErrorAndKeepsTheRest)
     ClickRow(*form.ListBox1, 3);
     Compare("missing.mul", "second.mul");
 
-    EXPECT_EQ(errors, std::vector<std::string>{"Cannot open file \"" + Full("missing.mul") + "\". No such file or directory"});
+    EXPECT_EQ(errors,
+              std::vector<std::string>{"Cannot open file \"" + Full("missing.mul") + "\". No such file or directory"});
     EXPECT_EQ(form.StatusBar1->SimpleText(), QStringLiteral("Loading File 1"));
     EXPECT_EQ(form.ListBox1->Rows().rowCount(), 0);
     EXPECT_EQ(form.ListBox1->ItemIndex(), -1);
     EXPECT_EQ((std::vector<IndexEntry>{form.Table1.begin(), form.Table1.end()}), FirstFile());
     EXPECT_EQ(form.ListBox2->Rows().rowCount(), static_cast<int>(SlotCount));
-    EXPECT_EQ(Report(), (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
+    EXPECT_EQ(Report(),
+              (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
 
     QTest::keyClick(form.ListBox1, Qt::Key_Down);
     EXPECT_EQ(Caption(), "576") << "an empty list shows no stale size";

@@ -46,7 +46,11 @@ std::filesystem::path PathFromText(const QString& text)
 #endif
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { Application = this; }
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    Application = this;
+}
 
 TApplication::~TApplication()
 {

@@ -8,7 +8,11 @@ QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), 
 
 class FixedHeightDelegate final : public QStyledItemDelegate {
 public:
-    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    FixedHeightDelegate(int height, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , height_(height)
+    {
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -21,7 +25,8 @@ private:
 
 }  // namespace
 
-TListBox::TListBox(QWidget* parent) : QListView(parent)
+TListBox::TListBox(QWidget* parent)
+    : QListView(parent)
 {
     setModel(&rows_);
     setUniformItemSizes(true);
@@ -42,7 +47,10 @@ int TListBox::ItemIndex() const
 
 void TListBox::SetItemHeight(int height) { setItemDelegate(new FixedHeightDelegate(height, this)); }
 
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {}
+TMemo::TMemo(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+}
 
 void TMemo::BeginUpdate()
 {
@@ -97,6 +105,10 @@ std::size_t TMemo::ShownLines() const
     return text->isEmpty() ? 0 : static_cast<std::size_t>(text->blockCount());
 }
 
-TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) { setSizeGripEnabled(false); }
+TStatusBar::TStatusBar(QWidget* parent)
+    : QStatusBar(parent)
+{
+    setSizeGripEnabled(false);
+}
 
 void TStatusBar::SetSimpleText(std::string_view text) { showMessage(FromUtf8(text)); }

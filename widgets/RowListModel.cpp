@@ -4,7 +4,8 @@ int RowListModel::rowCount(const QModelIndex& parent) const { return parent.isVa
 
 QVariant RowListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (role != Qt::DisplayRole
+        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const std::string_view text = row(index.row());
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
