@@ -37,21 +37,28 @@ QStringList ListingOf(const char* name)
     return rows;
 }
 
+// Collects the report's lines as the floor's prebuilt text.
+class JoiningReport final : public artidx::ReportSink {
+public:
+    void BeginUpdate() override {}
+    void Clear() override { lines.clear(); }
+    void Add(std::string_view line) override
+    {
+        lines.push_back(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    }
+    std::size_t Count() const override { return static_cast<std::size_t>(lines.size()); }
+    void EndUpdate() override {}
+    QStringList lines;
+};
+
 QString ReportOf(const char* name1, const char* name2)
 {
     auto tables = std::make_unique<artidx::IndexTable[]>(2);
     artidx::ReadIndexFile(BenchFile(name1), tables[0]);
     artidx::ReadIndexFile(BenchFile(name2), tables[1]);
-    QStringList lines;
-    for (std::size_t slot = 0; slot < artidx::SlotCount; ++slot) {
-        const bool absent1 = tables[0][slot].Position == -1;
-        const bool absent2 = tables[1][slot].Position == -1;
-        if (absent1 != absent2)
-            lines.push_back(QString::fromLatin1(artidx::ExistenceLine(slot).view()));
-        else if (tables[0][slot].Size != tables[1][slot].Size)
-            lines.push_back(QString::fromLatin1(artidx::SizeLine(slot).view()));
-    }
-    return lines.join(QLatin1Char('\n'));
+    JoiningReport report;
+    artidx::ReportDifferences(report, tables[0], tables[1]);
+    return report.lines.join(QLatin1Char('\n'));
 }
 
 void BM_WindowButton1Click(benchmark::State& state)
