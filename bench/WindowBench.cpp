@@ -5,6 +5,7 @@
 #include "index/Compare.h"
 #include "index/Lines.h"
 #include "index/Loader.h"
+#include "widgets/Text.h"
 
 #include <QApplication>
 #include <QListView>
@@ -32,7 +33,7 @@ QStringList ListingOf(const char* name)
     rows.reserve(artidx::SlotCount);
     for (std::size_t slot = 0; slot < artidx::SlotCount; ++slot) {
         const auto line = artidx::ListingLine(slot, (*table)[slot]).view();
-        rows.push_back(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+        rows.push_back(ToQString(line));
     }
     return rows;
 }
@@ -42,10 +43,7 @@ class JoiningReport final : public artidx::ReportSink {
 public:
     void BeginUpdate() override {}
     void Clear() override { lines.clear(); }
-    void Add(std::string_view line) override
-    {
-        lines.push_back(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-    }
+    void Add(std::string_view line) override { lines.push_back(ToQString(line)); }
     std::size_t Count() const override { return static_cast<std::size_t>(lines.size()); }
     void EndUpdate() override {}
     QStringList lines;

@@ -28,11 +28,6 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::filesystem::path TempDir::PathFromText(std::string_view utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 std::vector<IndexEntry> Records(std::size_t count, IndexEntry fill) { return std::vector<IndexEntry>(count, fill); }
 
 std::string Encode(const std::vector<IndexEntry>& records)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "index/IndexTable.h"
+#include "index/Loader.h"
 #include "index/Sinks.h"
 
 #include <filesystem>
@@ -25,9 +26,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / PathFromText(name); }
-
-    static std::filesystem::path PathFromText(std::string_view utf8);
+    std::filesystem::path operator/(std::string_view name) const { return path_ / PathFromUtf8(name); }
 
 private:
     std::filesystem::path path_;

@@ -1,10 +1,10 @@
 #include "Controls.h"
 
+#include "Text.h"
+
 #include <QStyledItemDelegate>
 
 namespace {
-
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 class FixedHeightDelegate final : public QStyledItemDelegate {
 public:
@@ -52,13 +52,12 @@ TMemo::TMemo(QWidget* parent)
 {
 }
 
-void TMemo::BeginUpdate()
+void TMemo::BeginUpdate() { ++updates_; }
+
+void TMemo::DropPending()
 {
-    if (updates_++ == 0) {
-        cleared_ = false;
-        pending_.clear();
-        pendingLines_ = 0;
-    }
+    pending_.clear();
+    pendingLines_ = 0;
 }
 
 void TMemo::Clear()
@@ -68,14 +67,13 @@ void TMemo::Clear()
         return;
     }
     cleared_ = true;
-    pending_.clear();
-    pendingLines_ = 0;
+    DropPending();
 }
 
 void TMemo::Add(std::string_view line)
 {
     if (updates_ == 0) {
-        appendPlainText(FromUtf8(line));
+        appendPlainText(ToQString(line));
         return;
     }
     if (pendingLines_ > 0)
@@ -91,12 +89,11 @@ void TMemo::EndUpdate()
     if (updates_ == 0 || --updates_ > 0)
         return;
     if (cleared_)
-        setPlainText(FromUtf8(pending_));
+        setPlainText(ToQString(pending_));
     else if (pendingLines_ > 0)
-        appendPlainText(FromUtf8(pending_));
+        appendPlainText(ToQString(pending_));
     cleared_ = false;
-    pending_.clear();
-    pendingLines_ = 0;
+    DropPending();
 }
 
 std::size_t TMemo::ShownLines() const
@@ -111,4 +108,4 @@ TStatusBar::TStatusBar(QWidget* parent)
     setSizeGripEnabled(false);
 }
 
-void TStatusBar::SetSimpleText(std::string_view text) { showMessage(FromUtf8(text)); }
+void TStatusBar::SetSimpleText(std::string_view text) { showMessage(ToQString(text)); }

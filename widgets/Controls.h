@@ -46,6 +46,7 @@ public:
 
 private:
     std::size_t ShownLines() const;
+    void DropPending();
 
     int updates_ = 0;
     bool cleared_ = false;

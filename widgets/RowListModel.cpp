@@ -1,5 +1,7 @@
 #include "RowListModel.h"
 
+#include "Text.h"
+
 int RowListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
 
 QVariant RowListModel::data(const QModelIndex& index, int role) const
@@ -7,8 +9,7 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole
         || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const std::string_view text = row(index.row());
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return ToQString(row(index.row()));
 }
 
 std::string_view RowListModel::row(int r) const
