@@ -1,6 +1,7 @@
 #include "BenchFiles.h"
 
 #include "index/IndexTable.h"
+#include "index/Record.h"
 
 #include <unistd.h>
 
@@ -27,8 +28,8 @@ struct Files {
         std::vector<IndexEntry> records(SlotCount);
         for (std::size_t slot = 0; slot < SlotCount; ++slot)
             records[slot] = {static_cast<std::int32_t>(slot * 0x40), size + static_cast<std::int32_t>(slot % 7), 0};
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(TableBytes));
+        const std::string bytes = EncodeRecords(records);
+        std::ofstream(dir / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
     std::filesystem::path dir;

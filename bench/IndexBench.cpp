@@ -41,7 +41,6 @@ public:
         ++lines;
         bytes += line.size();
     }
-    std::size_t Count() const override { return lines; }
     void EndUpdate() override {}
     std::size_t lines = 0;
     std::size_t bytes = 0;

@@ -32,8 +32,7 @@ QStringList ListingOf(const char* name)
     QStringList rows;
     rows.reserve(artidx::SlotCount);
     for (std::size_t slot = 0; slot < artidx::SlotCount; ++slot) {
-        const auto line = artidx::ListingLine(slot, (*table)[slot]).view();
-        rows.push_back(ToQString(line));
+        rows.push_back(ToQString(artidx::ListingLine(slot, (*table)[slot])));
     }
     return rows;
 }
@@ -44,7 +43,6 @@ public:
     void BeginUpdate() override {}
     void Clear() override { lines.clear(); }
     void Add(std::string_view line) override { lines.push_back(ToQString(line)); }
-    std::size_t Count() const override { return static_cast<std::size_t>(lines.size()); }
     void EndUpdate() override {}
     QStringList lines;
 };

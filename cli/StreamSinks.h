@@ -26,8 +26,8 @@ private:
     std::ostream& out_;
 };
 
-// Writes each line to the stream; the run clears before its first line, so Clear only
-// restarts the count.
+// Writes each line to the stream; the run clears before its first line, so Clear has nothing
+// to take back.
 class StreamReportSink final : public ReportSink {
 public:
     explicit StreamReportSink(std::ostream& out)
@@ -36,18 +36,12 @@ public:
     }
 
     void BeginUpdate() override {}
-    void Clear() override { count_ = 0; }
-    void Add(std::string_view line) override
-    {
-        out_ << line << '\n';
-        ++count_;
-    }
-    std::size_t Count() const override { return count_; }
+    void Clear() override {}
+    void Add(std::string_view line) override { out_ << line << '\n'; }
     void EndUpdate() override {}
 
 private:
     std::ostream& out_;
-    std::size_t count_ = 0;
 };
 
 // For the parts of a run a terminal has no use for.

@@ -110,7 +110,7 @@ int Run(const Options& options)
                                                        tables[0], tables[1]);
         WarnIfShort(options.files[0], summary.wholeRecords1);
         WarnIfShort(options.files[1], summary.wholeRecords2);
-        status = summary.differingSlots == 0 ? Same : Different;
+        status = summary.Count() == 0 ? Same : Different;
     }
     std::cout.flush();
     if (!std::cout)

@@ -1,5 +1,7 @@
 // Writes two made-up art index files: an "installed" one and a "working" copy of it with a
 // handful of changes of every kind the report knows.
+#include "index/Record.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -9,14 +11,10 @@
 
 namespace {
 
-struct Record {
-    std::int32_t position;
-    std::int32_t size;
-    std::int32_t extra;
-};
+using Record = artidx::IndexEntry;
 
-constexpr int Slots = 32767;
-constexpr int ArtBase = 0x4000;
+constexpr int Slots = static_cast<int>(artidx::SlotCount);
+constexpr int ArtBase = static_cast<int>(artidx::ArtBase);
 
 std::vector<Record> Installed()
 {
@@ -46,11 +44,11 @@ std::vector<Record> Working(std::vector<Record> records)
     };
     records[0x001A] = {-1, -1, -1};                         // Land slot removed
     records[0x0D] = {append(0x800), 0x800, 0};              // Land slot added
-    records[0x0150].size = 0x7F0;                           // Land size changed
+    records[0x0150].Size = 0x7F0;                           // Land size changed
     records[ArtBase + 0x000A] = {append(0x2A0), 0x2A0, 0};  // Art slot added
     records[ArtBase + 0x0233] = {-1, -1, -1};               // Art slot removed
-    records[ArtBase + 0x0100].size += 0x20;                 // Art size changed
-    records[ArtBase + 0x0101] = {append(records[ArtBase + 0x0101].size), records[ArtBase + 0x0101].size,
+    records[ArtBase + 0x0100].Size += 0x20;                 // Art size changed
+    records[ArtBase + 0x0101] = {append(records[ArtBase + 0x0101].Size), records[ArtBase + 0x0101].Size,
                                  7};                   // moved only
     records[ArtBase + 0x3000] = {-1, 0, -1};           // still absent, other size
     records[ArtBase + 0x3001] = {-2, 0x40, 0};         // odd marker that still counts as present
@@ -60,15 +58,9 @@ std::vector<Record> Working(std::vector<Record> records)
 
 void Write(const std::filesystem::path& file, const std::vector<Record>& records)
 {
+    const std::string bytes = artidx::EncodeRecords(records);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    for (const Record& record : records) {
-        for (const std::int32_t field : {record.position, record.size, record.extra}) {
-            const auto bits = static_cast<std::uint32_t>(field);
-            const char bytes[4] = {static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
-                                   static_cast<char>(bits >> 24)};
-            out.write(bytes, 4);
-        }
-    }
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush())
         throw std::runtime_error("cannot write " + file.string());
 }

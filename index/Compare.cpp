@@ -1,51 +1,109 @@
 #include "Compare.h"
 
-#include "Lines.h"
 #include "Loader.h"
+
+#include <algorithm>
 
 namespace artidx {
 
 namespace {
 
-bool IsAbsent(const IndexEntry& entry) { return entry.Position == -1; }
+auto LowerBound(const std::vector<SlotDifference>& differences, std::size_t slot)
+{
+    return std::lower_bound(differences.begin(), differences.end(), slot,
+                            [](const SlotDifference& d, std::size_t s) { return d.slot < s; });
+}
 
 }  // namespace
 
-std::size_t ReportDifferences(ReportSink& report, const IndexTable& table1, const IndexTable& table2)
+std::size_t Comparison::CountOf(DifferenceKind kind) const
+{
+    return static_cast<std::size_t>(
+        std::count_if(differences.begin(), differences.end(), [kind](const SlotDifference& d) { return d.kind == kind; }));
+}
+
+std::optional<std::size_t> Comparison::IndexOf(std::size_t slot) const
+{
+    const auto found = LowerBound(differences, slot);
+    if (found == differences.end() || found->slot != slot)
+        return std::nullopt;
+    return static_cast<std::size_t>(found - differences.begin());
+}
+
+std::optional<DifferenceKind> Comparison::KindAt(std::size_t slot) const
+{
+    const auto index = IndexOf(slot);
+    return index ? std::optional(differences[*index].kind) : std::nullopt;
+}
+
+std::optional<std::size_t> Comparison::NextAfter(std::optional<std::size_t> slot) const
+{
+    const auto next = slot ? LowerBound(differences, *slot + 1) : differences.begin();
+    return next == differences.end() ? std::nullopt : std::optional<std::size_t>(next - differences.begin());
+}
+
+std::optional<std::size_t> Comparison::PreviousBefore(std::optional<std::size_t> slot) const
+{
+    const auto end = slot ? LowerBound(differences, *slot) : differences.end();
+    return end == differences.begin() ? std::nullopt : std::optional<std::size_t>(end - differences.begin() - 1);
+}
+
+std::optional<DifferenceKind> CompareSlot(const IndexEntry& a, const IndexEntry& b)
+{
+    if (IsAbsent(a) != IsAbsent(b))
+        return DifferenceKind::Existence;
+    if (a.Size != b.Size)
+        return DifferenceKind::Size;
+    return std::nullopt;
+}
+
+Comparison CompareTables(const IndexTable& table1, const IndexTable& table2)
+{
+    Comparison comparison;
+    for (std::size_t slot = 0; slot < SlotCount; ++slot) {
+        if (const auto kind = CompareSlot(table1[slot], table2[slot]))
+            comparison.differences.push_back({static_cast<std::uint32_t>(slot), *kind});
+    }
+    return comparison;
+}
+
+LineText ReportLine(const SlotDifference& difference)
+{
+    return difference.kind == DifferenceKind::Existence ? ExistenceLine(difference.slot) : SizeLine(difference.slot);
+}
+
+void WriteReport(ReportSink& report, const Comparison& comparison)
 {
     report.BeginUpdate();
     report.Clear();
-    std::size_t differing = 0;
-    for (std::size_t slot = 0; slot < SlotCount; ++slot) {
-        const IndexEntry& a = table1[slot];
-        const IndexEntry& b = table2[slot];
-        if (IsAbsent(a) != IsAbsent(b)) {
-            report.Add(ExistenceLine(slot));
-            ++differing;
-        } else if (a.Size != b.Size) {
-            report.Add(SizeLine(slot));
-            ++differing;
-        }
-    }
-    if (report.Count() == 0)
+    for (const SlotDifference& difference : comparison.differences)
+        report.Add(ReportLine(difference));
+    if (comparison.differences.empty())
         report.Add(NoDifferencesLine);
     report.EndUpdate();
-    return differing;
 }
 
-CompareSummary CompareIndexFiles(StatusSink& status, const std::filesystem::path& fileName1,
-                                 const std::filesystem::path& fileName2, ListSink& list1, ListSink& list2,
-                                 ReportSink& report, IndexTable& table1, IndexTable& table2)
+Comparison ReportDifferences(ReportSink& report, const IndexTable& table1, const IndexTable& table2)
 {
-    CompareSummary summary;
+    Comparison comparison = CompareTables(table1, table2);
+    WriteReport(report, comparison);
+    return comparison;
+}
+
+Comparison CompareIndexFiles(StatusSink& status, const std::filesystem::path& fileName1,
+                             const std::filesystem::path& fileName2, ListSink& list1, ListSink& list2,
+                             ReportSink& report, IndexTable& table1, IndexTable& table2)
+{
     status.SetSimpleText("Loading File 1");
-    summary.wholeRecords1 = LoadIndexFile(list1, fileName1, table1);
+    const std::size_t whole1 = LoadIndexFile(list1, fileName1, table1);
     status.SetSimpleText("Loading File 2");
-    summary.wholeRecords2 = LoadIndexFile(list2, fileName2, table2);
+    const std::size_t whole2 = LoadIndexFile(list2, fileName2, table2);
     status.SetSimpleText("Comparing Files");
-    summary.differingSlots = ReportDifferences(report, table1, table2);
+    Comparison comparison = ReportDifferences(report, table1, table2);
+    comparison.wholeRecords1 = whole1;
+    comparison.wholeRecords2 = whole2;
     status.SetSimpleText("Finished comparing");
-    return summary;
+    return comparison;
 }
 
 }  // namespace artidx

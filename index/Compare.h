@@ -1,27 +1,67 @@
 #pragma once
 
 #include "IndexTable.h"
+#include "Lines.h"
 #include "Sinks.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace artidx {
 
-struct CompareSummary {
-    std::size_t wholeRecords1 = 0;  // whole records the first file gave, at most SlotCount
-    std::size_t wholeRecords2 = 0;
-    std::size_t differingSlots = 0;
+enum class DifferenceKind : std::uint8_t {
+    Existence,  // present in one file, absent in the other
+    Size,       // same existence, other Size
 };
 
-// Clears the report and writes one line per slot whose existence or size differs,
-// or NoDifferencesLine. Returns how many slots differ.
-std::size_t ReportDifferences(ReportSink& report, const IndexTable& table1, const IndexTable& table2);
+struct SlotDifference {
+    std::uint32_t slot = 0;
+    DifferenceKind kind = DifferenceKind::Size;
+
+    friend bool operator==(const SlotDifference&, const SlotDifference&) = default;
+};
+
+// What a compare found: the differing slots in slot order and how much of each file there was.
+// Report line i names differences[i] whenever there is a difference at all.
+struct Comparison {
+    std::vector<SlotDifference> differences;
+    std::size_t wholeRecords1 = SlotCount;  // whole records the first file gave, at most SlotCount
+    std::size_t wholeRecords2 = SlotCount;
+
+    std::size_t Count() const { return differences.size(); }
+    std::size_t CountOf(DifferenceKind kind) const;
+
+    // The position of the slot's difference in differences, if the slot differs.
+    std::optional<std::size_t> IndexOf(std::size_t slot) const;
+    std::optional<DifferenceKind> KindAt(std::size_t slot) const;
+    // The first difference at a slot above the given one; from nullopt, the very first.
+    std::optional<std::size_t> NextAfter(std::optional<std::size_t> slot) const;
+    // The last difference at a slot below the given one; from nullopt, the very last.
+    std::optional<std::size_t> PreviousBefore(std::optional<std::size_t> slot) const;
+};
+
+// Existence first: a slot present in one file only differs in existence whatever its sizes.
+std::optional<DifferenceKind> CompareSlot(const IndexEntry& a, const IndexEntry& b);
+
+// Fills the differences; the record counts are left for the caller who read the files.
+Comparison CompareTables(const IndexTable& table1, const IndexTable& table2);
+
+// "Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0", ...
+LineText ReportLine(const SlotDifference& difference);
+
+// Clears the report and writes one line per difference, or NoDifferencesLine.
+void WriteReport(ReportSink& report, const Comparison& comparison);
+
+// Compares the tables and writes the report of what differs.
+Comparison ReportDifferences(ReportSink& report, const IndexTable& table1, const IndexTable& table2);
 
 // Loads and lists both files, then reports how they differ, naming each phase in the status.
-// A file that cannot be opened ends the run with FileOpenError where it stands.
-CompareSummary CompareIndexFiles(StatusSink& status, const std::filesystem::path& fileName1,
-                                 const std::filesystem::path& fileName2, ListSink& list1, ListSink& list2,
-                                 ReportSink& report, IndexTable& table1, IndexTable& table2);
+// A file that cannot be opened or read ends the run with an IndexFileError where it stands.
+Comparison CompareIndexFiles(StatusSink& status, const std::filesystem::path& fileName1,
+                             const std::filesystem::path& fileName2, ListSink& list1, ListSink& list2,
+                             ReportSink& report, IndexTable& table1, IndexTable& table2);
 
 }  // namespace artidx

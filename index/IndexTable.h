@@ -27,6 +27,12 @@ using IndexTable = std::array<IndexEntry, SlotCount>;
 // What a slot reads as when the file ends before its record does.
 inline constexpr IndexEntry EmptyEntry{-1, -1, -1};
 
+// The compare counts a slot as absent only when Position is exactly -1.
+constexpr bool IsAbsent(const IndexEntry& entry) { return entry.Position == -1; }
+
+// The listing shows every negative Position as "(leer)", -2 as much as -1.
+constexpr bool IsListedEmpty(const IndexEntry& entry) { return entry.Position < 0; }
+
 constexpr bool IsLandSlot(std::size_t slot) { return slot < ArtBase; }
 
 // Land slots are numbered by the slot itself, Art slots from ArtBase on.

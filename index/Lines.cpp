@@ -36,16 +36,31 @@ LineText HexText(std::uint32_t value)
     return line;
 }
 
+namespace {
+
+LineText& AppendState(LineText& line, const IndexEntry& entry)
+{
+    if (IsListedEmpty(entry))
+        return line << "(leer)";
+    line << "(S:";
+    line.AppendHex(static_cast<std::uint32_t>(entry.Size));
+    return line << ")";
+}
+
+}  // namespace
+
+LineText ListingState(const IndexEntry& entry)
+{
+    LineText line;
+    return AppendState(line, entry);
+}
+
 LineText ListingLine(std::size_t slot, const IndexEntry& entry)
 {
     LineText line;
     line << (IsLandSlot(slot) ? "Land: " : "Art: ");
     line.AppendHex(ItemNumber(slot));
-    if (entry.Position < 0)
-        return line << "(leer)";
-    line << "(S:";
-    line.AppendHex(static_cast<std::uint32_t>(entry.Size));
-    return line << ")";
+    return AppendState(line, entry);
 }
 
 LineText ExistenceLine(std::size_t slot)

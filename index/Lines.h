@@ -13,8 +13,11 @@ inline constexpr std::string_view NoDifferencesLine = "NO DIFFERENZES FOUND!";
 // A line built in place, so that listing and reporting thousands of slots allocates nothing.
 class LineText {
 public:
-    std::string_view view() const { return {chars_, size_}; }
-    operator std::string_view() const { return view(); }
+    std::string_view view() const& { return {chars_, size_}; }
+    // A view of a temporary line would outlive its characters.
+    std::string_view view() const&& = delete;
+    // Passing a line straight to a call is safe: it lives until the call returns.
+    operator std::string_view() const { return {chars_, size_}; }
 
     LineText& operator<<(std::string_view text);
     // "0x" and the value's 32-bit pattern in uppercase hex digits, without leading zeros.
@@ -26,6 +29,9 @@ private:
 };
 
 LineText HexText(std::uint32_t value);
+
+// "(S:0x240)", or "(leer)" for a slot listed as empty.
+LineText ListingState(const IndexEntry& entry);
 
 // "Land: 0x3FFF(S:0x240)", "Art: 0x0(leer)", ...
 LineText ListingLine(std::size_t slot, const IndexEntry& entry);

@@ -1,16 +1,18 @@
 #include "Loader.h"
 
-#include "Lines.h"
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
 #ifdef _WIN32
 #include <share.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace artidx {
@@ -24,35 +26,40 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
-std::filesystem::path FullPath(const std::filesystem::path& file)
+std::string Message(const char* verb, const std::filesystem::path& file, const std::string& reason)
 {
-    std::error_code error;
-    const auto full = std::filesystem::absolute(file, error);
-    return error ? file : full.lexically_normal();
-}
-
-std::string Utf8(const std::filesystem::path& file)
-{
-    const auto text = file.u8string();
-    return {text.begin(), text.end()};
+    return std::string("Cannot ") + verb + " file \"" + Utf8Text(FullPath(file)) + "\". " + reason;
 }
 
 // Read-only, and other programs may go on reading and writing the file meanwhile.
 FileHandle OpenShared(const std::filesystem::path& fileName)
 {
+#ifdef _WIN32
     std::error_code error;
     if (std::filesystem::is_directory(fileName, error))
         throw FileOpenError(fileName, Reason(EISDIR));
     errno = 0;
-#ifdef _WIN32
     FileHandle file(_wfsopen(fileName.c_str(), L"rb", _SH_DENYNO));
-#else
-    FileHandle file(std::fopen(fileName.c_str(), "rb"));
-#endif
     if (!file)
         throw FileOpenError(fileName, Reason(errno != 0 ? errno : ENOENT));
-    // Our one large read goes straight into the table; a stream buffer would only copy it.
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+#else
+    // Without O_NONBLOCK, opening a pipe that nobody writes to waits for a writer for good.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw FileOpenError(fileName, Reason(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        throw FileOpenError(fileName, Reason(EISDIR));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FileHandle file(::fdopen(fd, "rb"));
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        throw FileOpenError(fileName, Reason(error));
+    }
+#endif
     return file;
 }
 
@@ -65,7 +72,12 @@ std::int32_t SwapBytes(std::int32_t value)
 }  // namespace
 
 FileOpenError::FileOpenError(const std::filesystem::path& file, const std::string& reason)
-    : std::runtime_error("Cannot open file \"" + Utf8(FullPath(file)) + "\". " + reason)
+    : IndexFileError(Message("open", file, reason))
+{
+}
+
+FileReadError::FileReadError(const std::filesystem::path& file, const std::string& reason)
+    : IndexFileError(Message("read", file, reason))
 {
 }
 
@@ -74,14 +86,30 @@ std::filesystem::path PathFromUtf8(std::string_view text)
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
-std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& table)
+std::string Utf8Text(const std::filesystem::path& file)
 {
-    const FileHandle file = OpenShared(fileName);
-    const std::size_t bytes = std::fread(table.data(), 1, TableBytes, file.get());
-    if (bytes < TableBytes && std::ferror(file.get()))
-        throw FileOpenError(fileName, Reason(errno != 0 ? errno : EIO));
+    const auto text = file.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::filesystem::path FullPath(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto full = std::filesystem::absolute(file, error);
+    return error ? file : full.lexically_normal();
+}
+
+std::size_t ReadIndexStream(std::FILE* file, const std::filesystem::path& fileName, IndexTable& table)
+{
+    // A read that fails half way must not leave the table half overwritten.
+    const auto scratch = std::make_unique_for_overwrite<IndexEntry[]>(SlotCount);
+    errno = 0;
+    const std::size_t bytes = std::fread(scratch.get(), 1, TableBytes, file);
+    if (bytes < TableBytes && std::ferror(file))
+        throw FileReadError(fileName, Reason(errno != 0 ? errno : EIO));
 
     const std::size_t whole = bytes / RecordBytes;
+    std::copy_n(scratch.get(), whole, table.begin());
     std::fill(table.begin() + static_cast<std::ptrdiff_t>(whole), table.end(), EmptyEntry);
     if constexpr (std::endian::native == std::endian::big) {
         for (auto& entry : table)
@@ -90,13 +118,20 @@ std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& tab
     return whole;
 }
 
+std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& table)
+{
+    const FileHandle file = OpenShared(fileName);
+    // Our one large read goes straight into the scratch table; a stream buffer would only copy it.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    return ReadIndexStream(file.get(), fileName, table);
+}
+
 std::size_t LoadIndexFile(ListSink& list, const std::filesystem::path& fileName, IndexTable& table)
 {
     list.Clear();
     const std::size_t whole = ReadIndexFile(fileName, table);
     list.BeginUpdate();
-    for (std::size_t slot = 0; slot < SlotCount; ++slot)
-        list.Add(ListingLine(slot, table[slot]));
+    list.AddSlots(table);
     list.EndUpdate();
     return whole;
 }

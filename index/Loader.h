@@ -4,6 +4,7 @@
 #include "Sinks.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -11,18 +12,36 @@
 namespace artidx {
 
 // An index file that cannot be opened or read; the message names its full path and the reason.
-class FileOpenError : public std::runtime_error {
+class IndexFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class FileOpenError : public IndexFileError {
 public:
     FileOpenError(const std::filesystem::path& file, const std::string& reason);
 };
 
+// The file opened but reading it failed part way.
+class FileReadError : public IndexFileError {
+public:
+    FileReadError(const std::filesystem::path& file, const std::string& reason);
+};
+
 // Turns path text as a user typed it (UTF-8) into a path, untrimmed.
 std::filesystem::path PathFromUtf8(std::string_view text);
+// The path as UTF-8 text, whatever the platform's own encoding.
+std::string Utf8Text(const std::filesystem::path& file);
+// The absolute, normalised path that messages name.
+std::filesystem::path FullPath(const std::filesystem::path& file);
 
 // Fills every slot of the table from the file; a slot whose record the file does not
 // wholly hold reads as EmptyEntry. Returns how many whole records the file gave.
-// A file that cannot be opened leaves the table as it was.
+// A file that cannot be opened or read leaves the table as it was.
 std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& table);
+
+// The same from a stream already open, such as standard input; errors name fileName.
+std::size_t ReadIndexStream(std::FILE* file, const std::filesystem::path& fileName, IndexTable& table);
 
 // Empties the list, reads the file into the table and lists every slot.
 // Returns how many whole records the file gave (at most SlotCount).

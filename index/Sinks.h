@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IndexTable.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -15,6 +17,9 @@ public:
     virtual void BeginUpdate() = 0;
     virtual void Add(std::string_view row) = 0;
     virtual void EndUpdate() = 0;
+    // Adds the listing row of every slot, row r for slot r. A list that formats its rows only
+    // when they are shown may keep the table, which then must outlive its rows, instead.
+    virtual void AddSlots(const IndexTable& table);
 };
 
 // The lines of the difference report.
@@ -24,7 +29,6 @@ public:
     virtual void BeginUpdate() = 0;
     virtual void Clear() = 0;
     virtual void Add(std::string_view line) = 0;
-    virtual std::size_t Count() const = 0;
     virtual void EndUpdate() = 0;
 };
 

@@ -78,7 +78,7 @@ protected:
         changed[0x7FFE].Position = -1;
         WriteIndex(dir / "changed.mul", changed);
         WriteIndex(dir / "absent.mul", Records(SlotCount, EmptyEntry));
-        WriteFile(dir / "short.mul", Encode(Records(5, EmptyEntry)) + "\xFF\xFF\xFF\xFF\xFF\xFF");
+        WriteFile(dir / "short.mul", EncodeRecords(Records(5, EmptyEntry)) + "\xFF\xFF\xFF\xFF\xFF\xFF");
         WriteFile(dir / "empty.mul", "");
         std::filesystem::create_directory(dir / "folder");
     }
@@ -152,7 +152,7 @@ TEST_F(CliTest, EverySlotDiffers)
 {
     std::string expected;
     for (std::size_t slot = 0; slot < SlotCount; ++slot)
-        (expected += ExistenceLine(slot).view()) += '\n';
+        (expected += ExistenceLine(slot)) += '\n';
     const Outcome outcome = Run({At("empty.mul"), At("base.mul")});
     EXPECT_EQ(outcome, (Outcome{expected,
                                 "artidx-diff: EOF on " + At("empty.mul")

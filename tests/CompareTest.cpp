@@ -55,11 +55,11 @@ TEST(ReportDifferencesTest, EverySlotDiffersGivesOneLinePerSlotInOrder)
     Journal journal;
     RecordingReport report(journal);
     report.lines = {"an earlier report"};
-    EXPECT_EQ(ReportDifferences(report, *table1, *table2), SlotCount);
+    EXPECT_EQ(ReportDifferences(report, *table1, *table2).CountOf(DifferenceKind::Existence), SlotCount);
 
     std::vector<std::string> expected;
     for (std::size_t slot = 0; slot < SlotCount; ++slot)
-        expected.emplace_back(ExistenceLine(slot).view());
+        expected.emplace_back(ExistenceLine(slot));
     EXPECT_EQ(report.lines, expected);
     EXPECT_EQ(journal, (Journal{"report BeginUpdate", "report Clear", "report EndUpdate after 32767 lines"}));
 }
@@ -78,7 +78,7 @@ protected:
         status.text = "Finished comparing";
     }
 
-    CompareSummary Run(const char* name1, const char* name2)
+    Comparison Run(const char* name1, const char* name2)
     {
         return CompareIndexFiles(status, dir / name1, dir / name2, list1, list2, report, *table1, *table2);
     }
@@ -105,7 +105,8 @@ TEST_F(CompareRunTest, NamesEachPhaseAndReplacesTheReportOnlyAfterBothLoads)
                        "status Finished comparing"}));
     EXPECT_EQ(report.lines,
               (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
-    EXPECT_EQ(summary.differingSlots, 2U);
+    EXPECT_EQ(summary.differences, (std::vector<SlotDifference>{{0x1A, DifferenceKind::Existence},
+                                                                {0x4000, DifferenceKind::Size}}));
     EXPECT_EQ(list2.rows[0x1A], "Land: 0x1A(leer)");
 }
 
@@ -113,7 +114,7 @@ TEST_F(CompareRunTest, SamePathTwiceFindsNoDifference)
 {
     const auto summary = Run("a.mul", "a.mul");
     EXPECT_EQ(report.lines, std::vector<std::string>{"NO DIFFERENZES FOUND!"});
-    EXPECT_EQ(summary.differingSlots, 0U);
+    EXPECT_EQ(summary.Count(), 0U);
     EXPECT_EQ(status.text, "Finished comparing");
 }
 
@@ -121,7 +122,7 @@ TEST_F(CompareRunTest, SummaryCountsWholeRecordsOfShortFiles)
 {
     WriteIndex(dir / "short.mul", Records(9, Present));
     const auto summary = Run("short.mul", "a.mul");
-    EXPECT_EQ((std::vector<std::size_t>{summary.wholeRecords1, summary.wholeRecords2, summary.differingSlots}),
+    EXPECT_EQ((std::vector<std::size_t>{summary.wholeRecords1, summary.wholeRecords2, summary.Count()}),
               (std::vector<std::size_t>{9, SlotCount, SlotCount - 9}));
 }
 
@@ -136,6 +137,27 @@ TEST_F(CompareRunTest, FailingFirstFileStopsWhileLoadingIt)
     EXPECT_EQ(report.lines, std::vector<std::string>{"an earlier report"});
 }
 
+TEST_F(CompareRunTest, ReadFailureIsNamedSoAndLeavesTheTableAsItWas)
+{
+#ifdef __linux__
+    // Opening this succeeds; reading from address 0 of our own memory fails.
+    EXPECT_THROW(
+        {
+            try {
+                CompareIndexFiles(status, dir / "a.mul", "/proc/self/mem", list1, list2, report, *table1, *table2);
+            } catch (const FileReadError& error) {
+                EXPECT_EQ(std::string(error.what()), "Cannot read file \"/proc/self/mem\". Input/output error");
+                throw;
+            }
+        },
+        FileReadError);
+    EXPECT_EQ(Table(*table2), Records(SlotCount, {2, 2, 2}));
+    EXPECT_EQ(status.text, "Loading File 2");
+#else
+    GTEST_SKIP() << "needs a file that opens but cannot be read";
+#endif
+}
+
 TEST_F(CompareRunTest, FailingSecondFileLeavesTheFirstListed)
 {
     EXPECT_THROW(Run("a.mul", "missing.mul"), FileOpenError);
@@ -147,6 +169,116 @@ TEST_F(CompareRunTest, FailingSecondFileLeavesTheFirstListed)
     EXPECT_TRUE(list2.rows.empty());
     EXPECT_EQ(Table(*table2), Records(SlotCount, {2, 2, 2}));
     EXPECT_EQ(report.lines, std::vector<std::string>{"an earlier report"});
+}
+
+// Pairs of whole files and what the compare makes of them.
+struct FilePairCase {
+    const char* name;
+    std::vector<std::pair<std::size_t, IndexEntry>> first;  // slots set apart from Present
+    std::vector<std::pair<std::size_t, IndexEntry>> second;
+    std::size_t records1;
+    std::size_t records2;
+    std::vector<SlotDifference> differences;
+};
+
+class FilePairTest : public ::testing::TestWithParam<FilePairCase> {};
+
+TEST_P(FilePairTest, YieldsTheDifferingSlotsInOrderAndTheRecordCounts)
+{
+    const auto file = [](const auto& changes, std::size_t records) {
+        auto all = Records(SlotCount, Present);
+        for (const auto& [slot, entry] : changes)
+            all[slot] = entry;
+        all.resize(records);
+        return all;
+    };
+    TempDir dir;
+    WriteIndex(dir / "1.mul", file(GetParam().first, GetParam().records1));
+    WriteIndex(dir / "2.mul", file(GetParam().second, GetParam().records2));
+    Journal journal;
+    RecordingStatus status(journal);
+    RecordingList list1("1", journal);
+    RecordingList list2("2", journal);
+    RecordingReport report(journal);
+    auto table1 = MakeTable();
+    auto table2 = MakeTable();
+    const Comparison comparison =
+        CompareIndexFiles(status, dir / "1.mul", dir / "2.mul", list1, list2, report, *table1, *table2);
+
+    EXPECT_EQ(comparison.differences, GetParam().differences);
+    EXPECT_EQ(comparison.wholeRecords1, GetParam().records1);
+    EXPECT_EQ(comparison.wholeRecords2, GetParam().records2);
+    std::vector<std::string> lines;
+    for (const SlotDifference& difference : comparison.differences)
+        lines.emplace_back(ReportLine(difference));
+    if (lines.empty())
+        lines.emplace_back(NoDifferencesLine);
+    EXPECT_EQ(report.lines, lines) << "the report is the result, line for line";
+}
+
+constexpr auto Existence = DifferenceKind::Existence;
+constexpr auto Size = DifferenceKind::Size;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, FilePairTest,
+    ::testing::Values(
+        FilePairCase{"Equal", {}, {}, SlotCount, SlotCount, {}},
+        FilePairCase{"OneOfEachKind",
+                     {{0x1A, {-1, 0x40, 0}}},
+                     {{0x150, {0x100, 0xA00, 0}}, {0x4000, {-2, 0x40, 0}}},
+                     SlotCount,
+                     SlotCount,
+                     {{0x1A, Existence}, {0x150, Size}}},
+        FilePairCase{"BothAbsentOtherSize", {{0x7000, {-1, 0, 0}}}, {{0x7000, {-1, 5, 0}}}, SlotCount, SlotCount,
+                     {{0x7000, Size}}},
+        FilePairCase{"SecondShortByThreeRecords",
+                     {},
+                     {},
+                     SlotCount,
+                     SlotCount - 3,
+                     {{SlotCount - 3, Existence}, {SlotCount - 2, Existence}, {SlotCount - 1, Existence}}},
+        FilePairCase{"FirstEmpty", {{5, {-1, -1, -1}}}, {}, 0, SlotCount, [] {
+                         std::vector<SlotDifference> all;
+                         for (std::uint32_t slot = 0; slot < SlotCount; ++slot)
+                             all.push_back({slot, Existence});
+                         return all;
+                     }()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StepCase {
+    const char* name;
+    std::optional<std::size_t> from;
+    std::optional<std::size_t> next;  // positions in the differences at slots 5, 0x4000 and 0x7FFE
+    std::optional<std::size_t> previous;
+};
+
+class StepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(StepTest, FindsTheNeighbouringDifferences)
+{
+    Comparison comparison;
+    comparison.differences = {{5, Size}, {0x4000, Existence}, {0x7FFE, Size}};
+    EXPECT_EQ(comparison.NextAfter(GetParam().from), GetParam().next);
+    EXPECT_EQ(comparison.PreviousBefore(GetParam().from), GetParam().previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StepTest,
+                         ::testing::Values(StepCase{"FromNothing", std::nullopt, 0, 2}, StepCase{"FromSlot0", 0, 0, {}},
+                                           StepCase{"FromTheFirst", 5, 1, {}}, StepCase{"Between", 0x100, 1, 0},
+                                           StepCase{"FromTheMiddle", 0x4000, 2, 0},
+                                           StepCase{"FromTheLast", 0x7FFE, {}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ComparisonTest, FindsTheReportLineAndKindOfASlot)
+{
+    Comparison comparison;
+    comparison.differences = {{5, Size}, {0x4000, Existence}};
+    EXPECT_EQ((std::vector<std::optional<std::size_t>>{comparison.IndexOf(5), comparison.IndexOf(0x4000),
+                                                       comparison.IndexOf(6), comparison.IndexOf(0)}),
+              (std::vector<std::optional<std::size_t>>{0, 1, std::nullopt, std::nullopt}));
+    EXPECT_EQ(comparison.KindAt(0x4000), Existence);
+    EXPECT_EQ(comparison.KindAt(4), std::nullopt);
+    EXPECT_EQ(comparison.CountOf(Size), 1U);
 }
 
 }  // namespace

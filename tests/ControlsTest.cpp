@@ -77,6 +77,7 @@ TEST(RowListModelTest, AnswersDisplayOnlyAndHasNoChildren)
     const QModelIndex first = fixture.model.index(0, 0);
     EXPECT_EQ(fixture.model.row(0), "Land: 0x0(leer)");
     EXPECT_FALSE(fixture.model.data(first, Qt::EditRole).isValid());
+    EXPECT_FALSE(fixture.model.data(first, RowListModel::DifferenceRole).isValid());
     EXPECT_FALSE(fixture.model.data(first, Qt::ToolTipRole).isValid());
     EXPECT_EQ(fixture.model.rowCount(first), 0);
 }
@@ -97,7 +98,6 @@ TEST(TMemoTest, LinesOfAnUpdateAppearOnlyAtItsEnd)
     memo.Clear();
     memo.Add("new line");
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("old report"));
-    EXPECT_EQ(memo.Count(), 1U);
     memo.EndUpdate();
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("new line"));
 }
@@ -108,11 +108,65 @@ TEST(TMemoTest, UpdateWithoutClearAppends)
     memo.setPlainText(QStringLiteral("first"));
     memo.BeginUpdate();
     memo.Add("second");
-    EXPECT_EQ(memo.Count(), 2U);
     memo.EndUpdate();
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("first\nsecond"));
+}
+
+TEST(TMemoTest, IsReadOnlyButSelectableAndLetsTabLeave)
+{
+    TMemo memo;
+    EXPECT_TRUE(memo.isReadOnly());
+    EXPECT_TRUE(memo.tabChangesFocus());
+    EXPECT_TRUE(memo.textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_TRUE(memo.textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+TEST(TMemoTest, SettingTheReportMovesNoReadersCursor)
+{
+    TMemo memo;
+    QSignalSpy moves(&memo, &TMemo::CursorMoved);
+    memo.BeginUpdate();
     memo.Clear();
-    EXPECT_EQ(memo.Count(), 0U);
+    memo.Add("a");
+    memo.Add("b");
+    memo.EndUpdate();
+    memo.HighlightLine(1);
+    EXPECT_EQ(moves.count(), 0);
+    memo.SetCurrentLine(1);
+    EXPECT_EQ(moves.count(), 1);
+    EXPECT_EQ(memo.HighlightedLine(), 1);
+    memo.BeginUpdate();
+    memo.Clear();
+    memo.EndUpdate();
+    EXPECT_EQ(memo.HighlightedLine(), -1) << "a new report drops the old highlight";
+}
+
+TEST(RowListModelTest, FormatsTheRowsOfATableAndMarksTheDifferingOnes)
+{
+    ModelFixture fixture;
+    IndexTable table1{};
+    IndexTable table2{};
+    table2[3].Size = 9;
+    table2[0x4000].Position = -1;
+    fixture.model.Clear();
+    fixture.model.BeginUpdate();
+    fixture.model.AddSlots(table2);
+    fixture.model.EndUpdate();
+    EXPECT_EQ(fixture.model.row(0x4000), "Art: 0x0(leer)");
+    const QModelIndex row3 = fixture.model.index(3, 0);
+    EXPECT_FALSE(fixture.model.data(row3, RowListModel::DifferenceRole).isValid()) << "no compare yet";
+
+    Comparison comparison = CompareTables(table1, table2);
+    fixture.model.SetCompared({&comparison, &table1, &table2});
+    const auto kindOf = [&](int row) { return fixture.model.data(fixture.model.index(row, 0), RowListModel::DifferenceRole); };
+    EXPECT_EQ(kindOf(3).toInt(), static_cast<int>(DifferenceKind::Size));
+    EXPECT_EQ(kindOf(0x4000).toInt(), static_cast<int>(DifferenceKind::Existence));
+    EXPECT_FALSE(kindOf(4).isValid());
+    EXPECT_EQ(fixture.model.data(row3, Qt::ToolTipRole).toString().toStdString(),
+              "Land 0x3 (slot 3)\nFile 1: Position 0x0, Size 0x0 (0), Extra 0x0\n"
+              "File 2: Position 0x0, Size 0x9 (9), Extra 0x0");
+    fixture.model.Clear();
+    EXPECT_EQ(fixture.model.rowCount(), 0);
 }
 
 }  // namespace

@@ -30,20 +30,6 @@ TempDir::~TempDir()
 
 std::vector<IndexEntry> Records(std::size_t count, IndexEntry fill) { return std::vector<IndexEntry>(count, fill); }
 
-std::string Encode(const std::vector<IndexEntry>& records)
-{
-    std::string bytes;
-    bytes.reserve(records.size() * 12);
-    for (const IndexEntry& entry : records) {
-        for (const std::int32_t field : {entry.Position, entry.Size, entry.Extra}) {
-            const auto bits = static_cast<std::uint32_t>(field);
-            for (int shift = 0; shift < 32; shift += 8)
-                bytes.push_back(static_cast<char>((bits >> shift) & 0xFF));
-        }
-    }
-    return bytes;
-}
-
 void WriteFile(const std::filesystem::path& file, std::string_view bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -54,7 +40,7 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes)
 
 std::filesystem::path WriteIndex(const std::filesystem::path& file, const std::vector<IndexEntry>& records)
 {
-    WriteFile(file, Encode(records));
+    WriteFile(file, EncodeRecords(records));
     return file;
 }
 

@@ -2,6 +2,7 @@
 
 #include "index/IndexTable.h"
 #include "index/Loader.h"
+#include "index/Record.h"
 #include "index/Sinks.h"
 
 #include <filesystem>
@@ -33,7 +34,6 @@ private:
 };
 
 std::vector<IndexEntry> Records(std::size_t count, IndexEntry fill);
-std::string Encode(const std::vector<IndexEntry>& records);  // little-endian, as on disk
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 std::filesystem::path WriteIndex(const std::filesystem::path& file, const std::vector<IndexEntry>& records);
 
@@ -70,7 +70,6 @@ public:
     void BeginUpdate() override;
     void Clear() override;
     void Add(std::string_view line) override;
-    std::size_t Count() const override { return lines.size(); }
     void EndUpdate() override;
     std::vector<std::string> lines;
 

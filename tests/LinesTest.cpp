@@ -17,7 +17,7 @@ class HexTextTest : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(HexTextTest, WritesUppercaseDigitsWithoutLeadingZeros)
 {
-    EXPECT_EQ(std::string(HexText(GetParam().value).view()), GetParam().text);
+    EXPECT_EQ(std::string(HexText(GetParam().value)), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, HexTextTest,
@@ -38,7 +38,7 @@ class ListingLineTest : public ::testing::TestWithParam<ListingCase> {};
 
 TEST_P(ListingLineTest, LabelsTheSlotAndShowsItsState)
 {
-    EXPECT_EQ(std::string(ListingLine(GetParam().slot, GetParam().entry).view()), GetParam().line);
+    EXPECT_EQ(std::string(ListingLine(GetParam().slot, GetParam().entry)), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,8 +63,8 @@ class ReportLineTest : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(ReportLineTest, NamesTheKindAndItemNumber)
 {
-    EXPECT_EQ(std::string(ExistenceLine(GetParam().slot).view()), GetParam().existence);
-    EXPECT_EQ(std::string(SizeLine(GetParam().slot).view()), GetParam().size);
+    EXPECT_EQ(std::string(ExistenceLine(GetParam().slot)), GetParam().existence);
+    EXPECT_EQ(std::string(SizeLine(GetParam().slot)), GetParam().size);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -50,7 +50,7 @@ class FileLengthTest : public LoaderTest, public ::testing::WithParamInterface<L
 
 TEST_P(FileLengthTest, ReadsEveryWholeRecordAndEmptiesTheRest)
 {
-    const std::string bytes = Encode(Numbered(SlotCount + 1)).substr(0, GetParam().bytes);
+    const std::string bytes = EncodeRecords(Numbered(SlotCount + 1)).substr(0, GetParam().bytes);
     WriteFile(dir / "artidx.mul", bytes);
     std::size_t whole = 0;
     const auto loaded = Load(dir / "artidx.mul", &whole);

@@ -23,7 +23,7 @@ inline std::vector<std::string> EveryListingRow()
     rows.reserve(SlotCount);
     for (std::size_t slot = 0; slot < SlotCount; ++slot)
         rows.emplace_back(
-            ListingLine(slot, {static_cast<std::int32_t>(slot % 3) - 1, static_cast<std::int32_t>(slot), 0}).view());
+            ListingLine(slot, {static_cast<std::int32_t>(slot % 3) - 1, static_cast<std::int32_t>(slot), 0}));
     return rows;
 }
 
@@ -57,7 +57,21 @@ TYPED_TEST_P(ListSinkContract, HoldsAWholeTableOfRows)
     EXPECT_EQ(this->fixture.Rows(), rows);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(ListSinkContract, HoldsTheRowsOfOneFillInOrder, HoldsAWholeTableOfRows);
+TYPED_TEST_P(ListSinkContract, ListsATableSlotBySlot)
+{
+    auto& list = this->fixture.sink();
+    IndexTable table{};
+    for (std::size_t slot = 0; slot < SlotCount; ++slot)
+        table[slot] = {static_cast<std::int32_t>(slot % 3) - 1, static_cast<std::int32_t>(slot), 0};
+    list.Clear();
+    list.BeginUpdate();
+    list.AddSlots(table);
+    list.EndUpdate();
+    EXPECT_EQ(this->fixture.Rows(), EveryListingRow());
+}
+
+REGISTER_TYPED_TEST_SUITE_P(ListSinkContract, HoldsTheRowsOfOneFillInOrder, HoldsAWholeTableOfRows,
+                            ListsATableSlotBySlot);
 
 template <class Fixture>
 class ReportSinkContract : public ::testing::Test {
@@ -66,23 +80,17 @@ protected:
 };
 TYPED_TEST_SUITE_P(ReportSinkContract);
 
-TYPED_TEST_P(ReportSinkContract, CountsAndHoldsTheLinesOfOneRun)
+TYPED_TEST_P(ReportSinkContract, HoldsTheLinesOfOneRunInOrder)
 {
     auto& report = this->fixture.sink();
-    std::vector<std::size_t> counts;
     report.BeginUpdate();
     report.Clear();
-    counts.push_back(report.Count());
-    for (const auto& line : SampleRows()) {
+    for (const auto& line : SampleRows())
         report.Add(line);
-        counts.push_back(report.Count());
-    }
     report.EndUpdate();
-    counts.push_back(report.Count());
-    EXPECT_EQ(counts, (std::vector<std::size_t>{0, 1, 2, 3, 4, 4}));
     EXPECT_EQ(this->fixture.Rows(), SampleRows());
 }
 
-REGISTER_TYPED_TEST_SUITE_P(ReportSinkContract, CountsAndHoldsTheLinesOfOneRun);
+REGISTER_TYPED_TEST_SUITE_P(ReportSinkContract, HoldsTheLinesOfOneRunInOrder);
 
 }  // namespace artidx::test

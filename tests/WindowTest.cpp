@@ -129,7 +129,6 @@ TEST_F(WindowTest, TabOrderFollowsTheLayout)
 
 TEST_F(WindowTest, MemoAndListsKeepTheirStoredSettings)
 {
-    EXPECT_FALSE(form.Memo1->isReadOnly());
     EXPECT_EQ(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -171,9 +170,10 @@ TEST_F(WindowTest, SelectingARowShowsTheSizeOfTheFirstTable)
     captions.push_back(Caption());
     QTest::keyClick(form.ListBox1, Qt::Key_Down);
     captions.push_back(Caption());
-    ClickRow(*form.ListBox2, 3);
+    ClickRow(*form.ListBox2, 0);
     captions.push_back(Caption());
-    EXPECT_EQ(captions, (std::vector<std::string>{"576", "0", "77", "-1", "77", "-1", "-1"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"576", "0", "77", "-1", "77", "-1", "0"}))
+        << "a row selected in the second list selects its slot in the first";
 }
 
 TEST_F(WindowTest, NothingToSelectBeforeTheFirstRun)
@@ -198,8 +198,8 @@ TEST_F(WindowTest, FailingFirstFileShowsTheErrorAndKeepsTheRest)
     EXPECT_EQ(form.ListBox1->ItemIndex(), -1);
     EXPECT_EQ((std::vector<IndexEntry>{form.Table1.begin(), form.Table1.end()}), FirstFile());
     EXPECT_EQ(form.ListBox2->Rows().rowCount(), static_cast<int>(SlotCount));
-    EXPECT_EQ(Report(),
-              (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
+    EXPECT_EQ(form.Memo1->toPlainText(), QString()) << "no report of other files beside the lists";
+    EXPECT_EQ(form.StatusBar1->Summary(), QString());
 
     QTest::keyClick(form.ListBox1, Qt::Key_Down);
     EXPECT_EQ(Caption(), "576") << "an empty list shows no stale size";
@@ -220,7 +220,8 @@ TEST_F(WindowTest, FailingSecondFileLeavesTheFirstListed)
     EXPECT_EQ((std::vector<IndexEntry>{form.Table1.begin(), form.Table1.end()}), SecondFile());
     EXPECT_EQ(form.ListBox2->Rows().rowCount(), 0);
     EXPECT_EQ((std::vector<IndexEntry>{form.Table2.begin(), form.Table2.end()}), FirstFile());
-    EXPECT_EQ(Report(), std::vector<std::string>{"NO DIFFERENZES FOUND!"});
+    EXPECT_EQ(form.Memo1->toPlainText(), QString());
+    EXPECT_EQ(form.StatusBar1->Summary(), QString());
 }
 
 }  // namespace

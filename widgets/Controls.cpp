@@ -1,14 +1,21 @@
 #include "Controls.h"
 
+#include "Marks.h"
 #include "Text.h"
 
+#include <QHelpEvent>
+#include <QPainter>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTextBlock>
+#include <QToolTip>
 
 namespace {
 
-class FixedHeightDelegate final : public QStyledItemDelegate {
+// Rows of one height, with the rows of differing slots marked in the difference colours.
+class SlotDelegate final : public QStyledItemDelegate {
 public:
-    FixedHeightDelegate(int height, QObject* parent)
+    SlotDelegate(int height, QObject* parent)
         : QStyledItemDelegate(parent)
         , height_(height)
     {
@@ -16,7 +23,17 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+        return height_ < 0 ? natural : QSize(natural.width(), height_);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant kind = index.data(RowListModel::DifferenceRole);
+        if (kind.isValid())
+            option->backgroundBrush = DifferenceColor(option->palette, static_cast<artidx::DifferenceKind>(kind.toInt()));
     }
 
 private:
@@ -27,11 +44,14 @@ private:
 
 TListBox::TListBox(QWidget* parent)
     : QListView(parent)
+    , marks_(new MarkedScrollBar(this))
 {
     setModel(&rows_);
+    setVerticalScrollBar(marks_);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new SlotDelegate(-1, this));
     // Focus alone moves the current row without selecting it, so only a selection counts as a click.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (ItemIndex() >= 0)
@@ -45,11 +65,34 @@ int TListBox::ItemIndex() const
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-void TListBox::SetItemHeight(int height) { setItemDelegate(new FixedHeightDelegate(height, this)); }
+void TListBox::SetItemIndex(int row)
+{
+    if (row == ItemIndex())
+        return;
+    const QModelIndex index = rows_.index(row, 0);
+    if (!index.isValid()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void TListBox::SetItemHeight(int height) { setItemDelegate(new SlotDelegate(height, this)); }
+
+void TListBox::SetCompared(const ComparedTables& compared)
+{
+    rows_.SetCompared(compared);
+    marks_->SetComparison(compared.comparison);
+}
 
 TMemo::TMemo(QWidget* parent)
     : QPlainTextEdit(parent)
 {
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { emit CursorMoved(CurrentLine()); });
 }
 
 void TMemo::BeginUpdate() { ++updates_; }
@@ -63,6 +106,8 @@ void TMemo::DropPending()
 void TMemo::Clear()
 {
     if (updates_ == 0) {
+        const QSignalBlocker quiet(this);
+        HighlightLine(-1);
         clear();
         return;
     }
@@ -82,30 +127,100 @@ void TMemo::Add(std::string_view line)
     ++pendingLines_;
 }
 
-std::size_t TMemo::Count() const { return (updates_ > 0 && cleared_ ? 0 : ShownLines()) + pendingLines_; }
-
 void TMemo::EndUpdate()
 {
     if (updates_ == 0 || --updates_ > 0)
         return;
-    if (cleared_)
+    // Setting the text puts the cursor on the first line, which no reader moved it to.
+    const QSignalBlocker quiet(this);
+    if (cleared_) {
+        HighlightLine(-1);
         setPlainText(ToQString(pending_));
-    else if (pendingLines_ > 0)
+    } else if (pendingLines_ > 0) {
         appendPlainText(ToQString(pending_));
+    }
     cleared_ = false;
     DropPending();
 }
 
-std::size_t TMemo::ShownLines() const
+int TMemo::CurrentLine() const { return textCursor().blockNumber(); }
+
+void TMemo::SetCurrentLine(int line)
 {
-    const QTextDocument* text = document();
-    return text->isEmpty() ? 0 : static_cast<std::size_t>(text->blockCount());
+    const QTextBlock block = document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    setTextCursor(QTextCursor(block));
+    ensureCursorVisible();
+}
+
+void TMemo::HighlightLine(int line)
+{
+    const QTextBlock block = document()->findBlockByNumber(line);
+    highlighted_ = block.isValid() ? line : -1;
+    QList<QTextEdit::ExtraSelection> selections;
+    if (block.isValid()) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(block);
+        selection.format.setBackground(palette().color(QPalette::AlternateBase).darker(115));
+        selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+        selections.push_back(selection);
+    }
+    setExtraSelections(selections);
+}
+
+bool TMemo::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && lineToolTip_) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QTextCursor at = cursorForPosition(help->pos());
+        const QRect line = cursorRect(QTextCursor(at.block()));
+        const QString text = help->pos().y() <= line.bottom() ? lineToolTip_(at.blockNumber()) : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+ElidedLabel::ElidedLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+void ElidedLabel::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
 }
 
 TStatusBar::TStatusBar(QWidget* parent)
     : QStatusBar(parent)
+    , slot_(new ElidedLabel(this))
+    , summary_(new ElidedLabel(this))
 {
     setSizeGripEnabled(false);
+    addPermanentWidget(slot_, 1);
+    addPermanentWidget(summary_, 1);
 }
 
 void TStatusBar::SetSimpleText(std::string_view text) { showMessage(ToQString(text)); }
+
+void TStatusBar::SetSlotText(const QString& text)
+{
+    slot_->setText(text);
+    slot_->setToolTip(text);
+}
+
+void TStatusBar::SetSummary(const QString& text)
+{
+    summary_->setText(text);
+    summary_->setToolTip(text);
+}

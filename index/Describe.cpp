@@ -1,0 +1,115 @@
+#include "Describe.h"
+
+#include "Lines.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace artidx {
+
+namespace {
+
+std::string Hex(std::int32_t value) { return std::string(HexText(static_cast<std::uint32_t>(value))); }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size()
+           && std::equal(prefix.begin(), prefix.end(), text.begin(),
+                         [](char p, char t) { return p == std::tolower(static_cast<unsigned char>(t)); });
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<std::size_t> Number(std::string_view text, int base)
+{
+    if (StartsWithNoCase(text, "0x")) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string SlotName(std::size_t slot)
+{
+    return std::string(IsLandSlot(slot) ? "Land " : "Art ") + std::string(HexText(ItemNumber(slot)));
+}
+
+std::optional<std::size_t> ParseSlot(std::string_view text)
+{
+    text = Trimmed(text);
+    for (const auto& [group, base, count] : {std::tuple{std::string_view("land"), std::size_t{0}, ArtBase},
+                                             std::tuple{std::string_view("art"), ArtBase, SlotCount - ArtBase}}) {
+        if (!StartsWithNoCase(text, group))
+            continue;
+        std::string_view rest = text.substr(group.size());
+        if (!rest.empty() && rest.front() == ':')
+            rest.remove_prefix(1);
+        if (rest.size() == Trimmed(rest).size())  // the group and its number need a blank between
+            return std::nullopt;
+        const auto number = Number(Trimmed(rest), 16);
+        if (!number || *number >= count)
+            return std::nullopt;
+        return base + *number;
+    }
+    const auto slot = Number(text, 10);
+    return slot && *slot < SlotCount ? slot : std::nullopt;
+}
+
+std::string DescribeEntry(const IndexEntry& entry)
+{
+    std::string text = IsAbsent(entry) ? "absent: " : "";
+    text += "Position " + Hex(entry.Position) + ", Size " + Hex(entry.Size) + " (" + std::to_string(entry.Size)
+            + "), Extra " + Hex(entry.Extra);
+    return text;
+}
+
+std::string DescribeChange(const IndexEntry& a, const IndexEntry& b)
+{
+    const auto kind = CompareSlot(a, b);
+    if (!kind)
+        return "no difference";
+    if (*kind == DifferenceKind::Existence)
+        return IsAbsent(a) ? "absent → present" : "present → absent";
+    return "Size " + Hex(a.Size) + " → " + Hex(b.Size) + (IsAbsent(a) ? " (absent in both)" : "");
+}
+
+std::string SlotDetails(std::size_t slot, const IndexEntry& a, const IndexEntry& b)
+{
+    return SlotName(slot) + " (slot " + std::to_string(slot) + ")\nFile 1: " + DescribeEntry(a)
+           + "\nFile 2: " + DescribeEntry(b);
+}
+
+std::string DifferenceCountText(const Comparison& comparison)
+{
+    const std::size_t count = comparison.Count();
+    if (count == 0)
+        return "No slot differs";
+    return std::to_string(count) + (count == 1 ? " slot differs: " : " slots differ: ")
+           + std::to_string(comparison.CountOf(DifferenceKind::Existence)) + " in existence, "
+           + std::to_string(comparison.CountOf(DifferenceKind::Size)) + " in size";
+}
+
+std::string ShortFileText(int fileNumber, std::size_t wholeRecords)
+{
+    if (wholeRecords >= SlotCount)
+        return {};
+    return "File " + std::to_string(fileNumber) + " has " + std::to_string(wholeRecords) + " of "
+           + std::to_string(SlotCount) + " records; the rest read as empty";
+}
+
+}  // namespace artidx

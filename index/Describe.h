@@ -1,0 +1,38 @@
+#pragma once
+
+// Plain-English descriptions of slots and their differences, for tooltips, status lines and
+// anything else that explains a compare to a person.
+#include "Compare.h"
+#include "IndexTable.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace artidx {
+
+// "Land 0x1A", "Art 0x3001".
+std::string SlotName(std::size_t slot);
+
+// Reads "Land 1A", "art 0x3001", "Land: 0x1A" (hex, "0x" optional, any case) or a raw slot
+// number ("16385", "0x4001"); nullopt for anything else or a slot out of range.
+std::optional<std::size_t> ParseSlot(std::string_view text);
+
+// "Position 0x1000, Size 0x800 (2048), Extra 0x0"; an absent record says so.
+std::string DescribeEntry(const IndexEntry& entry);
+
+// One line on what differs between the two records of a slot: "Size 0x800 → 0xA00",
+// "absent → present", or "no difference".
+std::string DescribeChange(const IndexEntry& a, const IndexEntry& b);
+
+// The slot's name and raw number, then both files' records, a line each.
+std::string SlotDetails(std::size_t slot, const IndexEntry& a, const IndexEntry& b);
+
+// "3 slots differ: 1 in existence, 2 in size", or "No slot differs".
+std::string DifferenceCountText(const Comparison& comparison);
+
+// "File 2 has 100 of 32767 records; the rest read as empty", or nothing for a whole file.
+std::string ShortFileText(int fileNumber, std::size_t wholeRecords);
+
+}  // namespace artidx
