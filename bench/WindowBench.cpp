@@ -110,6 +110,63 @@ void BM_WindowFloor(benchmark::State& state)
 }
 BENCHMARK(BM_WindowFloor)->Unit(benchmark::kMillisecond);
 
+// One page of a list painted, its rows marked as differing (or not), to set against each other.
+void PaintPage(benchmark::State& state, bool marked)
+{
+    auto form = std::make_unique<TForm1>();
+    form->Edit1->setText(FilePath("a.mul"));
+    form->Edit2->setText(FilePath(marked ? "other.mul" : "same.mul"));
+    form->show();
+    form->Button1Click(form->Button1);
+    Settle();
+    QWidget* page = form->ListBox1->viewport();
+    QImage image(page->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        page->render(&image);
+    state.counters["marked"] = form->ListBox1->model()->index(0, 0).data(RowListModel::DifferenceRole).isValid();
+}
+
+void BM_PaintMarkedPage(benchmark::State& state) { PaintPage(state, true); }
+BENCHMARK(BM_PaintMarkedPage)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintUnmarkedPage(benchmark::State& state) { PaintPage(state, false); }
+BENCHMARK(BM_PaintUnmarkedPage)->Unit(benchmark::kMicrosecond);
+
+// With every slot differing: one step to the next difference, and one report line put under
+// the cursor, each with the selection, scrolling and highlight it brings.
+void BM_NextDifference(benchmark::State& state)
+{
+    auto form = std::make_unique<TForm1>();
+    form->Edit1->setText(FilePath("a.mul"));
+    form->Edit2->setText(FilePath("other.mul"));
+    form->show();
+    form->Button1Click(form->Button1);
+    Settle();
+    for (auto _ : state) {
+        if (form->SelectedSlot() == artidx::SlotCount - 1)
+            form->SelectSlot(0);
+        form->NextDifference();
+    }
+}
+BENCHMARK(BM_NextDifference)->Unit(benchmark::kMicrosecond);
+
+void BM_ReportLineToSlot(benchmark::State& state)
+{
+    auto form = std::make_unique<TForm1>();
+    form->Edit1->setText(FilePath("a.mul"));
+    form->Edit2->setText(FilePath("other.mul"));
+    form->show();
+    form->Button1Click(form->Button1);
+    Settle();
+    int line = 0;
+    for (auto _ : state) {
+        line = (line + 7919) % static_cast<int>(artidx::SlotCount);
+        form->Memo1->SetCurrentLine(line);
+    }
+    state.counters["selected"] = static_cast<double>(form->SelectedSlot().value_or(0));
+}
+BENCHMARK(BM_ReportLineToSlot)->Unit(benchmark::kMicrosecond);
+
 // What a list that makes one widget item per row costs for one list of the same rows.
 void BM_NaiveListWidget(benchmark::State& state)
 {

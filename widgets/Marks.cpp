@@ -8,9 +8,8 @@ QColor DifferenceColor(const QPalette& palette, artidx::DifferenceKind kind, boo
     const QColor base = palette.color(QPalette::Base);
     const QColor accent = kind == artidx::DifferenceKind::Existence ? QColor(220, 60, 40) : QColor(40, 110, 230);
     const qreal share = strong ? 0.8 : base.lightnessF() > 0.5 ? 0.28 : 0.42;
-    return QColor::fromRgbF(base.redF() + (accent.redF() - base.redF()) * share,
-                            base.greenF() + (accent.greenF() - base.greenF()) * share,
-                            base.blueF() + (accent.blueF() - base.blueF()) * share);
+    const auto mix = [share](int from, int to) { return qRound(from + (to - from) * share); };
+    return QColor(mix(base.red(), accent.red()), mix(base.green(), accent.green()), mix(base.blue(), accent.blue()));
 }
 
 MarkedScrollBar::MarkedScrollBar(QWidget* parent)
