@@ -1,10 +1,50 @@
+#include "Arguments.h"
 #include "Unit1.h"
 #include "widgets/Application.h"
 
+#include <QFile>
+
+#include <cstdio>
+
+#ifndef ARTIDX_VERSION
+#define ARTIDX_VERSION "0.0"
+#endif
+
+namespace {
+
+// Help, version and usage errors are answered before any window, so they need no display.
+int Answer(const Arguments& arguments)
+{
+    const int written = arguments.help ? std::fputs(WindowHelpText, stdout)
+                                       : std::printf("artidx-compare %s\n", ARTIDX_VERSION);
+    if (written < 0 || std::fflush(stdout) != 0) {
+        std::fputs("artidx-compare: write error on standard output\n", stderr);
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    Arguments arguments;
+    try {
+        arguments = ParseArguments(argc, argv);
+    } catch (const ArgumentError& error) {
+        std::fprintf(stderr, "artidx-compare: %s\nTry 'artidx-compare --help' for more information.\n",
+                     error.message.c_str());
+        return 2;
+    }
+    if (arguments.help || arguments.version)
+        return Answer(arguments);
+
+    QStringList files;
+    for (const int i : arguments.files)
+        files.push_back(QFile::decodeName(argv[i]));
     TApplication application(argc, argv);
     Application->Initialize();
     Application->CreateForm(Form1);
+    Form1->OpenAtStart(files);
     return Application->Run();
 }

@@ -2,6 +2,7 @@
 
 #include "IndexTable.h"
 #include "Lines.h"
+#include "Loader.h"
 #include "Sinks.h"
 
 #include <cstddef>
@@ -62,6 +63,7 @@ Comparison ReportDifferences(ReportSink& report, const IndexTable& table1, const
 // A file that cannot be opened or read ends the run with an IndexFileError where it stands.
 Comparison CompareIndexFiles(StatusSink& status, const std::filesystem::path& fileName1,
                              const std::filesystem::path& fileName2, ListSink& list1, ListSink& list2,
-                             ReportSink& report, IndexTable& table1, IndexTable& table2);
+                             ReportSink& report, IndexTable& table1, IndexTable& table2,
+                             const IndexReader& read = ReadIndexFile);
 
 }  // namespace artidx

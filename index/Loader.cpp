@@ -126,10 +126,11 @@ std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& tab
     return ReadIndexStream(file.get(), fileName, table);
 }
 
-std::size_t LoadIndexFile(ListSink& list, const std::filesystem::path& fileName, IndexTable& table)
+std::size_t LoadIndexFile(ListSink& list, const std::filesystem::path& fileName, IndexTable& table,
+                          const IndexReader& read)
 {
     list.Clear();
-    const std::size_t whole = ReadIndexFile(fileName, table);
+    const std::size_t whole = read(fileName, table);
     list.BeginUpdate();
     list.AddSlots(table);
     list.EndUpdate();

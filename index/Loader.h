@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -43,8 +44,12 @@ std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& tab
 // The same from a stream already open, such as standard input; errors name fileName.
 std::size_t ReadIndexStream(std::FILE* file, const std::filesystem::path& fileName, IndexTable& table);
 
+// Reads a file into a table as ReadIndexFile does; a front end may read elsewhere meanwhile.
+using IndexReader = std::function<std::size_t(const std::filesystem::path& fileName, IndexTable& table)>;
+
 // Empties the list, reads the file into the table and lists every slot.
 // Returns how many whole records the file gave (at most SlotCount).
-std::size_t LoadIndexFile(ListSink& list, const std::filesystem::path& fileName, IndexTable& table);
+std::size_t LoadIndexFile(ListSink& list, const std::filesystem::path& fileName, IndexTable& table,
+                          const IndexReader& read = ReadIndexFile);
 
 }  // namespace artidx

@@ -1,5 +1,8 @@
-// Widget tests run headless against one application object.
+// Widget tests run headless against one application object, with settings of their own.
+#include "Fixtures.h"
+
 #include <QApplication>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,8 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const artidx::test::TempDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settings.path().string()));
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

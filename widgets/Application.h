@@ -33,7 +33,11 @@ auto Guarded(Handler handler)
     };
 }
 
-// Path text from a field, as typed, in the file system's own encoding.
+// The path a field's text means: a pair of surrounding double quotes and a file:// URL give the
+// path inside them, and a leading "~/" the home folder; any other text stands as typed.
+QString PathTextAsMeant(const QString& text);
+
+// The path a field's text means, in the file system's own encoding.
 std::filesystem::path PathFromText(const QString& text);
 
 // The application object: creates the main form and runs the message loop until it closes.

@@ -207,8 +207,11 @@ TStatusBar::TStatusBar(QWidget* parent)
     , summary_(new ElidedLabel(this))
 {
     setSizeGripEnabled(false);
-    addPermanentWidget(slot_, 1);
-    addPermanentWidget(summary_, 1);
+    // The left part keeps room for the phase texts.
+    slot_->setMaximumWidth(210);
+    summary_->setMaximumWidth(250);
+    addPermanentWidget(slot_);
+    addPermanentWidget(summary_);
 }
 
 void TStatusBar::SetSimpleText(std::string_view text) { showMessage(ToQString(text)); }

@@ -1,0 +1,28 @@
+#include "Arguments.h"
+
+#include <string_view>
+
+Arguments ParseArguments(int argc, const char* const* argv)
+{
+    Arguments arguments;
+    bool operandsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (operandsOnly || arg.size() < 2 || arg[0] != '-') {
+            if (arguments.files.size() == 2)
+                throw ArgumentError{"extra operand '" + std::string(arg) + "'"};
+            arguments.files.push_back(i);
+        } else if (arg == "--") {
+            operandsOnly = true;
+        } else if (arg == "-h" || arg == "--help") {
+            arguments.help = true;
+        } else if (arg == "--version") {
+            arguments.version = true;
+        } else if (arg.starts_with("--")) {
+            throw ArgumentError{"unrecognized option '" + std::string(arg) + "'"};
+        } else {
+            throw ArgumentError{"invalid option -- '" + std::string(arg.substr(1, 1)) + "'"};
+        }
+    }
+    return arguments;
+}

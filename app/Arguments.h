@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the window program was asked on its command line.
+struct Arguments {
+    bool help = false;
+    bool version = false;
+    std::vector<int> files;  // positions in argv of the files to compare, at most two
+};
+
+// A command line the program cannot follow; the message says why, for standard error.
+struct ArgumentError {
+    std::string message;
+};
+
+Arguments ParseArguments(int argc, const char* const* argv);
+
+inline constexpr const char* WindowHelpText = R"(Usage: artidx-compare [OPTION]... [FILE1 [FILE2]]
+Open the window that compares two art index files slot by slot. Given two
+files, compare them as soon as the window shows; given one, take it as the
+first file. Paths of the last compare that succeeded fill the fields otherwise.
+
+  -h, --help     display this help and exit
+      --version  output version information and exit
+)";
