@@ -1,18 +1,18 @@
 #pragma once
 
+#include "cli/Output.h"
+#include "index/Compare.h"
 #include "index/Sinks.h"
 
 #include <cstddef>
-#include <ostream>
 #include <string_view>
 
 namespace artidx {
 
-// Writes each row to the stream as a line. The loader clears before it adds, so Clear has
-// nothing to take back.
+// Writes each row as a line. The loader clears before it adds, so Clear has nothing to take back.
 class StreamListSink final : public ListSink {
 public:
-    explicit StreamListSink(std::ostream& out)
+    explicit StreamListSink(Output& out)
         : out_(out)
     {
     }
@@ -23,39 +23,46 @@ public:
     void EndUpdate() override {}
 
 private:
-    std::ostream& out_;
+    Output& out_;
 };
 
-// Writes each line to the stream; the run clears before its first line, so Clear has nothing
-// to take back.
+// Writes each line; the run clears before its first line, so Clear has nothing to take back.
+// Given the compare the lines come from, each difference's line is followed, after a tab, by the
+// slot's two records as the listing shows them.
 class StreamReportSink final : public ReportSink {
 public:
-    explicit StreamReportSink(std::ostream& out)
+    explicit StreamReportSink(Output& out)
         : out_(out)
+    {
+    }
+    StreamReportSink(Output& out, const Comparison& comparison, const IndexTable& table1, const IndexTable& table2)
+        : out_(out)
+        , comparison_(&comparison)
+        , table1_(&table1)
+        , table2_(&table2)
     {
     }
 
     void BeginUpdate() override {}
-    void Clear() override {}
-    void Add(std::string_view line) override { out_ << line << '\n'; }
+    void Clear() override { line_ = 0; }
+    void Add(std::string_view line) override
+    {
+        out_ << line;
+        if (comparison_ != nullptr && line_ < comparison_->Count()) {
+            const std::size_t slot = comparison_->differences[line_].slot;
+            out_ << '\t' << ListingState((*table1_)[slot]) << ' ' << ListingState((*table2_)[slot]);
+        }
+        out_ << '\n';
+        ++line_;
+    }
     void EndUpdate() override {}
 
 private:
-    std::ostream& out_;
-};
-
-// For the parts of a run a terminal has no use for.
-class DiscardingListSink final : public ListSink {
-public:
-    void Clear() override {}
-    void BeginUpdate() override {}
-    void Add(std::string_view) override {}
-    void EndUpdate() override {}
-};
-
-class DiscardingStatusSink final : public StatusSink {
-public:
-    void SetSimpleText(std::string_view) override {}
+    Output& out_;
+    const Comparison* comparison_ = nullptr;
+    const IndexTable* table1_ = nullptr;
+    const IndexTable* table2_ = nullptr;
+    std::size_t line_ = 0;
 };
 
 }  // namespace artidx

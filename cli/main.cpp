@@ -1,16 +1,25 @@
-// artidx-diff: the compare of two art index files for scripts and terminals.
+// artidx-diff: the compare of two art index files for scripts, terminals and git.
+#include "cli/JsonReport.h"
+#include "cli/Output.h"
 #include "cli/StreamSinks.h"
 #include "index/Compare.h"
 #include "index/Loader.h"
 
+#include <getopt.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #ifndef ARTIDX_VERSION
 #define ARTIDX_VERSION "0.0"
@@ -18,7 +27,6 @@
 
 namespace {
 
-constexpr std::string_view Program = "artidx-diff";
 constexpr int Same = 0;
 constexpr int Different = 1;
 constexpr int Trouble = 2;
@@ -27,10 +35,15 @@ constexpr std::string_view HelpText = R"(Usage: artidx-diff [OPTION]... FILE1 FI
   or:  artidx-diff --list [OPTION]... FILE
 Compare two art index files slot by slot and print a line for every slot whose
 existence or size differs, or "NO DIFFERENZES FOUND!" when none does.
+A FILE of - is read from standard input; one FILE at most can be.
 
   -l, --list     print the listing of FILE, one line per slot
-  -q, --quiet    print nothing; the exit status tells the result
-      --help     display this help and exit
+  -v, --verbose  follow each report line, after a tab, with the slot's two
+                 records as the listing shows them
+      --json     print one JSON document: the files, every differing slot with
+                 both records, and the counts (with --list, every slot)
+  -q, --quiet    print nothing, warnings included; the exit status tells the result
+  -h, --help     display this help and exit
       --version  output version information and exit
 
 A file holding fewer than 32767 whole records is compared as if its missing
@@ -39,6 +52,8 @@ slots were empty, with a warning on standard error.
 Exit status is 0 if no slot differs, 1 if some slot differs, 2 if trouble.
 )";
 
+void Say(const std::string& message) { std::fprintf(stderr, "artidx-diff: %s\n", message.c_str()); }
+
 struct UsageError {
     std::string message;
 };
@@ -46,98 +61,140 @@ struct UsageError {
 struct Options {
     bool list = false;
     bool quiet = false;
+    bool verbose = false;
+    bool json = false;
     bool help = false;
     bool version = false;
-    std::vector<std::filesystem::path> files;
+    std::vector<artidx::Operand> files;
 };
+
+enum LongOnly { JsonOption = 0x100, VersionOption };
 
 Options ParseOptions(int argc, char** argv)
 {
+    static const option longOptions[] = {{"list", no_argument, nullptr, 'l'},
+                                         {"quiet", no_argument, nullptr, 'q'},
+                                         {"verbose", no_argument, nullptr, 'v'},
+                                         {"json", no_argument, nullptr, JsonOption},
+                                         {"help", no_argument, nullptr, 'h'},
+                                         {"version", no_argument, nullptr, VersionOption},
+                                         {nullptr, 0, nullptr, 0}};
     Options options;
-    bool operandsOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (operandsOnly || arg.size() < 2 || arg[0] != '-')
-            options.files.emplace_back(argv[i]);
-        else if (arg == "--")
-            operandsOnly = true;
-        else if (arg == "-l" || arg == "--list")
-            options.list = true;
-        else if (arg == "-q" || arg == "--quiet")
-            options.quiet = true;
-        else if (arg == "--help")
-            options.help = true;
-        else if (arg == "--version")
-            options.version = true;
-        else if (arg.starts_with("--"))
+    opterr = 0;
+    for (int c; (c = getopt_long(argc, argv, "lqvh", longOptions, nullptr)) != -1;) {
+        switch (c) {
+        case 'l': options.list = true; break;
+        case 'q': options.quiet = true; break;
+        case 'v': options.verbose = true; break;
+        case 'h': options.help = true; break;
+        case JsonOption: options.json = true; break;
+        case VersionOption: options.version = true; break;
+        default: {
+            const std::string_view arg = argv[optind - 1];
+            if (!arg.starts_with("--"))
+                throw UsageError{"invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'"};
+            const std::string name(arg.substr(0, arg.find('=')));
+            if (arg.find('=') != std::string_view::npos && optopt != 0)
+                throw UsageError{"option '" + name + "' doesn't allow an argument"};
             throw UsageError{"unrecognized option '" + std::string(arg) + "'"};
-        else
-            throw UsageError{"invalid option -- '" + std::string(arg.substr(1)) + "'"};
+        }
+        }
     }
     if (options.help || options.version)
         return options;
+    for (int i = optind; i < argc; ++i) {
+        const std::string_view text = argv[i];
+        options.files.push_back({std::string(text), artidx::PathFromUtf8(text), text == "-"});
+    }
     const std::size_t wanted = options.list ? 1 : 2;
     if (options.files.size() < wanted)
         throw UsageError{argc > 1 ? "missing operand after '" + std::string(argv[argc - 1]) + "'" : "missing operand"};
     if (options.files.size() > wanted)
-        throw UsageError{"extra operand '" + options.files[wanted].string() + "'"};
+        throw UsageError{"extra operand '" + options.files[wanted].text + "'"};
+    if (wanted == 2 && options.files[0].standardInput && options.files[1].standardInput)
+        throw UsageError{"standard input can be read for one file only"};
     return options;
 }
 
-void WarnIfShort(const std::filesystem::path& file, std::size_t wholeRecords)
+std::size_t Read(const artidx::Operand& file, artidx::IndexTable& table)
 {
-    if (wholeRecords < artidx::SlotCount)
-        std::cerr << Program << ": EOF on " << file.string() << " after " << wholeRecords << " whole records of "
-                  << artidx::SlotCount << "; the missing slots read as empty\n";
+    if (!file.standardInput)
+        return artidx::ReadIndexFile(file.path, table);
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    return artidx::ReadIndexStream(stdin, "standard input", table);
 }
 
-int Run(const Options& options)
+void WarnIfShort(const Options& options, const artidx::Operand& file)
 {
-    std::ostream nowhere(nullptr);
-    std::ostream& out = options.quiet ? nowhere : std::cout;
-    int status = Same;
+    if (!options.quiet && file.records < artidx::SlotCount)
+        std::fprintf(stderr, "artidx-diff: EOF on %s after %zu whole records of %zu; the missing slots read as empty\n",
+                     file.text.c_str(), file.records, artidx::SlotCount);
+}
+
+int Run(Options& options, artidx::Output& out)
+{
+    auto tables = std::make_unique<artidx::IndexTable[]>(2);
     if (options.list) {
-        artidx::StreamListSink list(out);
-        auto table = std::make_unique<artidx::IndexTable>();
-        WarnIfShort(options.files[0], artidx::LoadIndexFile(list, options.files[0], *table));
-    } else {
-        artidx::DiscardingStatusSink phases;
-        artidx::DiscardingListSink list1;
-        artidx::DiscardingListSink list2;
-        artidx::StreamReportSink report(out);
-        auto tables = std::make_unique<artidx::IndexTable[]>(2);
-        const auto summary = artidx::CompareIndexFiles(phases, options.files[0], options.files[1], list1, list2, report,
-                                                       tables[0], tables[1]);
-        WarnIfShort(options.files[0], summary.wholeRecords1);
-        WarnIfShort(options.files[1], summary.wholeRecords2);
-        status = summary.Count() == 0 ? Same : Different;
+        artidx::Operand& file = options.files[0];
+        if (options.json || options.quiet) {
+            file.records = Read(file, tables[0]);
+            if (options.json && !options.quiet)
+                out << artidx::ListJson(file, tables[0]);
+        } else {
+            artidx::StreamListSink list(out);
+            file.records = artidx::LoadIndexFile(list, file.path, tables[0],
+                                                 [&file](const auto&, auto& table) { return Read(file, table); });
+        }
+        WarnIfShort(options, file);
+        return Same;
     }
-    std::cout.flush();
-    if (!std::cout)
-        throw std::runtime_error("write error on standard output");
-    return status;
+
+    options.files[0].records = Read(options.files[0], tables[0]);
+    options.files[1].records = Read(options.files[1], tables[1]);
+    // Only the differing slots are looked at again; no listing line is made.
+    const artidx::Comparison comparison = artidx::CompareTables(tables[0], tables[1]);
+    if (options.json && !options.quiet) {
+        out << artidx::CompareJson(options.files[0], options.files[1], comparison, tables[0], tables[1]);
+    } else if (!options.quiet) {
+        artidx::StreamReportSink plain(out);
+        artidx::StreamReportSink verbose(out, comparison, tables[0], tables[1]);
+        artidx::WriteReport(options.verbose ? verbose : plain, comparison);
+    }
+    WarnIfShort(options, options.files[0]);
+    WarnIfShort(options, options.files[1]);
+    return comparison.Count() == 0 ? Same : Different;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::ios::sync_with_stdio(false);
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    artidx::Output out(stdout);
+    int status = Trouble;
     try {
-        const Options options = ParseOptions(argc, argv);
-        if (options.help) {
-            std::cout << HelpText;
-            return std::cout.flush() ? Same : Trouble;
-        }
-        if (options.version) {
-            std::cout << Program << " (artidx-compare) " << ARTIDX_VERSION << '\n';
-            return std::cout.flush() ? Same : Trouble;
-        }
-        return Run(options);
+        Options options = ParseOptions(argc, argv);
+        if (options.help)
+            out << HelpText;
+        else if (options.version)
+            out << "artidx-diff (artidx-compare) " ARTIDX_VERSION "\n";
+        status = options.help || options.version ? Same : Run(options, out);
     } catch (const UsageError& error) {
-        std::cerr << Program << ": " << error.message << "\nTry '" << Program << " --help' for more information.\n";
+        Say(error.message);
+        std::fputs("Try 'artidx-diff --help' for more information.\n", stderr);
+        return Trouble;
     } catch (const std::exception& error) {
-        std::cerr << Program << ": " << error.what() << '\n';
+        Say(error.what());
+        return Trouble;
     }
-    return Trouble;
+    errno = 0;
+    if (!out.Flush()) {
+        Say(std::string("write error on standard output") + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+        return Trouble;
+    }
+    return status;
 }

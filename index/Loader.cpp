@@ -26,9 +26,11 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
+std::string Source(const std::filesystem::path& file) { return "file \"" + Utf8Text(FullPath(file)) + "\""; }
+
 std::string Message(const char* verb, const std::filesystem::path& file, const std::string& reason)
 {
-    return std::string("Cannot ") + verb + " file \"" + Utf8Text(FullPath(file)) + "\". " + reason;
+    return std::string("Cannot ") + verb + " " + Source(file) + ". " + reason;
 }
 
 // Read-only, and other programs may go on reading and writing the file meanwhile.
@@ -81,9 +83,24 @@ FileReadError::FileReadError(const std::filesystem::path& file, const std::strin
 {
 }
 
+FileReadError::FileReadError(const std::string& message)
+    : IndexFileError(message)
+{
+}
+
+FileReadError FileReadError::Of(const std::string& source, const std::string& reason)
+{
+    return FileReadError("Cannot read " + source + ". " + reason);
+}
+
 std::filesystem::path PathFromUtf8(std::string_view text)
 {
+#ifdef _WIN32
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
+#else
+    // The bytes as they are, so that a name that is not valid UTF-8 still opens.
+    return std::filesystem::path(std::string(text));
+#endif
 }
 
 std::string Utf8Text(const std::filesystem::path& file)
@@ -99,14 +116,14 @@ std::filesystem::path FullPath(const std::filesystem::path& file)
     return error ? file : full.lexically_normal();
 }
 
-std::size_t ReadIndexStream(std::FILE* file, const std::filesystem::path& fileName, IndexTable& table)
+std::size_t ReadIndexStream(std::FILE* file, const std::string& source, IndexTable& table)
 {
     // A read that fails half way must not leave the table half overwritten.
     const auto scratch = std::make_unique_for_overwrite<IndexEntry[]>(SlotCount);
     errno = 0;
     const std::size_t bytes = std::fread(scratch.get(), 1, TableBytes, file);
     if (bytes < TableBytes && std::ferror(file))
-        throw FileReadError(fileName, Reason(errno != 0 ? errno : EIO));
+        throw FileReadError::Of(source, Reason(errno != 0 ? errno : EIO));
 
     const std::size_t whole = bytes / RecordBytes;
     std::copy_n(scratch.get(), whole, table.begin());
@@ -123,7 +140,7 @@ std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& tab
     const FileHandle file = OpenShared(fileName);
     // Our one large read goes straight into the scratch table; a stream buffer would only copy it.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    return ReadIndexStream(file.get(), fileName, table);
+    return ReadIndexStream(file.get(), Source(fileName), table);
 }
 
 std::size_t LoadIndexFile(ListSink& list, const std::filesystem::path& fileName, IndexTable& table,

@@ -27,6 +27,11 @@ public:
 class FileReadError : public IndexFileError {
 public:
     FileReadError(const std::filesystem::path& file, const std::string& reason);
+    // "Cannot read <source>. <reason>", for a source that is no named file.
+    static FileReadError Of(const std::string& source, const std::string& reason);
+
+private:
+    explicit FileReadError(const std::string& message);
 };
 
 // Turns path text as a user typed it (UTF-8) into a path, untrimmed.
@@ -41,8 +46,9 @@ std::filesystem::path FullPath(const std::filesystem::path& file);
 // A file that cannot be opened or read leaves the table as it was.
 std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& table);
 
-// The same from a stream already open, such as standard input; errors name fileName.
-std::size_t ReadIndexStream(std::FILE* file, const std::filesystem::path& fileName, IndexTable& table);
+// The same from a stream already open, such as standard input; errors name the source, as in
+// "file \"/full/path\"" or "standard input".
+std::size_t ReadIndexStream(std::FILE* file, const std::string& source, IndexTable& table);
 
 // Reads a file into a table as ReadIndexFile does; a front end may read elsewhere meanwhile.
 using IndexReader = std::function<std::size_t(const std::filesystem::path& fileName, IndexTable& table)>;

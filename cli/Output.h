@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace artidx {
+
+// Text for standard output, gathered and written in large pieces. Keeps the first error of a
+// write, so that the program can say so and exit with trouble. With no stream, it only gathers.
+class Output {
+public:
+    explicit Output(std::FILE* file)
+        : file_(file)
+    {
+    }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    Output& operator<<(std::string_view text)
+    {
+        buffer_ += text;
+        if (file_ != nullptr && buffer_.size() >= 1 << 16)
+            WriteOut();
+        return *this;
+    }
+    Output& operator<<(char c) { return *this << std::string_view(&c, 1); }
+
+    // Writes what is gathered; false once any write has failed.
+    bool Flush()
+    {
+        if (file_ != nullptr) {
+            WriteOut();
+            if (!failed_ && std::fflush(file_) != 0)
+                failed_ = true;
+        }
+        return !failed_;
+    }
+    const std::string& Text() const { return buffer_; }
+
+private:
+    void WriteOut()
+    {
+        if (!failed_ && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+            failed_ = true;
+        buffer_.clear();
+    }
+
+    std::FILE* file_;
+    std::string buffer_;
+    bool failed_ = false;
+};
+
+}  // namespace artidx
