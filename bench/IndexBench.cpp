@@ -123,6 +123,21 @@ BENCHMARK(BM_CompareEqualFiles)->Unit(benchmark::kMicrosecond);
 void BM_CompareEverySlotDiffers(benchmark::State& state) { Compare<false>(state, "other.mul"); }
 BENCHMARK(BM_CompareEverySlotDiffers)->Unit(benchmark::kMicrosecond);
 
+// What artidx-diff does: both files read, compared and reported, with no listing made.
+void BM_DiffEverySlotDiffers(benchmark::State& state)
+{
+    CountingReport report;
+    const auto file1 = BenchFile("a.mul");
+    const auto file2 = BenchFile("other.mul");
+    for (auto _ : state) {
+        const ReadTable read1 = ReadIndex(file1);
+        const ReadTable read2 = ReadIndex(file2);
+        WriteReport(report, CompareTables(*read1.table, *read2.table));
+    }
+    state.counters["lines"] = static_cast<double>(report.lines);
+}
+BENCHMARK(BM_DiffEverySlotDiffers)->Unit(benchmark::kMicrosecond);
+
 void BM_CompareEverySlotDiffersSeekRead(benchmark::State& state) { Compare<true>(state, "other.mul"); }
 BENCHMARK(BM_CompareEverySlotDiffersSeekRead)->Unit(benchmark::kMicrosecond);
 

@@ -116,14 +116,19 @@ Options ParseOptions(int argc, char** argv)
     return options;
 }
 
-std::size_t Read(const artidx::Operand& file, artidx::IndexTable& table)
+artidx::ReadTable Read(artidx::Operand& file)
 {
-    if (!file.standardInput)
-        return artidx::ReadIndexFile(file.path, table);
+    if (!file.standardInput) {
+        auto read = artidx::ReadIndex(file.path);
+        file.records = read.wholeRecords;
+        return read;
+    }
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
-    return artidx::ReadIndexStream(stdin, "standard input", table);
+    auto read = artidx::ReadIndex(stdin, "standard input");
+    file.records = read.wholeRecords;
+    return read;
 }
 
 void WarnIfShort(const Options& options, const artidx::Operand& file)
@@ -135,31 +140,30 @@ void WarnIfShort(const Options& options, const artidx::Operand& file)
 
 int Run(Options& options, artidx::Output& out)
 {
-    auto tables = std::make_unique<artidx::IndexTable[]>(2);
     if (options.list) {
         artidx::Operand& file = options.files[0];
-        if (options.json || options.quiet) {
-            file.records = Read(file, tables[0]);
-            if (options.json && !options.quiet)
-                out << artidx::ListJson(file, tables[0]);
-        } else {
+        const artidx::ReadTable read = Read(file);
+        if (options.json && !options.quiet) {
+            out << artidx::ListJson(file, *read.table);
+        } else if (!options.quiet) {
             artidx::StreamListSink list(out);
-            file.records = artidx::LoadIndexFile(list, file.path, tables[0],
-                                                 [&file](const auto&, auto& table) { return Read(file, table); });
+            list.AddSlots(*read.table);
         }
         WarnIfShort(options, file);
         return Same;
     }
 
-    options.files[0].records = Read(options.files[0], tables[0]);
-    options.files[1].records = Read(options.files[1], tables[1]);
+    const artidx::ReadTable read1 = Read(options.files[0]);
+    const artidx::ReadTable read2 = Read(options.files[1]);
+    const artidx::IndexTable& table1 = *read1.table;
+    const artidx::IndexTable& table2 = *read2.table;
     // Only the differing slots are looked at again; no listing line is made.
-    const artidx::Comparison comparison = artidx::CompareTables(tables[0], tables[1]);
+    const artidx::Comparison comparison = artidx::CompareTables(table1, table2);
     if (options.json && !options.quiet) {
-        out << artidx::CompareJson(options.files[0], options.files[1], comparison, tables[0], tables[1]);
+        out << artidx::CompareJson(options.files[0], options.files[1], comparison, table1, table2);
     } else if (!options.quiet) {
         artidx::StreamReportSink plain(out);
-        artidx::StreamReportSink verbose(out, comparison, tables[0], tables[1]);
+        artidx::StreamReportSink verbose(out, comparison, table1, table2);
         artidx::WriteReport(options.verbose ? verbose : plain, comparison);
     }
     WarnIfShort(options, options.files[0]);

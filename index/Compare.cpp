@@ -3,6 +3,7 @@
 #include "Loader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace artidx {
 
@@ -59,10 +60,17 @@ std::optional<DifferenceKind> CompareSlot(const IndexEntry& a, const IndexEntry&
 
 Comparison CompareTables(const IndexTable& table1, const IndexTable& table2)
 {
+    // Most of two index files is alike, and a block compare passes over alike runs far faster.
+    constexpr std::size_t Run = 64;
     Comparison comparison;
-    for (std::size_t slot = 0; slot < SlotCount; ++slot) {
-        if (const auto kind = CompareSlot(table1[slot], table2[slot]))
-            comparison.differences.push_back({static_cast<std::uint32_t>(slot), *kind});
+    for (std::size_t first = 0; first < SlotCount; first += Run) {
+        const std::size_t end = std::min(first + Run, SlotCount);
+        if (std::memcmp(&table1[first], &table2[first], (end - first) * RecordBytes) == 0)
+            continue;
+        for (std::size_t slot = first; slot < end; ++slot) {
+            if (const auto kind = CompareSlot(table1[slot], table2[slot]))
+                comparison.differences.push_back({static_cast<std::uint32_t>(slot), *kind});
+        }
     }
     return comparison;
 }

@@ -7,10 +7,11 @@
 namespace artidx {
 
 // One record of an art index file, in file order; the file stores it little-endian.
+// Trivial, so that a table read from a file is not zero-filled first; IndexEntry{} is all zero.
 struct IndexEntry {
-    std::int32_t Position = 0;  // -1 marks a slot as absent
-    std::int32_t Size = 0;
-    std::int32_t Extra = 0;
+    std::int32_t Position;  // -1 marks a slot as absent
+    std::int32_t Size;
+    std::int32_t Extra;
 
     friend bool operator==(const IndexEntry&, const IndexEntry&) = default;
 };
@@ -21,7 +22,7 @@ inline constexpr std::size_t ArtBase = 0x4000;
 inline constexpr std::size_t RecordBytes = sizeof(IndexEntry);
 inline constexpr std::size_t TableBytes = SlotCount * RecordBytes;
 
-// Value-initialising an IndexTable zero-fills every field.
+// Value-initialising an IndexTable, as in IndexTable{}, zero-fills every field.
 using IndexTable = std::array<IndexEntry, SlotCount>;
 
 // What a slot reads as when the file ends before its record does.

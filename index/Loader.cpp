@@ -116,31 +116,75 @@ std::filesystem::path FullPath(const std::filesystem::path& file)
     return error ? file : full.lexically_normal();
 }
 
-std::size_t ReadIndexStream(std::FILE* file, const std::string& source, IndexTable& table)
-{
-    // A read that fails half way must not leave the table half overwritten.
-    const auto scratch = std::make_unique_for_overwrite<IndexEntry[]>(SlotCount);
-    errno = 0;
-    const std::size_t bytes = std::fread(scratch.get(), 1, TableBytes, file);
-    if (bytes < TableBytes && std::ferror(file))
-        throw FileReadError::Of(source, Reason(errno != 0 ? errno : EIO));
+namespace {
 
-    const std::size_t whole = bytes / RecordBytes;
-    std::copy_n(scratch.get(), whole, table.begin());
-    std::fill(table.begin() + static_cast<std::ptrdiff_t>(whole), table.end(), EmptyEntry);
+// Reads up to a table's bytes; a short count means the end of the file. Errors name what
+// source() gives, made only when needed.
+template <class Source>
+std::size_t ReadBytes(std::FILE* file, void* into, const Source& source)
+{
+#ifdef _WIN32
+    errno = 0;
+    const std::size_t bytes = std::fread(into, 1, TableBytes, file);
+    if (bytes < TableBytes && std::ferror(file))
+        throw FileReadError::Of(source(), Reason(errno != 0 ? errno : EIO));
+    return bytes;
+#else
+    // Straight from the descriptor: stdio would only copy, and checks we need not pay for.
+    const int fd = ::fileno(file);
+    auto* at = static_cast<char*>(into);
+    std::size_t bytes = 0;
+    while (bytes < TableBytes) {
+        const ssize_t got = ::read(fd, at + bytes, TableBytes - bytes);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileReadError::Of(source(), Reason(errno));
+        }
+        bytes += static_cast<std::size_t>(got);
+    }
+    return bytes;
+#endif
+}
+
+template <class Source>
+ReadTable ReadFrom(std::FILE* file, const Source& source)
+{
+    ReadTable read{std::make_unique_for_overwrite<IndexTable>()};
+    IndexTable& table = *read.table;
+    const std::size_t bytes = ReadBytes(file, table.data(), source);
+    read.wholeRecords = bytes / RecordBytes;
+    std::fill(table.begin() + static_cast<std::ptrdiff_t>(read.wholeRecords), table.end(), EmptyEntry);
     if constexpr (std::endian::native == std::endian::big) {
         for (auto& entry : table)
             entry = {SwapBytes(entry.Position), SwapBytes(entry.Size), SwapBytes(entry.Extra)};
     }
-    return whole;
+    return read;
+}
+
+}  // namespace
+
+ReadTable ReadIndex(std::FILE* file, const std::string& source)
+{
+    return ReadFrom(file, [&source] { return source; });
+}
+
+ReadTable ReadIndex(const std::filesystem::path& fileName)
+{
+    const FileHandle file = OpenShared(fileName);
+    // Our one large read goes straight into the table; a stream buffer would only copy it.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    return ReadFrom(file.get(), [&fileName] { return Source(fileName); });
 }
 
 std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& table)
 {
-    const FileHandle file = OpenShared(fileName);
-    // Our one large read goes straight into the scratch table; a stream buffer would only copy it.
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    return ReadIndexStream(file.get(), Source(fileName), table);
+    // A read that fails half way must not leave the table half overwritten.
+    const ReadTable read = ReadIndex(fileName);
+    table = *read.table;
+    return read.wholeRecords;
 }
 
 std::size_t LoadIndexFile(ListSink& list, const std::filesystem::path& fileName, IndexTable& table,

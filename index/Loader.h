@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -41,14 +42,22 @@ std::string Utf8Text(const std::filesystem::path& file);
 // The absolute, normalised path that messages name.
 std::filesystem::path FullPath(const std::filesystem::path& file);
 
+// A table read afresh, and how many whole records the file gave for it.
+struct ReadTable {
+    std::unique_ptr<IndexTable> table;
+    std::size_t wholeRecords = 0;
+};
+
+// Reads the file into a new table, every slot filled as ReadIndexFile fills it.
+ReadTable ReadIndex(const std::filesystem::path& fileName);
+// The same from a stream already open, such as standard input; errors name the source, as in
+// "file \"/full/path\"" or "standard input".
+ReadTable ReadIndex(std::FILE* file, const std::string& source);
+
 // Fills every slot of the table from the file; a slot whose record the file does not
 // wholly hold reads as EmptyEntry. Returns how many whole records the file gave.
 // A file that cannot be opened or read leaves the table as it was.
 std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& table);
-
-// The same from a stream already open, such as standard input; errors name the source, as in
-// "file \"/full/path\"" or "standard input".
-std::size_t ReadIndexStream(std::FILE* file, const std::string& source, IndexTable& table);
 
 // Reads a file into a table as ReadIndexFile does; a front end may read elsewhere meanwhile.
 using IndexReader = std::function<std::size_t(const std::filesystem::path& fileName, IndexTable& table)>;
