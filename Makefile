@@ -1,12 +1,14 @@
 # make build: install what is missing, configure and build into build/
-# make test:  build, then run the whole suite (also under the sanitizers)
+# make test:  build, then run the whole suite (also under the sanitizers, and for Windows under wine)
 # make run:   build, then start the window (or, with no display, compare the example files)
 SHELL := /bin/bash
-PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev libbenchmark-dev
+PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest \
+            libbenchmark-dev nlohmann-json3-dev git g++-mingw-w64-x86-64-posix wine64
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
+WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: deps build build-asan test run clean
+.PHONY: deps build build-asan build-windows test test-windows run clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -25,14 +27,26 @@ build-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan
 
-test: build build-asan
+build-windows: deps
+	cmake --preset windows
+	cmake --build --preset windows
+
+# The wine prefix is made once, before tests start wine side by side.
+test-windows: build-windows
+	@if [ ! -f build-windows/wine/system.reg ]; then \
+	    $(WINE) /usr/lib/wine/wine64 wineboot --init 2>/dev/null; \
+	    $(WINE) /usr/lib/wine/wineserver -w; \
+	fi
+	ctest --preset windows
+
+test: build build-asan test-windows
 	ctest --preset default
 	ctest --preset asan
 
 run: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
-	    echo "Example files to compare: $(CURDIR)/$(EXAMPLES)/installed-artidx.mul and $(CURDIR)/$(EXAMPLES)/working-artidx.mul"; \
-	    build/bin/artidx-compare; \
+	    echo "Comparing the example files $(EXAMPLES)/installed-artidx.mul and $(EXAMPLES)/working-artidx.mul"; \
+	    build/bin/artidx-compare $(EXAMPLES)/installed-artidx.mul $(EXAMPLES)/working-artidx.mul; \
 	else \
 	    echo "No display to open the window on; comparing the example files with artidx-diff instead."; \
 	    build/bin/artidx-diff $(EXAMPLES)/installed-artidx.mul $(EXAMPLES)/working-artidx.mul; \
@@ -40,4 +54,4 @@ run: build
 	fi
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-windows

@@ -175,9 +175,7 @@ int Run(Options& options, artidx::Output& out)
 
 int main(int argc, char** argv)
 {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    // Text mode stays: on Windows, printed lines end in CR LF as other programs' lines do there.
     artidx::Output out(stdout);
     int status = Trouble;
     try {

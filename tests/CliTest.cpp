@@ -1,70 +1,46 @@
 #include "Fixtures.h"
+#include "RunProgram.h"
 #include "index/Lines.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-extern char** environ;
 
 namespace artidx::test {
 namespace {
 
-struct Outcome {
-    std::string out;
-    std::string err;
-    int status = -1;
-
-    bool operator==(const Outcome&) const = default;
-    friend void PrintTo(const Outcome& o, std::ostream* s)
-    {
-        *s << "{out: \"" << o.out.substr(0, 400) << "\", err: \"" << o.err << "\", status: " << o.status << "}";
-    }
-};
-
-std::string Slurp(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs artidx-diff with the given arguments and standard input (none by default), both outputs
 // caught; standard output may go elsewhere instead.
-Outcome RunDiff(const TempDir& dir, std::vector<std::string> args, const char* input = "/dev/null",
+Outcome RunDiff(const TempDir& dir, const std::vector<std::string>& args, const char* input = nullptr,
                 const char* output = nullptr)
 {
-    const auto outFile = dir / "stdout.txt";
-    const auto errFile = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output != nullptr ? output : outFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), ARTIDX_DIFF);
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, ARTIDX_DIFF, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        throw std::runtime_error("cannot start " ARTIDX_DIFF);
-    int wait = 0;
-    waitpid(pid, &wait, 0);
-    return {output != nullptr ? std::string() : Slurp(outFile), Slurp(errFile),
-            WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait)};
+    const std::filesystem::path in = input != nullptr ? PathFromUtf8(input) : std::filesystem::path();
+    const std::filesystem::path out = output != nullptr ? PathFromUtf8(output) : std::filesystem::path();
+    return RunProgram(ProgramBeside(ARTIDX_DIFF), args, dir.path(), input != nullptr ? &in : nullptr,
+                      output != nullptr ? &out : nullptr);
+}
+
+// What a run should give, its printed lines ended as the platform ends them.
+struct Expected : Outcome {
+    Expected(const std::string& out, const std::string& err, int status)
+        : Outcome{Printed(out), Printed(err), status}
+    {
+    }
+    friend void PrintTo(const Expected& e, std::ostream* s) { PrintTo(static_cast<const Outcome&>(e), s); }
+};
+
+// The lines of a program's output, each without its platform's line end.
+std::vector<std::string> LinesOf(const std::string& out)
+{
+    const std::string end = Printed("\n");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t next = out.find(end, at);
+        lines.push_back(out.substr(at, next - at));
+        at = next == std::string::npos ? out.size() : next + end.size();
+    }
+    return lines;
 }
 
 constexpr IndexEntry Present{0x100, 0x40, 0};
@@ -90,8 +66,8 @@ protected:
         std::filesystem::create_directory(dir / "folder");
     }
 
-    std::string At(const char* name) const { return (dir / name).string(); }
-    std::string Full(const char* name) const { return std::filesystem::absolute(dir / name).string(); }
+    std::string At(const char* name) const { return Utf8Text(dir / name); }
+    std::string Full(const char* name) const { return Utf8Text(std::filesystem::absolute(dir / name)); }
 
     Outcome Run(std::vector<std::string> args) const { return RunDiff(dir, std::move(args)); }
 
@@ -110,7 +86,7 @@ TEST_F(CliTest, PrintsTheReportAndExitsLikeCmp)
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        Outcome expected;
+        Expected expected;
     };
     const std::vector<Case> cases = {
         {"equal files", {At("base.mul"), At("same.mul")}, {noDifferences, "", 0}},
@@ -146,7 +122,7 @@ TEST_F(CliTest, PrintsTheReportAndExitsLikeCmp)
         {"double dash ends options",
          {"--", At("base.mul"), "-q"},
          {"",
-          "artidx-diff: Cannot open file \"" + std::filesystem::absolute("-q").string()
+          "artidx-diff: Cannot open file \"" + Utf8Text(std::filesystem::absolute("-q"))
               + "\". No such file or directory\n",
           2}},
         {"version", {"--version"}, {"artidx-diff (artidx-compare) " ARTIDX_VERSION "\n", "", 0}},
@@ -164,7 +140,7 @@ TEST_F(CliTest, EverySlotDiffers)
     for (std::size_t slot = 0; slot < SlotCount; ++slot)
         (expected += ExistenceLine(slot)) += '\n';
     const Outcome outcome = Run({At("empty.mul"), At("base.mul")});
-    EXPECT_EQ(outcome, (Outcome{expected,
+    EXPECT_EQ(outcome, (Expected{expected,
                                 "artidx-diff: EOF on " + At("empty.mul")
                                     + " after 0 whole records of 32767; the missing slots read as empty\n",
                                 1}));
@@ -175,10 +151,7 @@ TEST_F(CliTest, ListsOneFile)
     const Outcome outcome = Run({"--list", At("changed.mul")});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    std::istringstream lines(outcome.out);
-    std::vector<std::string> rows;
-    for (std::string row; std::getline(lines, row);)
-        rows.push_back(row);
+    const std::vector<std::string> rows = LinesOf(outcome.out);
     ASSERT_EQ(rows.size(), SlotCount);
     EXPECT_EQ(
         (std::vector<std::string>{rows[0], rows[0x1A], rows[0x4000], rows[0x7FFE]}),
@@ -189,28 +162,43 @@ TEST_F(CliTest, OpensPathsWithBlanksAndNonAsciiLetters)
 {
     std::filesystem::create_directory(dir / "Kunst Ördner");
     std::filesystem::copy_file(dir / "changed.mul", dir / "Kunst Ördner/ärt ïdx.mul");
-    const std::string path = (dir / "Kunst Ördner/ärt ïdx.mul").string();
-    EXPECT_EQ(Run({"-q", At("base.mul"), path}), (Outcome{"", "", 1}));
-    EXPECT_EQ(Run({"-q", At("base.mul"), path + " "}).status, 2);
+    const std::string path = At("Kunst Ördner/ärt ïdx.mul");
+    EXPECT_EQ(Run({"-q", At("base.mul"), path}), (Expected{"", "", 1}));
+    EXPECT_EQ(Run({"-q", At("base.mul"), path + " "}).status, OnWindows ? 1 : 2)
+        << "Windows drops a trailing blank from a file name";
+    // Letters outside any one ANSI code page, in the arguments and in the messages.
+    for (const char* name : {"Ω.mul", "日本.mul", "€ art.mul"}) {
+        std::filesystem::copy_file(dir / "changed.mul", dir / name);
+        EXPECT_EQ(Run({"-q", At("base.mul"), At(name)}), (Expected{"", "", 1})) << name;
+        const std::string missing = std::string("missing ") + name;
+        EXPECT_EQ(Run({At(missing.c_str()), At("base.mul")}).err,
+                  Printed("artidx-diff: Cannot open file \"" + Full(missing.c_str()) + "\". No such file or directory\n"));
+    }
 }
 
 TEST_F(CliTest, HelpDescribesUsageAndExitStatus)
 {
     const Outcome outcome = Run({"--help"});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_TRUE(outcome.out.starts_with("Usage: artidx-diff [OPTION]... FILE1 FILE2\n")) << outcome.out;
+    EXPECT_TRUE(outcome.out.starts_with(Printed("Usage: artidx-diff [OPTION]... FILE1 FILE2\n"))) << outcome.out;
     EXPECT_NE(outcome.out.find("Exit status is 0 if no slot differs, 1 if some slot differs, 2 if trouble."),
               std::string::npos);
 }
 
 TEST_F(CliTest, TakesOptionsTheGnuWay)
 {
-    const std::string fourLines = Run({At("base.mul"), At("changed.mul")}).out;
-    const std::string listing = Run({"--list", At("changed.mul")}).out;
-    ASSERT_EQ(listing.size(), Slurp(dir / "stdout.txt").size());
+    const auto unprinted = [](const std::string& printed) {
+        std::string text;
+        for (const std::string& line : LinesOf(printed))
+            text += line + "\n";
+        return text;
+    };
+    const std::string fourLines = unprinted(Run({At("base.mul"), At("changed.mul")}).out);
+    const std::string listing = unprinted(Run({"--list", At("changed.mul")}).out);
+    ASSERT_EQ(LinesOf(Slurp(dir / "stdout.txt")).size(), SlotCount);
     struct Case {
         std::vector<std::string> args;
-        Outcome expected;
+        Expected expected;
     };
     const std::vector<Case> cases = {
         {{"-lq", At("changed.mul")}, {"", "", 0}},
@@ -241,22 +229,22 @@ TEST_F(CliTest, ReadsOneFileFromStandardInput)
 {
     const std::string input = At("changed.mul");
     EXPECT_EQ(RunDiff(dir, {"-q", At("base.mul"), "-"}, input.c_str()).status, 1);
-    EXPECT_EQ(RunDiff(dir, {"-", At("changed.mul")}, input.c_str()), (Outcome{"NO DIFFERENZES FOUND!\n", "", 0}));
+    EXPECT_EQ(RunDiff(dir, {"-", At("changed.mul")}, input.c_str()), (Expected{"NO DIFFERENZES FOUND!\n", "", 0}));
     EXPECT_EQ(RunDiff(dir, {"-l", "-"}, input.c_str()).out, Run({"-l", At("changed.mul")}).out);
     const std::string shortInput = At("short.mul");
     EXPECT_EQ(RunDiff(dir, {"-", At("absent.mul")}, shortInput.c_str()).err,
-              "artidx-diff: EOF on - after 5 whole records of 32767; the missing slots read as empty\n");
+              Printed("artidx-diff: EOF on - after 5 whole records of 32767; the missing slots read as empty\n"));
 }
 
 TEST_F(CliTest, VerboseFollowsEachLineWithBothRecords)
 {
     EXPECT_EQ(Run({"-v", At("base.mul"), At("changed.mul")}),
-              (Outcome{"Land: Difference in existance :0x1A\t(S:0x40) (leer)\n"
+              (Expected{"Land: Difference in existance :0x1A\t(S:0x40) (leer)\n"
                        "Land: Difference in SIZE :0x3FFF\t(S:0x40) (S:0x0)\n"
                        "Art: Difference in SIZE :0x0\t(S:0x40) (S:0x120)\n"
                        "Art: Difference in existance :0x3FFE\t(S:0x40) (leer)\n",
                        "", 1}));
-    EXPECT_EQ(Run({"--verbose", At("base.mul"), At("same.mul")}), (Outcome{"NO DIFFERENZES FOUND!\n", "", 0}));
+    EXPECT_EQ(Run({"--verbose", At("base.mul"), At("same.mul")}), (Expected{"NO DIFFERENZES FOUND!\n", "", 0}));
 }
 
 TEST_F(CliTest, JsonGivesTheFilesTheDifferencesAndTheCounts)
@@ -286,7 +274,7 @@ TEST_F(CliTest, JsonGivesTheFilesTheDifferencesAndTheCounts)
 
     const auto same = nlohmann::json::parse(Run({"--json", At("base.mul"), At("same.mul")}).out);
     EXPECT_EQ(same["differences"], nlohmann::json::array());
-    EXPECT_EQ(Run({"--json", "-q", At("base.mul"), At("changed.mul")}), (Outcome{"", "", 1}));
+    EXPECT_EQ(Run({"--json", "-q", At("base.mul"), At("changed.mul")}), (Expected{"", "", 1}));
 }
 
 TEST_F(CliTest, JsonListsEverySlotAndNamesStandardInputWithoutAPath)
@@ -303,6 +291,8 @@ TEST_F(CliTest, JsonListsEverySlotAndNamesStandardInputWithoutAPath)
 
 TEST_F(CliTest, JsonStaysValidForAPathThatIsNotUtf8)
 {
+    if (OnWindows)
+        GTEST_SKIP() << "Windows file names are UTF-16 and cannot hold such bytes";
     const std::string odd = At("base.mul") + "\xFF\xFE\"\\";
     std::filesystem::copy_file(dir / "base.mul", std::filesystem::path(odd));
     const Outcome outcome = Run({"--json", odd, At("same.mul")});
@@ -313,6 +303,8 @@ TEST_F(CliTest, JsonStaysValidForAPathThatIsNotUtf8)
 
 TEST_F(CliTest, AFailedWriteIsTroubleEvenForHelp)
 {
+    if (OnWindows)
+        GTEST_SKIP() << "needs a device that refuses writes";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"--version"}, {At("base.mul"), At("changed.mul")}}) {
         const Outcome outcome = RunDiff(dir, args, "/dev/null", "/dev/full");
@@ -333,6 +325,8 @@ std::string Shell(const std::filesystem::path& folder, const std::string& comman
 
 TEST_F(CliTest, GitDiffShowsTheListingLinesOfChangedSlots)
 {
+    if (OnWindows)
+        GTEST_SKIP() << "runs git and a shell";
     const auto repo = dir / "repo";
     std::filesystem::create_directory(repo);
     const std::string git = "HOME='" + repo.string() + "' GIT_CONFIG_NOSYSTEM=1 git -c user.name=t -c user.email=t@t";

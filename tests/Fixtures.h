@@ -18,6 +18,12 @@ void PrintTo(const IndexEntry& entry, std::ostream* out);
 
 namespace artidx::test {
 
+#ifdef _WIN32
+inline constexpr bool OnWindows = true;
+#else
+inline constexpr bool OnWindows = false;
+#endif
+
 // A fresh folder for one test's files, removed with everything in it afterwards.
 class TempDir {
 public:

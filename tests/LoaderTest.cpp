@@ -103,7 +103,7 @@ TEST_F(LoaderTest, MissingFileEmptiesTheListAndKeepsTheTable)
         Load(dir / "missing.mul");
         FAIL() << "no error for a missing file";
     } catch (const FileOpenError& error) {
-        const auto full = std::filesystem::absolute(dir / "missing.mul").string();
+        const auto full = Utf8Text(std::filesystem::absolute(dir / "missing.mul"));
         EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + full + "\". No such file or directory");
     }
     EXPECT_EQ(journal, Journal{"list Clear"});
@@ -115,6 +115,7 @@ struct FailureCase {
     const char* name;
     const char* path;  // relative to the test folder, which holds "artidx.mul" and "sub/"
     const char* reason;
+    const char* windowsReason;  // where Windows answers otherwise; nullptr: the file opens there
 };
 
 class OpenFailureTest : public LoaderTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -125,22 +126,29 @@ TEST_P(OpenFailureTest, NamesTheFullPathAndTheReason)
     std::filesystem::create_directory(dir / "sub");
     const auto file = dir / GetParam().path;
     const auto full = (std::filesystem::absolute(dir.path()) / GetParam().path).lexically_normal();
+    const char* reason = OnWindows ? GetParam().windowsReason : GetParam().reason;
+    if (reason == nullptr) {
+        EXPECT_EQ(Load(file), TableOf(Numbered(4))) << "Windows drops a trailing blank from a file name";
+        return;
+    }
     try {
         Load(file);
         FAIL() << "no error for " << file;
     } catch (const FileOpenError& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + full.string() + "\". " + GetParam().reason);
+        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + Utf8Text(full) + "\". " + reason);
     }
     EXPECT_EQ((std::vector<IndexEntry>{table->begin(), table->end()}), TableOf(Records(SlotCount, {7, 7, 7})));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, OpenFailureTest,
-    ::testing::Values(FailureCase{"Directory", "sub", "Is a directory"},
-                      FailureCase{"TrailingBlankIsKept", "artidx.mul ", "No such file or directory"},
-                      FailureCase{"LeadingBlankIsKept", " artidx.mul", "No such file or directory"},
-                      FailureCase{"DotDotIsResolved", "sub/../nothing.mul", "No such file or directory"},
-                      FailureCase{"FileAsFolder", "artidx.mul/x", "Not a directory"}),
+    ::testing::Values(FailureCase{"Directory", "sub", "Is a directory", "Is a directory"},
+                      FailureCase{"TrailingBlankIsKept", "artidx.mul ", "No such file or directory", nullptr},
+                      FailureCase{"LeadingBlankIsKept", " artidx.mul", "No such file or directory",
+                                  "No such file or directory"},
+                      FailureCase{"DotDotIsResolved", "sub/../nothing.mul", "No such file or directory",
+                                  "No such file or directory"},
+                      FailureCase{"FileAsFolder", "artidx.mul/x", "Not a directory", "No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderTest, OpensPathsWithBlanksAndNonAsciiLetters)
@@ -148,8 +156,13 @@ TEST_F(LoaderTest, OpensPathsWithBlanksAndNonAsciiLetters)
     std::filesystem::create_directory(dir / "Kunst Ördner");
     const auto records = Numbered(SlotCount);
     WriteIndex(dir / "Kunst Ördner/ärt ïdx.mul", records);
-    const auto typed = (dir.path() / "Kunst Ördner").u8string() + u8"/ärt ïdx.mul";
+    const auto typed = (dir / "Kunst Ördner").u8string() + u8"/ärt ïdx.mul";
     EXPECT_EQ(Load(PathFromUtf8(std::string(typed.begin(), typed.end()))), records);
+    // Letters outside any one ANSI code page.
+    for (const char* name : {"Ω.mul", "日本.mul", "€ art.mul"}) {
+        WriteIndex(dir / name, records);
+        EXPECT_EQ(Load(PathFromUtf8(Utf8Text(dir.path()) + "/" + name)), records) << name;
+    }
 }
 
 TEST_F(LoaderTest, RelativePathIsReportedInFull)
@@ -164,7 +177,7 @@ TEST_F(LoaderTest, RelativePathIsReportedInFull)
         message = error.what();
     }
     std::filesystem::current_path(saved);
-    EXPECT_EQ(message, "Cannot open file \"" + expected.string() + "\". No such file or directory");
+    EXPECT_EQ(message, "Cannot open file \"" + Utf8Text(expected) + "\". No such file or directory");
 }
 
 }  // namespace
