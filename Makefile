@@ -1,14 +1,22 @@
-# make build: install what is missing, configure and build into build/
-# make test:  build, then run the whole suite (also under the sanitizers, and for Windows under wine)
-# make run:   build, then start the window (or, with no display, compare the example files)
+# make build:   install what is missing, configure and build into build/
+# make test:    build, then run the whole suite (also under the sanitizers, and for Windows under
+#               wine), the format and tidy checks, and the package's own check
+# make run:     build, then start the window on the example files (or, with no display, compare
+#               them with artidx-diff)
+# make package: build the Debian package into build/
 SHELL := /bin/bash
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest \
-            libbenchmark-dev nlohmann-json3-dev git g++-mingw-w64-x86-64-posix wine64
+            libbenchmark-dev nlohmann-json3-dev git g++-mingw-w64-x86-64-posix wine64 \
+            clang-format clang-tidy dpkg-dev desktop-file-utils appstream
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: deps build build-asan build-windows test test-windows run clean
+SOURCES = $(shell find index cli widgets app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
+OURS := $(CURDIR)/(index|cli|widgets|app|tests|bench|examples)/|$(CURDIR)/Unit1
+
+.PHONY: deps build build-asan build-windows test test-windows check-format check-tidy package check-package \
+        run clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -39,9 +47,24 @@ test-windows: build-windows
 	fi
 	ctest --preset windows
 
-test: build build-asan test-windows
-	ctest --preset default
+check-format: deps
+	clang-format --dry-run -Werror $(SOURCES)
+
+# Our own sources and headers only; any finding fails the check.
+check-tidy: build
+	@run-clang-tidy -p build -quiet -j 2 -header-filter='^($(OURS))' '^($(OURS)).*\.cpp$$' >build/tidy.log 2>&1; \
+	if grep -E 'warning:|error:' build/tidy.log; then echo "clang-tidy found the above"; exit 1; fi; \
+	echo "clang-tidy: no findings"
+
+package: build
+	cmake --build --preset default --target package
+
+check-package: package
+	tests/check-package.sh $$(ls -t build/artidx-compare_*.deb | head -1) build/examples
+
+test: check-format build build-asan test-windows check-tidy check-package
 	ctest --preset asan
+	ctest --preset default
 
 run: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \

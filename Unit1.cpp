@@ -14,9 +14,9 @@
 #include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
-#include <QScopeGuard>
 #include <QShortcut>
 #include <QStyle>
 
@@ -114,7 +114,7 @@ TForm1::TForm1(QWidget* parent)
     Memo1->SetLineToolTip([this](int line) {
         return compared_ && line >= 0 && static_cast<std::size_t>(line) < comparison_.Count()
                    ? ComparedTables{&comparison_, &Table1, &Table2}.Details(
-                         comparison_.differences[static_cast<std::size_t>(line)].slot)
+                       comparison_.differences[static_cast<std::size_t>(line)].slot)
                    : QString();
     });
 
@@ -124,7 +124,7 @@ TForm1::TForm1(QWidget* parent)
     connect(bar1, &QScrollBar::valueChanged, bar2, &QScrollBar::setValue);
     connect(bar2, &QScrollBar::valueChanged, bar1, &QScrollBar::setValue);
 
-    const auto shortcut = [this](QKeySequence keys, void (TForm1::*step)()) {
+    const auto shortcut = [this](const QKeySequence& keys, void (TForm1::*step)()) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, step);
     };
     shortcut(QKeySequence(Qt::Key_F7), &TForm1::NextDifference);
@@ -137,7 +137,10 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::Button1Click(QObject* /*Sender*/) { RunCompare(Edit1->text(), Edit2->text()); }
 
-void TForm1::StartCompare() { Guarded([this] { Button1Click(Button1); })(); }
+void TForm1::StartCompare()
+{
+    Guarded([this] { Button1Click(Button1); })();
+}
 
 void TForm1::RunCompare(const QString& text1, const QString& text2)
 {
@@ -148,9 +151,8 @@ void TForm1::RunCompare(const QString& text1, const QString& text2)
     running_ = true;
     const auto done = qScopeGuard([this] { running_ = false; });
     try {
-        comparison_ = artidx::CompareIndexFiles(*StatusBar1, PathFromText(text1), PathFromText(text2),
-                                                ListBox1->Rows(), ListBox2->Rows(), *Memo1, Table1, Table2,
-                                                ReadIndexFileResponsively);
+        comparison_ = artidx::CompareIndexFiles(*StatusBar1, PathFromText(text1), PathFromText(text2), ListBox1->Rows(),
+                                                ListBox2->Rows(), *Memo1, Table1, Table2, ReadIndexFileResponsively);
     } catch (const ReadAbandoned&) {
         return;  // the program is closing
     } catch (...) {
@@ -207,13 +209,13 @@ void TForm1::WatchedChanged()
         return;
     QStringList changed;
     QStringList gone;
-    const char* names[] = {"first", "second"};
     for (std::size_t i = 0; i < watched_.size(); ++i) {
+        const QString name = i == 0 ? tr("first") : tr("second");
         const auto stamp = Stamp(watched_[i].path);
         if (!stamp)
-            gone.push_back(tr("The %1 file is gone from disk").arg(QLatin1String(names[i])));
+            gone.push_back(tr("The %1 file is gone from disk").arg(name));
         else if (stamp != watched_[i].stamp)
-            changed.push_back(tr("the %1 file").arg(QLatin1String(names[i])));
+            changed.push_back(tr("the %1 file").arg(name));
     }
     if (!gone.isEmpty()) {
         StatusBar1->showMessage(gone.join(QStringLiteral("; ")) + tr("; the result shown is of the last compare"));
@@ -313,8 +315,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         drop->acceptProposedAction();
         return true;
     }
-    default:
-        return QWidget::eventFilter(watched, event);
+    default: return QWidget::eventFilter(watched, event);
     }
 }
 
@@ -338,7 +339,8 @@ void TForm1::ShowCompared(bool shown)
         return;
     }
     std::string summary = artidx::DifferenceCountText(comparison_);
-    for (const auto& [file, whole] : {std::pair{1, comparison_.wholeRecords1}, std::pair{2, comparison_.wholeRecords2}}) {
+    for (const auto& [file, whole] :
+         {std::pair{1, comparison_.wholeRecords1}, std::pair{2, comparison_.wholeRecords2}}) {
         if (const std::string text = artidx::ShortFileText(file, whole); !text.empty())
             summary += ". " + text;
     }

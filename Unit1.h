@@ -76,8 +76,8 @@ private:
 
     // The files of the last compare that succeeded, watched for changes on disk.
     struct Watched {
-        QString text;  // as the field held it
-        QString path;  // what it means
+        QString text;                                                  // as the field held it
+        QString path;                                                  // what it means
         std::optional<std::pair<std::uintmax_t, std::int64_t>> stamp;  // size and modification time
     };
     std::array<Watched, 2> watched_;

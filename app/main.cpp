@@ -2,21 +2,19 @@
 #include "Unit1.h"
 #include "widgets/Application.h"
 
+#include "artidx/Version.h"
+
 #include <QFile>
 
 #include <cstdio>
-
-#ifndef ARTIDX_VERSION
-#define ARTIDX_VERSION "0.0"
-#endif
 
 namespace {
 
 // Help, version and usage errors are answered before any window, so they need no display.
 int Answer(const Arguments& arguments)
 {
-    const int written = arguments.help ? std::fputs(WindowHelpText, stdout)
-                                       : std::printf("artidx-compare %s\n", ARTIDX_VERSION);
+    const int written =
+        arguments.help ? std::fputs(WindowHelpText, stdout) : std::printf("artidx-compare %s\n", ARTIDX_VERSION);
     if (written < 0 || std::fflush(stdout) != 0) {
         std::fputs("artidx-compare: write error on standard output\n", stderr);
         return 2;

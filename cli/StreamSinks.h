@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/Output.h"
+#include "Output.h"
 #include "index/Compare.h"
 #include "index/Sinks.h"
 
@@ -42,6 +42,9 @@ public:
         , table2_(&table2)
     {
     }
+
+    // The sink keeps the compare, so it cannot be a temporary.
+    StreamReportSink(Output&, const Comparison&&, const IndexTable&, const IndexTable&) = delete;
 
     void BeginUpdate() override {}
     void Clear() override { line_ = 0; }

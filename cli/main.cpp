@@ -1,7 +1,8 @@
 // artidx-diff: the compare of two art index files for scripts, terminals and git.
-#include "cli/JsonReport.h"
-#include "cli/Output.h"
-#include "cli/StreamSinks.h"
+#include "JsonReport.h"
+#include "Output.h"
+#include "StreamSinks.h"
+#include "artidx/Version.h"
 #include "index/Compare.h"
 #include "index/Loader.h"
 
@@ -19,10 +20,6 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#endif
-
-#ifndef ARTIDX_VERSION
-#define ARTIDX_VERSION "0.0"
 #endif
 
 namespace {
@@ -195,7 +192,8 @@ int main(int argc, char** argv)
     }
     errno = 0;
     if (!out.Flush()) {
-        Say(std::string("write error on standard output") + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+        Say(std::string("write error on standard output")
+            + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
         return Trouble;
     }
     return status;

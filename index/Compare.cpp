@@ -19,8 +19,8 @@ auto LowerBound(const std::vector<SlotDifference>& differences, std::size_t slot
 
 std::size_t Comparison::CountOf(DifferenceKind kind) const
 {
-    return static_cast<std::size_t>(
-        std::count_if(differences.begin(), differences.end(), [kind](const SlotDifference& d) { return d.kind == kind; }));
+    return static_cast<std::size_t>(std::count_if(differences.begin(), differences.end(),
+                                                  [kind](const SlotDifference& d) { return d.kind == kind; }));
 }
 
 std::optional<std::size_t> Comparison::IndexOf(std::size_t slot) const

@@ -14,9 +14,9 @@ std::string Hex(std::int32_t value) { return std::string(HexText(static_cast<std
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size()
-           && std::equal(prefix.begin(), prefix.end(), text.begin(),
-                         [](char p, char t) { return p == std::tolower(static_cast<unsigned char>(t)); });
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char t) {
+               return p == std::tolower(static_cast<unsigned char>(t));
+           });
 }
 
 std::string_view Trimmed(std::string_view text)

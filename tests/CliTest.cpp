@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "RunProgram.h"
+#include "artidx/Version.h"
 #include "index/Lines.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ Outcome RunDiff(const TempDir& dir, const std::vector<std::string>& args, const 
 // What a run should give, its printed lines ended as the platform ends them.
 struct Expected : Outcome {
     Expected(const std::string& out, const std::string& err, int status)
-        : Outcome{Printed(out), Printed(err), status}
+        : Outcome(Printed(out), Printed(err), status)
     {
     }
     friend void PrintTo(const Expected& e, std::ostream* s) { PrintTo(static_cast<const Outcome&>(e), s); }
@@ -69,7 +70,7 @@ protected:
     std::string At(const char* name) const { return Utf8Text(dir / name); }
     std::string Full(const char* name) const { return Utf8Text(std::filesystem::absolute(dir / name)); }
 
-    Outcome Run(std::vector<std::string> args) const { return RunDiff(dir, std::move(args)); }
+    Outcome Run(const std::vector<std::string>& args) const { return RunDiff(dir, args); }
 
     TempDir dir;
 };
@@ -141,9 +142,9 @@ TEST_F(CliTest, EverySlotDiffers)
         (expected += ExistenceLine(slot)) += '\n';
     const Outcome outcome = Run({At("empty.mul"), At("base.mul")});
     EXPECT_EQ(outcome, (Expected{expected,
-                                "artidx-diff: EOF on " + At("empty.mul")
-                                    + " after 0 whole records of 32767; the missing slots read as empty\n",
-                                1}));
+                                 "artidx-diff: EOF on " + At("empty.mul")
+                                     + " after 0 whole records of 32767; the missing slots read as empty\n",
+                                 1}));
 }
 
 TEST_F(CliTest, ListsOneFile)
@@ -171,8 +172,9 @@ TEST_F(CliTest, OpensPathsWithBlanksAndNonAsciiLetters)
         std::filesystem::copy_file(dir / "changed.mul", dir / name);
         EXPECT_EQ(Run({"-q", At("base.mul"), At(name)}), (Expected{"", "", 1})) << name;
         const std::string missing = std::string("missing ") + name;
-        EXPECT_EQ(Run({At(missing.c_str()), At("base.mul")}).err,
-                  Printed("artidx-diff: Cannot open file \"" + Full(missing.c_str()) + "\". No such file or directory\n"));
+        EXPECT_EQ(
+            Run({At(missing.c_str()), At("base.mul")}).err,
+            Printed("artidx-diff: Cannot open file \"" + Full(missing.c_str()) + "\". No such file or directory\n"));
     }
 }
 
@@ -240,10 +242,10 @@ TEST_F(CliTest, VerboseFollowsEachLineWithBothRecords)
 {
     EXPECT_EQ(Run({"-v", At("base.mul"), At("changed.mul")}),
               (Expected{"Land: Difference in existance :0x1A\t(S:0x40) (leer)\n"
-                       "Land: Difference in SIZE :0x3FFF\t(S:0x40) (S:0x0)\n"
-                       "Art: Difference in SIZE :0x0\t(S:0x40) (S:0x120)\n"
-                       "Art: Difference in existance :0x3FFE\t(S:0x40) (leer)\n",
-                       "", 1}));
+                        "Land: Difference in SIZE :0x3FFF\t(S:0x40) (S:0x0)\n"
+                        "Art: Difference in SIZE :0x0\t(S:0x40) (S:0x120)\n"
+                        "Art: Difference in existance :0x3FFE\t(S:0x40) (leer)\n",
+                        "", 1}));
     EXPECT_EQ(Run({"--verbose", At("base.mul"), At("same.mul")}), (Expected{"NO DIFFERENZES FOUND!\n", "", 0}));
 }
 
@@ -261,14 +263,30 @@ TEST_F(CliTest, JsonGivesTheFilesTheDifferencesAndTheCounts)
          {{{"path", At("base.mul")}, {"fullPath", Full("base.mul")}, {"records", SlotCount}},
           {{"path", At("changed.mul")}, {"fullPath", Full("changed.mul")}, {"records", SlotCount}}}},
         {"differences",
-         {{{"slot", 0x1A}, {"group", "Land"}, {"number", 0x1A}, {"kind", "existence"},
-           {"first", record(0x100, 0x40, 0)}, {"second", record(-1, 0x40, 0)}},
-          {{"slot", 0x3FFF}, {"group", "Land"}, {"number", 0x3FFF}, {"kind", "size"},
-           {"first", record(0x100, 0x40, 0)}, {"second", record(0x100, 0, 0)}},
-          {{"slot", 0x4000}, {"group", "Art"}, {"number", 0}, {"kind", "size"},
-           {"first", record(0x100, 0x40, 0)}, {"second", record(0x100, 0x120, 0)}},
-          {{"slot", 0x7FFE}, {"group", "Art"}, {"number", 0x3FFE}, {"kind", "existence"},
-           {"first", record(0x100, 0x40, 0)}, {"second", record(-1, 0x40, 0)}}}},
+         {{{"slot", 0x1A},
+           {"group", "Land"},
+           {"number", 0x1A},
+           {"kind", "existence"},
+           {"first", record(0x100, 0x40, 0)},
+           {"second", record(-1, 0x40, 0)}},
+          {{"slot", 0x3FFF},
+           {"group", "Land"},
+           {"number", 0x3FFF},
+           {"kind", "size"},
+           {"first", record(0x100, 0x40, 0)},
+           {"second", record(0x100, 0, 0)}},
+          {{"slot", 0x4000},
+           {"group", "Art"},
+           {"number", 0},
+           {"kind", "size"},
+           {"first", record(0x100, 0x40, 0)},
+           {"second", record(0x100, 0x120, 0)}},
+          {{"slot", 0x7FFE},
+           {"group", "Art"},
+           {"number", 0x3FFE},
+           {"kind", "existence"},
+           {"first", record(0x100, 0x40, 0)},
+           {"second", record(-1, 0x40, 0)}}}},
         {"counts", {{"existence", 2}, {"size", 2}, {"total", 4}}}};
     EXPECT_EQ(json, expected);
 
@@ -284,9 +302,13 @@ TEST_F(CliTest, JsonListsEverySlotAndNamesStandardInputWithoutAPath)
     const auto json = nlohmann::json::parse(outcome.out);
     EXPECT_EQ(json["file"], (nlohmann::json{{"path", "-"}, {"fullPath", nullptr}, {"records", 5}}));
     ASSERT_EQ(json["slots"].size(), SlotCount);
-    EXPECT_EQ(json["slots"][0x4001], (nlohmann::json{{"slot", 0x4001}, {"group", "Art"}, {"number", 1},
-                                                     {"listed", "Art: 0x1(leer)"}, {"position", -1},
-                                                     {"size", -1}, {"extra", -1}}));
+    EXPECT_EQ(json["slots"][0x4001], (nlohmann::json{{"slot", 0x4001},
+                                                     {"group", "Art"},
+                                                     {"number", 1},
+                                                     {"listed", "Art: 0x1(leer)"},
+                                                     {"position", -1},
+                                                     {"size", -1},
+                                                     {"extra", -1}}));
 }
 
 TEST_F(CliTest, JsonStaysValidForAPathThatIsNotUtf8)
@@ -318,7 +340,7 @@ std::string Shell(const std::filesystem::path& folder, const std::string& comman
 {
     const std::string line = "cd '" + folder.string() + "' && " + command + " > git-out.txt 2>&1";
     const int status = std::system(line.c_str());
-    const std::string out = Slurp(folder / "git-out.txt");
+    std::string out = Slurp(folder / "git-out.txt");
     EXPECT_EQ(status, 0) << command << ": " << out;
     return out;
 }
@@ -335,7 +357,8 @@ TEST_F(CliTest, GitDiffShowsTheListingLinesOfChangedSlots)
     WriteFile(repo / ".gitattributes", "*.mul diff=artidx\n");
     std::filesystem::copy_file(dir / "base.mul", repo / "artidx.mul");
     Shell(repo, git + " add . && " + git + " commit -qm base");
-    std::filesystem::copy_file(dir / "changed.mul", repo / "artidx.mul", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(dir / "changed.mul", repo / "artidx.mul",
+                               std::filesystem::copy_options::overwrite_existing);
     const std::string diff = Shell(repo, git + " diff --no-color");
     for (const char* line : {"\n-Land: 0x1A(S:0x40)\n+Land: 0x1A(leer)\n", "\n-Land: 0x3FFF(S:0x40)\n",
                              "\n+Art: 0x0(S:0x120)\n", "\n-Art: 0x3FFE(S:0x40)\n+Art: 0x3FFE(leer)\n"})

@@ -105,8 +105,8 @@ TEST_F(CompareRunTest, NamesEachPhaseAndReplacesTheReportOnlyAfterBothLoads)
                        "status Finished comparing"}));
     EXPECT_EQ(report.lines,
               (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
-    EXPECT_EQ(summary.differences, (std::vector<SlotDifference>{{0x1A, DifferenceKind::Existence},
-                                                                {0x4000, DifferenceKind::Size}}));
+    EXPECT_EQ(summary.differences,
+              (std::vector<SlotDifference>{{0x1A, DifferenceKind::Existence}, {0x4000, DifferenceKind::Size}}));
     EXPECT_EQ(list2.rows[0x1A], "Land: 0x1A(leer)");
 }
 
@@ -219,31 +219,40 @@ TEST_P(FilePairTest, YieldsTheDifferingSlotsInOrderAndTheRecordCounts)
 constexpr auto Existence = DifferenceKind::Existence;
 constexpr auto Size = DifferenceKind::Size;
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, FilePairTest,
-    ::testing::Values(
-        FilePairCase{"Equal", {}, {}, SlotCount, SlotCount, {}},
-        FilePairCase{"OneOfEachKind",
-                     {{0x1A, {-1, 0x40, 0}}},
-                     {{0x150, {0x100, 0xA00, 0}}, {0x4000, {-2, 0x40, 0}}},
-                     SlotCount,
-                     SlotCount,
-                     {{0x1A, Existence}, {0x150, Size}}},
-        FilePairCase{"BothAbsentOtherSize", {{0x7000, {-1, 0, 0}}}, {{0x7000, {-1, 5, 0}}}, SlotCount, SlotCount,
-                     {{0x7000, Size}}},
-        FilePairCase{"SecondShortByThreeRecords",
-                     {},
-                     {},
-                     SlotCount,
-                     SlotCount - 3,
-                     {{SlotCount - 3, Existence}, {SlotCount - 2, Existence}, {SlotCount - 1, Existence}}},
-        FilePairCase{"FirstEmpty", {{5, {-1, -1, -1}}}, {}, 0, SlotCount, [] {
-                         std::vector<SlotDifference> all;
-                         for (std::uint32_t slot = 0; slot < SlotCount; ++slot)
-                             all.push_back({slot, Existence});
-                         return all;
-                     }()}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, FilePairTest,
+                         ::testing::Values(FilePairCase{"Equal", {}, {}, SlotCount, SlotCount, {}},
+                                           FilePairCase{"OneOfEachKind",
+                                                        {{0x1A, {-1, 0x40, 0}}},
+                                                        {{0x150, {0x100, 0xA00, 0}}, {0x4000, {-2, 0x40, 0}}},
+                                                        SlotCount,
+                                                        SlotCount,
+                                                        {{0x1A, Existence}, {0x150, Size}}},
+                                           FilePairCase{"BothAbsentOtherSize",
+                                                        {{0x7000, {-1, 0, 0}}},
+                                                        {{0x7000, {-1, 5, 0}}},
+                                                        SlotCount,
+                                                        SlotCount,
+                                                        {{0x7000, Size}}},
+                                           FilePairCase{"SecondShortByThreeRecords",
+                                                        {},
+                                                        {},
+                                                        SlotCount,
+                                                        SlotCount - 3,
+                                                        {{SlotCount - 3, Existence},
+                                                         {SlotCount - 2, Existence},
+                                                         {SlotCount - 1, Existence}}},
+                                           FilePairCase{"FirstEmpty",
+                                                        {{5, {-1, -1, -1}}},
+                                                        {},
+                                                        0,
+                                                        SlotCount,
+                                                        [] {
+                                                            std::vector<SlotDifference> all;
+                                                            for (std::uint32_t slot = 0; slot < SlotCount; ++slot)
+                                                                all.push_back({slot, Existence});
+                                                            return all;
+                                                        }()}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StepCase {
     const char* name;

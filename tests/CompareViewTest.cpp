@@ -195,8 +195,8 @@ TEST_F(CompareViewTest, AtTheEndsNothingMovesAndTheStatusSaysSo)
 
 TEST_F(CompareViewTest, GoToSlotSelectsWhatTheUserNames)
 {
-    for (const auto& [text, row] : std::vector<std::pair<QString, int>>{
-             {"Land 1A", 0x1A}, {"art 0x3001", 0x7001}, {"16385", 0x4001}}) {
+    for (const auto& [text, row] :
+         std::vector<std::pair<QString, int>>{{"Land 1A", 0x1A}, {"art 0x3001", 0x7001}, {"16385", 0x4001}}) {
         QTest::keyClick(form.ListBox1, Qt::Key_G, Qt::ControlModifier);
         QInputDialog* dialog = form.GoToDialog();
         ASSERT_NE(dialog, nullptr);

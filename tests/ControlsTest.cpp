@@ -158,7 +158,9 @@ TEST(RowListModelTest, FormatsTheRowsOfATableAndMarksTheDifferingOnes)
 
     Comparison comparison = CompareTables(table1, table2);
     fixture.model.SetCompared({&comparison, &table1, &table2});
-    const auto kindOf = [&](int row) { return fixture.model.data(fixture.model.index(row, 0), RowListModel::DifferenceRole); };
+    const auto kindOf = [&](int row) {
+        return fixture.model.data(fixture.model.index(row, 0), RowListModel::DifferenceRole);
+    };
     EXPECT_EQ(kindOf(3).toInt(), static_cast<int>(DifferenceKind::Size));
     EXPECT_EQ(kindOf(0x4000).toInt(), static_cast<int>(DifferenceKind::Existence));
     EXPECT_FALSE(kindOf(4).isValid());

@@ -1,15 +1,16 @@
 // Getting files into the window, and keeping its compare current.
 #include "WindowFixture.h"
+#include "artidx/Version.h"
 
 #include <QAction>
 #include <QCompleter>
-#include <QFileSystemModel>
-#include <QScrollBar>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSettings>
 #include <QUrl>
 
@@ -83,7 +84,7 @@ TEST_F(FilesInTest, WindowProgramAnswersHelpVersionAndBadOptionsWithoutAWindow)
     const std::vector<Case> cases = {
         {{"--help"}, 0, "Usage: artidx-compare [OPTION]... [FILE1 [FILE2]]", ""},
         {{"-h"}, 0, "Usage: artidx-compare [OPTION]... [FILE1 [FILE2]]", ""},
-        {{"--version"}, 0, "artidx-compare " ARTIDX_VERSION_TEXT, ""},
+        {{"--version"}, 0, "artidx-compare " ARTIDX_VERSION, ""},
         {{"--bogus"}, 2, "", "artidx-compare: unrecognized option '--bogus'"},
         {{"a", "b", "c"}, 2, "", "artidx-compare: extra operand 'c'"},
     };
@@ -130,19 +131,19 @@ class PathTextTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathTextTest, TakesPathsAsPeoplePasteThem) { EXPECT_EQ(PathTextAsMeant(GetParam().text), GetParam().meant); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, PathTextTest,
-    ::testing::Values(PathCase{"Plain", "/data/art idx.mul", "/data/art idx.mul"},
-                      PathCase{"Quoted", "\"/data/art idx.mul\"", "/data/art idx.mul"},
-                      PathCase{"OnlyOnePairOfQuotes", "\"\"/a.mul\"\"", "\"/a.mul\""},
-                      PathCase{"LoneQuoteStays", "\"/a.mul", "\"/a.mul"},
-                      PathCase{"FileUrl", "file:///data/art%20idx.mul", "/data/art idx.mul"},
-                      PathCase{"QuotedFileUrl", "\"file:///data/a.mul\"", "/data/a.mul"},
-                      PathCase{"Home", "~/art/a.mul", QDir::homePath() + "/art/a.mul"},
-                      PathCase{"OtherUsersHomeStays", "~bob/a.mul", "~bob/a.mul"},
-                      PathCase{"BlanksStay", " /a.mul ", " /a.mul "},
-                      PathCase{"WindowsPathStays", R"(c:\_armor\artidx.mul)", R"(c:\_armor\artidx.mul)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, PathTextTest,
+                         ::testing::Values(PathCase{"Plain", "/data/art idx.mul", "/data/art idx.mul"},
+                                           PathCase{"Quoted", "\"/data/art idx.mul\"", "/data/art idx.mul"},
+                                           PathCase{"OnlyOnePairOfQuotes", "\"\"/a.mul\"\"", "\"/a.mul\""},
+                                           PathCase{"LoneQuoteStays", "\"/a.mul", "\"/a.mul"},
+                                           PathCase{"FileUrl", "file:///data/art%20idx.mul", "/data/art idx.mul"},
+                                           PathCase{"QuotedFileUrl", "\"file:///data/a.mul\"", "/data/a.mul"},
+                                           PathCase{"Home", "~/art/a.mul", QDir::homePath() + "/art/a.mul"},
+                                           PathCase{"OtherUsersHomeStays", "~bob/a.mul", "~bob/a.mul"},
+                                           PathCase{"BlanksStay", " /a.mul ", " /a.mul "},
+                                           PathCase{"WindowsPathStays", R"(c:\_armor\artidx.mul)",
+                                                    R"(c:\_armor\artidx.mul)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilesInTest, PastedFormsOpenTheFileAndErrorsNameTheFullPath)
 {
@@ -244,7 +245,8 @@ TEST_F(FilesInTest, APipeWithNoWriterReadsAsEmpty)
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     Compare("first.mul", "pipe");
     EXPECT_TRUE(Compared());
-    EXPECT_TRUE(form.StatusBar1->Summary().endsWith(QStringLiteral("File 2 has 0 of 32767 records; the rest read as empty")));
+    EXPECT_TRUE(
+        form.StatusBar1->Summary().endsWith(QStringLiteral("File 2 has 0 of 32767 records; the rest read as empty")));
 }
 
 TEST_F(FilesInTest, TheWindowAnswersWhileAPipeKeepsItWaiting)
@@ -265,7 +267,8 @@ TEST_F(FilesInTest, TheWindowAnswersWhileAPipeKeepsItWaiting)
     EXPECT_TRUE(answered) << "events ran while the pipe was read";
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.Table2[0], (IndexEntry{1, 2, 3}));
-    EXPECT_TRUE(form.StatusBar1->Summary().endsWith(QStringLiteral("File 2 has 1 of 32767 records; the rest read as empty")));
+    EXPECT_TRUE(
+        form.StatusBar1->Summary().endsWith(QStringLiteral("File 2 has 1 of 32767 records; the rest read as empty")));
 }
 
 }  // namespace

@@ -142,13 +142,12 @@ TEST_P(OpenFailureTest, NamesTheFullPathAndTheReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, OpenFailureTest,
-    ::testing::Values(FailureCase{"Directory", "sub", "Is a directory", "Is a directory"},
-                      FailureCase{"TrailingBlankIsKept", "artidx.mul ", "No such file or directory", nullptr},
-                      FailureCase{"LeadingBlankIsKept", " artidx.mul", "No such file or directory",
-                                  "No such file or directory"},
-                      FailureCase{"DotDotIsResolved", "sub/../nothing.mul", "No such file or directory",
-                                  "No such file or directory"},
-                      FailureCase{"FileAsFolder", "artidx.mul/x", "Not a directory", "No such file or directory"}),
+    ::testing::Values(
+        FailureCase{"Directory", "sub", "Is a directory", "Is a directory"},
+        FailureCase{"TrailingBlankIsKept", "artidx.mul ", "No such file or directory", nullptr},
+        FailureCase{"LeadingBlankIsKept", " artidx.mul", "No such file or directory", "No such file or directory"},
+        FailureCase{"DotDotIsResolved", "sub/../nothing.mul", "No such file or directory", "No such file or directory"},
+        FailureCase{"FileAsFolder", "artidx.mul/x", "Not a directory", "No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderTest, OpensPathsWithBlanksAndNonAsciiLetters)

@@ -73,9 +73,8 @@ std::wstring Quoted(const std::wstring& arg)
 HANDLE Open(const std::wstring& file, bool write)
 {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE handle = CreateFileW(file.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(file.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot open a test file");
     return handle;
@@ -137,6 +136,7 @@ Outcome RunProgram(const std::filesystem::path& program, const std::vector<std::
     std::vector<std::string> all = args;
     all.insert(all.begin(), program.string());
     std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
     for (auto& arg : all)
         argv.push_back(arg.data());
     argv.push_back(nullptr);

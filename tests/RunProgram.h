@@ -4,11 +4,20 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace artidx::test {
 
 struct Outcome {
+    Outcome() = default;
+    Outcome(std::string out, std::string err, int status)
+        : out(std::move(out))
+        , err(std::move(err))
+        , status(status)
+    {
+    }
+
     std::string out;
     std::string err;
     int status = -1;

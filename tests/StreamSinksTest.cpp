@@ -46,8 +46,9 @@ TEST(StreamReportSinkTest, FollowsEachDifferenceWithBothRecords)
                           "Art: Difference in existance :0x0\t(S:0x0) (leer)\n");
 
     Output none(nullptr);
-    StreamReportSink empty(none, Comparison{}, table1, table1);
-    WriteReport(empty, Comparison{});
+    const Comparison nothing;
+    StreamReportSink empty(none, nothing, table1, table1);
+    WriteReport(empty, nothing);
     EXPECT_EQ(none.Text(), "NO DIFFERENZES FOUND!\n");
 }
 

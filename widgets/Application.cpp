@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QUrl>
 #include <QMessageBox>
+#include <QUrl>
 
 TApplication* Application = nullptr;
 

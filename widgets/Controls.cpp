@@ -33,7 +33,8 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         const QVariant kind = index.data(RowListModel::DifferenceRole);
         if (kind.isValid())
-            option->backgroundBrush = DifferenceColor(option->palette, static_cast<artidx::DifferenceKind>(kind.toInt()));
+            option->backgroundBrush =
+                DifferenceColor(option->palette, static_cast<artidx::DifferenceKind>(kind.toInt()));
     }
 
 private:

@@ -11,16 +11,13 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const
         return {};
     const auto slot = static_cast<std::size_t>(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-        return ToQString(row(index.row()));
-    case Qt::ToolTipRole:
-        return index.row() < tableRows_ ? QVariant(compared_.Details(slot)) : QVariant();
+    case Qt::DisplayRole: return ToQString(row(index.row()));
+    case Qt::ToolTipRole: return index.row() < tableRows_ ? QVariant(compared_.Details(slot)) : QVariant();
     case DifferenceRole:
         if (const auto kind = index.row() < tableRows_ ? compared_.KindAt(slot) : std::nullopt)
             return static_cast<int>(*kind);
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
