@@ -110,15 +110,22 @@ void BM_WindowFloor(benchmark::State& state)
 }
 BENCHMARK(BM_WindowFloor)->Unit(benchmark::kMillisecond);
 
-// One page of a list painted, its rows marked as differing (or not), to set against each other.
-void PaintPage(benchmark::State& state, bool marked)
+// A window shown after comparing "a.mul" with the second file.
+std::unique_ptr<TForm1> ComparedForm(const char* second)
 {
     auto form = std::make_unique<TForm1>();
     form->Edit1->setText(FilePath("a.mul"));
-    form->Edit2->setText(FilePath(marked ? "other.mul" : "same.mul"));
+    form->Edit2->setText(FilePath(second));
     form->show();
     form->Button1Click(form->Button1);
     Settle();
+    return form;
+}
+
+// One page of a list painted, its rows marked as differing (or not), to set against each other.
+void PaintPage(benchmark::State& state, bool marked)
+{
+    const auto form = ComparedForm(marked ? "other.mul" : "same.mul");
     QWidget* page = form->ListBox1->viewport();
     QImage image(page->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
@@ -136,12 +143,7 @@ BENCHMARK(BM_PaintUnmarkedPage)->Unit(benchmark::kMicrosecond);
 // the cursor, each with the selection, scrolling and highlight it brings.
 void BM_NextDifference(benchmark::State& state)
 {
-    auto form = std::make_unique<TForm1>();
-    form->Edit1->setText(FilePath("a.mul"));
-    form->Edit2->setText(FilePath("other.mul"));
-    form->show();
-    form->Button1Click(form->Button1);
-    Settle();
+    const auto form = ComparedForm("other.mul");
     for (auto _ : state) {
         if (form->SelectedSlot() == artidx::SlotCount - 1)
             form->SelectSlot(0);
@@ -152,12 +154,7 @@ BENCHMARK(BM_NextDifference)->Unit(benchmark::kMicrosecond);
 
 void BM_ReportLineToSlot(benchmark::State& state)
 {
-    auto form = std::make_unique<TForm1>();
-    form->Edit1->setText(FilePath("a.mul"));
-    form->Edit2->setText(FilePath("other.mul"));
-    form->show();
-    form->Button1Click(form->Button1);
-    Settle();
+    const auto form = ComparedForm("other.mul");
     int line = 0;
     for (auto _ : state) {
         line = (line + 7919) % static_cast<int>(artidx::SlotCount);

@@ -258,35 +258,24 @@ TEST_F(CliTest, JsonGivesTheFilesTheDifferencesAndTheCounts)
     const auto record = [](int position, int size, int extra) {
         return nlohmann::json{{"position", position}, {"size", size}, {"extra", extra}};
     };
+    // Every slot that differs held {0x100, 0x40, 0} in the first file.
+    const auto difference = [&](int slot, const char* group, int number, const char* kind, nlohmann::json second) {
+        return nlohmann::json{{"slot", slot},
+                              {"group", group},
+                              {"number", number},
+                              {"kind", kind},
+                              {"first", record(0x100, 0x40, 0)},
+                              {"second", std::move(second)}};
+    };
     const nlohmann::json expected = {
         {"files",
          {{{"path", At("base.mul")}, {"fullPath", Full("base.mul")}, {"records", SlotCount}},
           {{"path", At("changed.mul")}, {"fullPath", Full("changed.mul")}, {"records", SlotCount}}}},
         {"differences",
-         {{{"slot", 0x1A},
-           {"group", "Land"},
-           {"number", 0x1A},
-           {"kind", "existence"},
-           {"first", record(0x100, 0x40, 0)},
-           {"second", record(-1, 0x40, 0)}},
-          {{"slot", 0x3FFF},
-           {"group", "Land"},
-           {"number", 0x3FFF},
-           {"kind", "size"},
-           {"first", record(0x100, 0x40, 0)},
-           {"second", record(0x100, 0, 0)}},
-          {{"slot", 0x4000},
-           {"group", "Art"},
-           {"number", 0},
-           {"kind", "size"},
-           {"first", record(0x100, 0x40, 0)},
-           {"second", record(0x100, 0x120, 0)}},
-          {{"slot", 0x7FFE},
-           {"group", "Art"},
-           {"number", 0x3FFE},
-           {"kind", "existence"},
-           {"first", record(0x100, 0x40, 0)},
-           {"second", record(-1, 0x40, 0)}}}},
+         {difference(0x1A, "Land", 0x1A, "existence", record(-1, 0x40, 0)),
+          difference(0x3FFF, "Land", 0x3FFF, "size", record(0x100, 0, 0)),
+          difference(0x4000, "Art", 0, "size", record(0x100, 0x120, 0)),
+          difference(0x7FFE, "Art", 0x3FFE, "existence", record(-1, 0x40, 0))}},
         {"counts", {{"existence", 2}, {"size", 2}, {"total", 4}}}};
     EXPECT_EQ(json, expected);
 

@@ -75,8 +75,11 @@ void TListBox::SetItemIndex(int row)
         selectionModel()->clearSelection();
         return;
     }
+    // A row jumped to shows in the middle, with what lies around it; one in view stays put.
+    const bool inView = viewport()->rect().contains(visualRect(index));
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    scrollTo(index);
+    if (!inView)
+        scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void TListBox::SetItemHeight(int height) { setItemDelegate(new SlotDelegate(height, this)); }

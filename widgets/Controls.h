@@ -26,7 +26,8 @@ public:
     RowListModel& Rows() { return rows_; }
     // The selected row, or -1.
     int ItemIndex() const;
-    // Selects the row and scrolls it into view; -1, or a row the list lacks, selects none.
+    // Selects the row and scrolls it to the middle unless it is in view; -1, or a row the list
+    // lacks, selects none.
     void SetItemIndex(int row);
     void SetItemHeight(int height);
     void SetCompared(const ComparedTables& compared);
