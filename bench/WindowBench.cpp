@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -122,22 +123,31 @@ std::unique_ptr<TForm1> ComparedForm(const char* second)
     return form;
 }
 
-// One page of a list painted, its rows marked as differing (or not), to set against each other.
-void PaintPage(benchmark::State& state, bool marked)
+// One page of a list painted with its rows marked as differing and one without, in turns, so
+// that both meet the same machine; the counters give each one's mean and their ratio.
+void BM_PaintMarkedAgainstUnmarkedPage(benchmark::State& state)
 {
-    const auto form = ComparedForm(marked ? "other.mul" : "same.mul");
-    QWidget* page = form->ListBox1->viewport();
-    QImage image(page->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
-        page->render(&image);
-    state.counters["marked"] = form->ListBox1->model()->index(0, 0).data(RowListModel::DifferenceRole).isValid();
+    const auto marked = ComparedForm("other.mul");
+    const auto unmarked = ComparedForm("same.mul");
+    QWidget* pages[] = {marked->ListBox1->viewport(), unmarked->ListBox1->viewport()};
+    QImage image(pages[0]->size(), QImage::Format_ARGB32_Premultiplied);
+    std::chrono::nanoseconds spent[2] = {};
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            pages[i]->render(&image);
+            spent[i] += std::chrono::steady_clock::now() - start;
+        }
+    }
+    const auto mean = [&](int i) {
+        return std::chrono::duration<double, std::micro>(spent[i]).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["marked_us"] = mean(0);
+    state.counters["unmarked_us"] = mean(1);
+    state.counters["ratio"] = mean(0) / mean(1);
+    state.counters["marks"] = marked->ListBox1->model()->index(0, 0).data(RowListModel::DifferenceRole).isValid();
 }
-
-void BM_PaintMarkedPage(benchmark::State& state) { PaintPage(state, true); }
-BENCHMARK(BM_PaintMarkedPage)->Unit(benchmark::kMicrosecond);
-
-void BM_PaintUnmarkedPage(benchmark::State& state) { PaintPage(state, false); }
-BENCHMARK(BM_PaintUnmarkedPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintMarkedAgainstUnmarkedPage)->Unit(benchmark::kMicrosecond);
 
 // With every slot differing: one step to the next difference, and one report line put under
 // the cursor, each with the selection, scrolling and highlight it brings.
