@@ -113,8 +113,7 @@ TForm1::TForm1(QWidget* parent)
     connect(Memo1, &TMemo::CursorMoved, this, &TForm1::ReportCursorMoved);
     Memo1->SetLineToolTip([this](int line) {
         return compared_ && line >= 0 && static_cast<std::size_t>(line) < comparison_.Count()
-                   ? ComparedTables{&comparison_, &Table1, &Table2}.Details(
-                       comparison_.differences[static_cast<std::size_t>(line)].slot)
+                   ? Compared().Details(comparison_.differences[static_cast<std::size_t>(line)].slot)
                    : QString();
     });
 
@@ -209,9 +208,11 @@ void TForm1::WatchedChanged()
         return;
     QStringList changed;
     QStringList gone;
+    bool present[2] = {};
     for (std::size_t i = 0; i < watched_.size(); ++i) {
         const QString name = i == 0 ? tr("first") : tr("second");
         const auto stamp = Stamp(watched_[i].path);
+        present[i] = stamp.has_value();
         if (!stamp)
             gone.push_back(tr("The %1 file is gone from disk").arg(name));
         else if (stamp != watched_[i].stamp)
@@ -219,9 +220,9 @@ void TForm1::WatchedChanged()
     }
     if (!gone.isEmpty()) {
         StatusBar1->showMessage(gone.join(QStringLiteral("; ")) + tr("; the result shown is of the last compare"));
-        for (const Watched& file : watched_) {
-            if (Stamp(file.path) && !watcher_.files().contains(file.path))
-                watcher_.addPath(file.path);
+        for (std::size_t i = 0; i < watched_.size(); ++i) {
+            if (present[i] && !watcher_.files().contains(watched_[i].path))
+                watcher_.addPath(watched_[i].path);
         }
         return;
     }
@@ -327,12 +328,16 @@ void TForm1::ListBox1Click(QObject* /*Sender*/)
     setWindowTitle(QString::number(Table1[static_cast<std::size_t>(row)].Size));
 }
 
+ComparedTables TForm1::Compared() const
+{
+    return compared_ ? ComparedTables{&comparison_, &Table1, &Table2} : ComparedTables{};
+}
+
 void TForm1::ShowCompared(bool shown)
 {
     compared_ = shown;
-    const ComparedTables compared = shown ? ComparedTables{&comparison_, &Table1, &Table2} : ComparedTables{};
-    ListBox1->SetCompared(compared);
-    ListBox2->SetCompared(compared);
+    ListBox1->SetCompared(Compared());
+    ListBox2->SetCompared(Compared());
     StatusBar1->SetSlotText({});
     if (!shown) {
         StatusBar1->SetSummary({});
@@ -371,7 +376,7 @@ void TForm1::SlotSelected(int row)
     Memo1->HighlightLine(line ? static_cast<int>(*line) : -1);
     if (line)
         Memo1->SetCurrentLine(static_cast<int>(*line));
-    StatusBar1->SetSlotText(compared_ ? ComparedTables{&comparison_, &Table1, &Table2}.Change(slot) : QString());
+    StatusBar1->SetSlotText(Compared().Change(slot));
     linking_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include "index/Compare.h"
 #include "index/IndexTable.h"
 #include "ui_Unit1.h"
+#include "widgets/ComparedTables.h"
 
 #include <QFileSystemWatcher>
 #include <QStringList>
@@ -62,6 +63,8 @@ private:
     void Watch();
     void WatchedChanged();
     void ShowCompared(bool shown);
+    // The last compare, for the views, while it describes what the lists show.
+    ComparedTables Compared() const;
     void SlotSelected(int row);
     void ReportCursorMoved(int line);
     void StepTo(std::optional<std::size_t> index, const char* noneText);

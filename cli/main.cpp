@@ -113,17 +113,17 @@ Options ParseOptions(int argc, char** argv)
     return options;
 }
 
-artidx::ReadTable Read(artidx::Operand& file)
+artidx::ReadTable ReadStandardInput()
 {
-    if (!file.standardInput) {
-        auto read = artidx::ReadIndex(file.path);
-        file.records = read.wholeRecords;
-        return read;
-    }
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
-    auto read = artidx::ReadIndex(stdin, "standard input");
+    return artidx::ReadIndex(stdin, "standard input");
+}
+
+artidx::ReadTable Read(artidx::Operand& file)
+{
+    artidx::ReadTable read = file.standardInput ? ReadStandardInput() : artidx::ReadIndex(file.path);
     file.records = read.wholeRecords;
     return read;
 }

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <future>
-#include <memory>
 #include <thread>
 
 ReadAbandoned::ReadAbandoned()
@@ -19,10 +18,10 @@ ReadAbandoned::ReadAbandoned()
 std::size_t ReadIndexFileResponsively(const std::filesystem::path& fileName, artidx::IndexTable& table)
 {
     using namespace std::chrono_literals;
-    // The thread owns what it reads into, so that a read nobody waits for any more harms nothing.
-    auto scratch = std::make_shared<artidx::IndexTable>();
-    std::packaged_task<std::size_t()> task([fileName, scratch] { return artidx::ReadIndexFile(fileName, *scratch); });
-    std::future<std::size_t> result = task.get_future();
+    // The thread reads into a table of its own, so that a read nobody waits for any more harms
+    // nothing and a failed one leaves the caller's table as it was.
+    std::packaged_task<artidx::ReadTable()> task([fileName] { return artidx::ReadIndex(fileName); });
+    std::future<artidx::ReadTable> result = task.get_future();
     std::thread(std::move(task)).detach();
 
     if (result.wait_for(30ms) != std::future_status::ready) {
@@ -37,7 +36,7 @@ std::size_t ReadIndexFileResponsively(const std::filesystem::path& fileName, art
         if (result.wait_for(0ms) != std::future_status::ready)
             throw ReadAbandoned();
     }
-    const std::size_t whole = result.get();
-    table = *scratch;
-    return whole;
+    const artidx::ReadTable read = result.get();
+    table = *read.table;
+    return read.wholeRecords;
 }

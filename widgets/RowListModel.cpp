@@ -11,7 +11,10 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const
         return {};
     const auto slot = static_cast<std::size_t>(index.row());
     switch (role) {
-    case Qt::DisplayRole: return ToQString(row(index.row()));
+    case Qt::DisplayRole:
+        // Straight from the line built in place; this runs for every row a view paints.
+        return index.row() < tableRows_ ? ToQString(artidx::ListingLine(slot, (*table_)[slot]))
+                                        : ToQString(row(index.row()));
     case Qt::ToolTipRole: return index.row() < tableRows_ ? QVariant(compared_.Details(slot)) : QVariant();
     case DifferenceRole:
         if (const auto kind = index.row() < tableRows_ ? compared_.KindAt(slot) : std::nullopt)
