@@ -1,78 +1,50 @@
 #include "Unit1.h"
 
-#include "index/Describe.h"
+#include "index/Loader.h"
 #include "widgets/Application.h"
-#include "widgets/ResponsiveRead.h"
 #include "widgets/Text.h"
 
 #include <QAction>
-#include <QCompleter>
-#include <QDragEnterEvent>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMimeData>
-#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QShortcut>
-#include <QStyle>
 
-#include <filesystem>
+#include <stdexcept>
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
-QSettings UserSettings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("artidx-compare"),
-                     QStringLiteral("artidx-compare"));
-}
-
-// Size and modification time, or nothing for a file that is not there.
-std::optional<std::pair<std::uintmax_t, std::int64_t>> Stamp(const QString& path)
-{
-    std::error_code error;
-    const auto file = PathFromText(path);
-    const auto size = std::filesystem::file_size(file, error);
-    if (error)
-        return std::nullopt;
-    const auto time = std::filesystem::last_write_time(file, error);
-    if (error)
-        return std::nullopt;
-    return std::pair{size, static_cast<std::int64_t>(time.time_since_epoch().count())};
-}
-
-QStringList LocalFiles(const QMimeData* data)
-{
-    QStringList files;
-    if (data == nullptr || !data->hasUrls())
-        return files;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            files.push_back(QDir::toNativeSeparators(url.toLocalFile()));
-    }
-    return files;
-}
+QString PathQText(const std::filesystem::path& path) { return ToQString(artidx::Utf8Text(path)); }
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent)
 {
     setupUi(this);
     // A stored layout keeps sizes only; the window's place and its font in pixels are set here.
     move(232, 129);
-    setFixedSize(size());
+    storedSize_ = size();
+    stored_ = {Edit1->geometry(),    Edit2->geometry(),     ListBox1->geometry(), ListBox2->geometry(),
+               Button1->geometry(), Overview1->geometry(), Memo1->geometry(),    StatusBar1->geometry()};
+    setMinimumSize(480, 300);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
     ListBox1->SetItemHeight(13);
     ListBox2->SetItemHeight(13);
+    ListBox1->Rows().SetView(&view_, 1);
+    ListBox2->Rows().SetView(&view_, 2);
+    Overview1->SetView(&view_);
 
     Edit1->setAccessibleName(tr("First file (installed)"));
     Edit2->setAccessibleName(tr("Second file (working copy)"));
@@ -84,27 +56,21 @@ TForm1::TForm1(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(Button1); }));
     // Enter on the focused button presses it, as Space does.
     Button1->setAutoDefault(true);
-    for (QLineEdit* field : {Edit1, Edit2}) {
-        connect(field, &QLineEdit::returnPressed, this, &TForm1::StartCompare);
-        auto* files = new QFileSystemModel(field);
-        files->setRootPath(QString());
-        auto* completer = new QCompleter(files, field);
-        completer->setCompletionMode(QCompleter::PopupCompletion);
-        field->setCompleter(completer);
-        QAction* browse = field->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
-        browse->setToolTip(tr("Choose the file"));
-        connect(browse, &QAction::triggered, this, [this, field] { Browse(field); });
+    for (PathField* field : {Edit1, Edit2}) {
+        connect(field, &PathField::Submitted, this, &TForm1::StartCompare);
+        connect(field, &PathField::FilesDropped, this, &TForm1::DropFiles);
     }
     setAcceptDrops(true);
-    for (QWidget* target : std::initializer_list<QWidget*>{Edit1, Edit2, ListBox1->viewport(), ListBox2->viewport()}) {
+    for (QWidget* target : std::initializer_list<QWidget*>{ListBox1->viewport(), ListBox2->viewport()}) {
         target->setAcceptDrops(true);
         target->installEventFilter(this);
     }
-    settle_.setSingleShot(true);
-    settle_.setInterval(300);
-    connect(&settle_, &QTimer::timeout, this, &TForm1::WatchedChanged);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
+
+    connect(&job_, &CompareJob::Phase, this, [this](const QString& text) { StatusBar1->SetPhaseText(text); });
+    connect(&job_, &CompareJob::Finished, this, &TForm1::Finished);
+    connect(&job_, &CompareJob::Failed, this, &TForm1::Failed);
+    connect(&watch_, &FileWatch::Settled, this, &TForm1::CheckWatched);
+
     connect(ListBox1, &TListBox::Click, this, Guarded([this] {
                 ListBox1Click(ListBox1);
                 SlotSelected(ListBox1->ItemIndex());
@@ -112,16 +78,48 @@ TForm1::TForm1(QWidget* parent)
     connect(ListBox2, &TListBox::Click, this, [this] { SlotSelected(ListBox2->ItemIndex()); });
     connect(Memo1, &TMemo::CursorMoved, this, &TForm1::ReportCursorMoved);
     Memo1->SetLineToolTip([this](int line) {
-        return compared_ && line >= 0 && static_cast<std::size_t>(line) < comparison_.Count()
-                   ? Compared().Details(comparison_.differences[static_cast<std::size_t>(line)].slot)
-                   : QString();
+        const auto slot = line >= 0 ? view_.SlotOfReportLine(static_cast<std::size_t>(line)) : std::nullopt;
+        return slot ? ToQString(view_.Details(*slot)) : QString();
     });
+    connect(Overview1, &Overview::DifferenceClicked, this, &TForm1::SelectSlot);
+    connect(ListBox1, &TListBox::Scrolled, this,
+            [this] { Overview1->SetVisibleRows(ListBox1->FirstVisibleRow(), ListBox1->VisibleRowCount()); });
 
-    // Row r is slot r in both lists, so they scroll as one.
+    // Row r is the same slot in both lists, so they scroll as one.
     QScrollBar* bar1 = ListBox1->verticalScrollBar();
     QScrollBar* bar2 = ListBox2->verticalScrollBar();
     connect(bar1, &QScrollBar::valueChanged, bar2, &QScrollBar::setValue);
     connect(bar2, &QScrollBar::valueChanged, bar1, &QScrollBar::setValue);
+
+    const auto action = [this](const QString& text, const QKeySequence& keys, auto slot) {
+        auto* made = new QAction(text, this);
+        made->setShortcut(keys);
+        made->setShortcutContext(Qt::WindowShortcut);
+        addAction(made);
+        connect(made, &QAction::triggered, this, slot);
+        return made;
+    };
+    differencesOnly_ = action(tr("Show Differences Only"), QKeySequence(Qt::CTRL | Qt::Key_D),
+                              [this](bool on) { SetDifferencesOnly(on); });
+    differencesOnly_->setCheckable(true);
+    swap_ = action(tr("Swap Sides"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), [this] { SwapSides(); });
+    save_ = action(tr("Save Report…"), QKeySequence::Save, [this] { SaveReport(); });
+    copy_ = action(tr("Copy Slot Details"), QKeySequence(), [this] {
+        if (view_.Selected())
+            QApplication::clipboard()->setText(ToQString(view_.Details(*view_.Selected())));
+    });
+    for (TListBox* list : {ListBox1, ListBox2}) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+            const QModelIndex index = list->indexAt(at);
+            ContextMenu(list, at, index.isValid() ? std::optional(list->Rows().SlotAt(index.row())) : std::nullopt);
+        });
+    }
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int line = Memo1->cursorForPosition(at).blockNumber();
+        ContextMenu(Memo1, at, view_.SlotOfReportLine(static_cast<std::size_t>(line)));
+    });
 
     const auto shortcut = [this](const QKeySequence& keys, void (TForm1::*step)()) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, step);
@@ -132,157 +130,186 @@ TForm1::TForm1(QWidget* parent)
     shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), &TForm1::PreviousDifference);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), &TForm1::GoToSlot);
     shortcut(QKeySequence(Qt::Key_F5), &TForm1::StartCompare);
+    FitOnScreen();
 }
 
-void TForm1::Button1Click(QObject* /*Sender*/) { RunCompare(Edit1->text(), Edit2->text()); }
+void TForm1::Button1Click(QObject* /*Sender*/)
+{
+    automatic_ = false;
+    pendingNotice_.clear();
+    StartRun(Edit1->text(), Edit2->text());
+}
 
 void TForm1::StartCompare()
 {
     Guarded([this] { Button1Click(Button1); })();
 }
 
-void TForm1::RunCompare(const QString& text1, const QString& text2)
+void TForm1::StartRun(const QString& text1, const QString& text2)
 {
-    if (running_)
-        return;
-    // The run writes over the tables, so nothing may show the last compare of them meanwhile.
-    ShowCompared(false);
-    running_ = true;
-    const auto done = qScopeGuard([this] { running_ = false; });
-    try {
-        comparison_ = artidx::CompareIndexFiles(*StatusBar1, PathFromText(text1), PathFromText(text2), ListBox1->Rows(),
-                                                ListBox2->Rows(), *Memo1, Table1, Table2, ReadIndexFileResponsively);
-    } catch (const ReadAbandoned&) {
-        return;  // the program is closing
-    } catch (...) {
-        // The report of the files before would otherwise stand beside the lists of these.
-        Memo1->Clear();
-        throw;
+    StatusBar1->SetSimpleText("Loading File 1");
+    job_.Start(PathFromText(text1), PathFromText(text2));
+}
+
+void TForm1::Finished(const artidx::SharedResult& result)
+{
+    const int scrolled = ListBox1->verticalScrollBar()->value();
+    view_.ShowResult(result);
+    Table1 = *result->table1;
+    Table2 = *result->table2;
+    artidx::WriteReport(*Memo1, result->comparison);
+    RowsChanged();
+    if (!view_.DifferencesOnly())
+        ListBox1->verticalScrollBar()->setValue(scrolled);
+    StatusBar1->SetSummaryTexts(view_.SummaryTexts());
+
+    const QString unwatchable = ToQString(watched_.Watch(*result));
+    watch_.Watch({PathQText(result->path1), PathQText(result->path2)});
+    settings_.RememberPaths(PathQText(result->path1), PathQText(result->path2));
+    for (const QString& notice : {std::exchange(pendingNotice_, {}), unwatchable, settings_.TakeFailure()}) {
+        if (!notice.isEmpty())
+            StatusBar1->SetPhaseText(notice);
     }
-    ShowCompared(true);
-    watched_ = {Watched{text1, PathTextAsMeant(text1), {}}, Watched{text2, PathTextAsMeant(text2), {}}};
-    Watch();
-    QSettings settings = UserSettings();
-    settings.setValue(QStringLiteral("paths/first"), text1);
-    settings.setValue(QStringLiteral("paths/second"), text2);
+    emit CompareEnded();
+    // A write while the files were read is seen here, so that no change is ever lost.
+    CheckWatched();
+}
+
+void TForm1::Failed(const artidx::CompareFailure& failure)
+{
+    view_.ShowFailure(failure);
+    if (failure.file == 2 && failure.table1)
+        Table1 = *failure.table1;
+    // The report of other files would otherwise stand beside the lists of these.
+    Memo1->Clear();
+    RowsChanged();
+    StatusBar1->SetSummaryTexts(view_.SummaryTexts());
+    pendingNotice_.clear();
+    if (automatic_)
+        StatusBar1->SetPhaseText(tr("Could not compare again: %1").arg(ToQString(failure.message)));
+    else
+        HandleException(std::make_exception_ptr(std::runtime_error(failure.message)));
+    emit CompareEnded();
+}
+
+void TForm1::CheckWatched()
+{
+    // A compare that is running checks once more when it ends.
+    if (job_.Running() || !watched_.Active())
+        return;
+    const artidx::WatchVerdict verdict =
+        watched_.Check(Edit1->AbsolutePath(), Edit2->AbsolutePath(), artidx::StampOf(watched_.Path(1)),
+                       artidx::StampOf(watched_.Path(2)));
+    switch (verdict.action) {
+    case artidx::WatchAction::None: break;
+    case artidx::WatchAction::Notice: StatusBar1->SetPhaseText(ToQString(verdict.notice)); break;
+    case artidx::WatchAction::CompareAgain:
+        automatic_ = true;
+        pendingNotice_ = ToQString(verdict.notice);
+        StartRun(Edit1->text(), Edit2->text());
+        break;
+    }
 }
 
 void TForm1::OpenAtStart(const QStringList& files)
 {
-    QSettings settings = UserSettings();
-    QLineEdit* const fields[] = {Edit1, Edit2};
-    const QString keys[] = {QStringLiteral("paths/first"), QStringLiteral("paths/second")};
+    const std::array<QString, 2> remembered = settings_.Paths();
+    PathField* const fields[] = {Edit1, Edit2};
     for (int i = 0; i < 2; ++i) {
         if (i < files.size())
             fields[i]->setText(files[i]);
-        else if (settings.contains(keys[i]))
-            fields[i]->setText(settings.value(keys[i]).toString());
+        else if (!remembered[static_cast<std::size_t>(i)].isEmpty())
+            fields[i]->setText(remembered[static_cast<std::size_t>(i)]);
     }
     if (files.size() >= 2)
         QMetaObject::invokeMethod(this, &TForm1::StartCompare, Qt::QueuedConnection);
 }
 
-void TForm1::Watch()
+void TForm1::RestorePlace()
 {
-    if (!watcher_.files().isEmpty())
-        watcher_.removePaths(watcher_.files());
-    if (!watcher_.directories().isEmpty())
-        watcher_.removePaths(watcher_.directories());
-    for (Watched& file : watched_) {
-        file.stamp = Stamp(file.path);
-        // The folder too: an editor that saves by renaming a new file over the old one replaces
-        // the file that is watched.
-        watcher_.addPath(QFileInfo(file.path).absolutePath());
-        if (file.stamp)
-            watcher_.addPath(file.path);
+    const QByteArray geometry = settings_.Geometry();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    FitOnScreen();
+}
+
+void TForm1::FitOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (screen == nullptr)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QSize room = available.marginsRemoved(frame).size();
+    setMinimumSize(minimumSize().boundedTo(room));
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+    // A window's place is its frame's.
+    QRect place(pos(), size().grownBy(frame));
+    if (!available.contains(place)) {
+        place.moveLeft(std::clamp(place.left(), available.left(), std::max(available.left(), available.right() - place.width() + 1)));
+        place.moveTop(std::clamp(place.top(), available.top(), std::max(available.top(), available.bottom() - place.height() + 1)));
+        move(place.topLeft());
     }
 }
 
-void TForm1::WatchedChanged()
+void TForm1::resizeEvent(QResizeEvent* event)
 {
-    if (running_) {
-        settle_.start();
-        return;
-    }
-    if (watched_[0].path.isEmpty())
-        return;
-    QStringList changed;
-    QStringList gone;
-    bool present[2] = {};
-    for (std::size_t i = 0; i < watched_.size(); ++i) {
-        const QString name = i == 0 ? tr("first") : tr("second");
-        const auto stamp = Stamp(watched_[i].path);
-        present[i] = stamp.has_value();
-        if (!stamp)
-            gone.push_back(tr("The %1 file is gone from disk").arg(name));
-        else if (stamp != watched_[i].stamp)
-            changed.push_back(tr("the %1 file").arg(name));
-    }
-    if (!gone.isEmpty()) {
-        StatusBar1->showMessage(gone.join(QStringLiteral("; ")) + tr("; the result shown is of the last compare"));
-        for (std::size_t i = 0; i < watched_.size(); ++i) {
-            if (present[i] && !watcher_.files().contains(watched_[i].path))
-                watcher_.addPath(watched_[i].path);
-        }
-        return;
-    }
-    if (changed.isEmpty())
-        return;
-    CompareAgain();
-    if (compared_) {
-        QString what = changed.join(tr(" and "));
-        what[0] = what[0].toUpper();
-        StatusBar1->showMessage(tr("%1 changed on disk and was compared again").arg(what));
-    }
+    QWidget::resizeEvent(event);
+    Anchor();
 }
 
-void TForm1::CompareAgain()
+void TForm1::showEvent(QShowEvent* event)
 {
-    if (watched_[0].path.isEmpty())
-        return;
-    const auto slot = SelectedSlot();
-    const int scrolled = ListBox1->verticalScrollBar()->value();
-    try {
-        RunCompare(watched_[0].text, watched_[1].text);
-    } catch (const std::exception& error) {
-        StatusBar1->showMessage(tr("Could not compare again: %1").arg(QString::fromStdString(error.what())));
-        return;
-    }
-    for (TListBox* list : {ListBox1, ListBox2})
-        list->doItemsLayout();
-    if (slot)
-        SelectSlot(*slot);
-    ListBox1->verticalScrollBar()->setValue(scrolled);
+    QWidget::showEvent(event);
+    // Only a shown window learns the frame it is given, and that a moment later.
+    if (!std::exchange(shown_, true))
+        QMetaObject::invokeMethod(this, &TForm1::FitOnScreen, Qt::QueuedConnection);
 }
 
-void TForm1::Browse(QLineEdit* field)
+void TForm1::Anchor()
 {
-    if (browse_ == nullptr) {
-        browse_ = new QFileDialog(this, tr("Choose an art index file"));
-        browse_->setFileMode(QFileDialog::ExistingFile);
-        browse_->setNameFilters({tr("Index files (*.mul *.MUL)"), tr("All files (*)")});
-    }
-    browse_->disconnect(this);
-    const QFileInfo current(PathTextAsMeant(field->text()));
-    browse_->setDirectory(current.dir().exists() ? current.absolutePath() : QDir::homePath());
-    connect(browse_, &QFileDialog::fileSelected, this,
-            [field](const QString& file) { field->setText(QDir::toNativeSeparators(file)); });
-    browse_->open();
+    if (!storedSize_.isValid())
+        return;
+    // Lists and report take the new height; the three columns share the new width as they
+    // share the stored one, and the button and the overview keep beside the fields.
+    const int dw = width() - storedSize_.width();
+    const int dh = height() - storedSize_.height();
+    const int widths = stored_[0].width() + stored_[1].width() + stored_[6].width();
+    const int grow1 = dw * stored_[0].width() / widths;
+    const int grow2 = dw * stored_[1].width() / widths;
+    const int grow3 = dw - grow1 - grow2;
+    const auto place = [](QWidget* widget, const QRect& stored, int dx, int dwidth, int dheight, int dy = 0) {
+        widget->setGeometry(stored.x() + dx, stored.y() + dy, stored.width() + dwidth, stored.height() + dheight);
+    };
+    place(Edit1, stored_[0], 0, grow1, 0);
+    place(Edit2, stored_[1], grow1, grow2, 0);
+    place(ListBox1, stored_[2], 0, grow1, dh);
+    place(ListBox2, stored_[3], grow1, grow2, dh);
+    place(Button1, stored_[4], grow1 + grow2, 0, 0);
+    place(Overview1, stored_[5], grow1 + grow2, 0, dh);
+    place(Memo1, stored_[6], grow1 + grow2, grow3, dh);
+    place(StatusBar1, stored_[7], 0, dw, 0, dh);
 }
 
-bool TForm1::DropFiles(const QStringList& files, int side)
+void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (files.size() >= 2) {
-        Edit1->setText(files[0]);
-        Edit2->setText(files[1]);
-        StartCompare();
-        return true;
-    }
-    if (files.size() == 1 && side > 0) {
-        (side == 1 ? Edit1 : Edit2)->setText(files[0]);
-        return true;
-    }
-    return false;
+    settings_.RememberGeometry(saveGeometry());
+    // A read that waits for a pipe's writer must not outlast the window's wish to close.
+    job_.Abandon();
+    event->accept();
+}
+
+void TForm1::DropFiles(const QStringList& files)
+{
+    if (files.size() < 2)
+        return;
+    Edit1->setText(files[0]);
+    Edit2->setText(files[1]);
+    StartCompare();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
@@ -293,13 +320,17 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event)
 
 void TForm1::dropEvent(QDropEvent* event)
 {
-    if (DropFiles(LocalFiles(event->mimeData()), 0))
-        event->acceptProposedAction();
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.size() < 2)
+        return;
+    event->acceptProposedAction();
+    DropFiles(files);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    const int side = watched == Edit1 || watched == ListBox1->viewport() ? 1 : 2;
+    // A file dropped on a list sets the field above it.
+    PathField* field = watched == ListBox1->viewport() ? Edit1 : Edit2;
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -311,9 +342,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (!DropFiles(LocalFiles(drop->mimeData()), side))
+        const QStringList files = LocalFiles(drop->mimeData());
+        if (files.isEmpty())
             return false;
         drop->acceptProposedAction();
+        if (files.size() >= 2)
+            DropFiles(files);
+        else
+            field->setText(files.front());
         return true;
     }
     default: return QWidget::eventFilter(watched, event);
@@ -323,96 +359,69 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::ListBox1Click(QObject* /*Sender*/)
 {
     const int row = ListBox1->ItemIndex();
-    if (row < 0 || static_cast<std::size_t>(row) >= Table1.size())
+    if (row < 0 || row >= ListBox1->Rows().rowCount())
         return;
-    setWindowTitle(QString::number(Table1[static_cast<std::size_t>(row)].Size));
+    setWindowTitle(QString::number(Table1[ListBox1->Rows().SlotAt(row)].Size));
 }
 
-ComparedTables TForm1::Compared() const
+void TForm1::RowsChanged()
 {
-    return compared_ ? ComparedTables{&comparison_, &Table1, &Table2} : ComparedTables{};
+    linking_ = true;
+    ListBox1->Rows().Reset();
+    ListBox2->Rows().Reset();
+    linking_ = false;
+    Overview1->Refresh();
+    differencesOnly_->setChecked(view_.DifferencesOnly());
+    ShowSelection();
 }
 
-void TForm1::ShowCompared(bool shown)
+void TForm1::ShowSelection()
 {
-    compared_ = shown;
-    ListBox1->SetCompared(Compared());
-    ListBox2->SetCompared(Compared());
-    StatusBar1->SetSlotText({});
-    if (!shown) {
-        StatusBar1->SetSummary({});
-        return;
-    }
-    std::string summary = artidx::DifferenceCountText(comparison_);
-    for (const auto& [file, whole] :
-         {std::pair{1, comparison_.wholeRecords1}, std::pair{2, comparison_.wholeRecords2}}) {
-        if (const std::string text = artidx::ShortFileText(file, whole); !text.empty())
-            summary += ". " + text;
-    }
-    StatusBar1->SetSummary(ToQString(summary));
+    linking_ = true;
+    const int row = view_.SelectedRow().value_or(-1);
+    // The first list's own click handler shows the slot's size in the caption, as a click does.
+    ListBox1->SetItemIndex(row < ListBox1->Rows().rowCount() ? row : -1);
+    ListBox2->SetItemIndex(row < ListBox2->Rows().rowCount() ? row : -1);
+    const auto line = view_.SelectedReportLine();
+    Memo1->HighlightLine(line ? static_cast<int>(*line) : -1);
+    if (line && Memo1->CurrentLine() != static_cast<int>(*line))
+        Memo1->SetCurrentLine(static_cast<int>(*line));
+    StatusBar1->SetSlotTexts(view_.SlotTexts());
+    linking_ = false;
 }
 
-std::optional<std::size_t> TForm1::SelectedSlot() const
+void TForm1::SelectSlot(std::size_t slot)
 {
-    for (const TListBox* list : {ListBox1, ListBox2}) {
-        if (const int row = list->ItemIndex(); row >= 0)
-            return static_cast<std::size_t>(row);
-    }
-    return std::nullopt;
+    view_.Select(slot);
+    ShowSelection();
 }
-
-void TForm1::SelectSlot(std::size_t slot) { SlotSelected(static_cast<int>(slot)); }
 
 void TForm1::SlotSelected(int row)
 {
     if (linking_ || row < 0)
         return;
-    linking_ = true;
-    // The first list's own click handler shows the slot's size in the caption, as a click does.
-    ListBox1->SetItemIndex(row < ListBox1->Rows().rowCount() ? row : -1);
-    ListBox2->SetItemIndex(row < ListBox2->Rows().rowCount() ? row : -1);
-    const auto slot = static_cast<std::size_t>(row);
-    const auto line = compared_ ? comparison_.IndexOf(slot) : std::nullopt;
-    Memo1->HighlightLine(line ? static_cast<int>(*line) : -1);
-    if (line)
-        Memo1->SetCurrentLine(static_cast<int>(*line));
-    StatusBar1->SetSlotText(Compared().Change(slot));
-    linking_ = false;
+    view_.Select(ListBox1->Rows().SlotAt(row));
+    ShowSelection();
 }
 
 void TForm1::ReportCursorMoved(int line)
 {
-    if (linking_ || !compared_ || line < 0 || static_cast<std::size_t>(line) >= comparison_.Count())
+    if (linking_ || line < 0)
         return;
-    SelectSlot(comparison_.differences[static_cast<std::size_t>(line)].slot);
-}
-
-void TForm1::StepTo(std::optional<std::size_t> index, const char* noneText)
-{
-    if (!compared_) {
-        StatusBar1->SetSimpleText("Nothing compared yet");
-        return;
-    }
-    if (comparison_.Count() == 0) {
-        StatusBar1->SetSimpleText("No slot differs");
-        return;
-    }
-    if (!index) {
-        StatusBar1->SetSimpleText(noneText);
-        return;
-    }
-    SelectSlot(comparison_.differences[*index].slot);
+    if (const auto slot = view_.SlotOfReportLine(static_cast<std::size_t>(line)))
+        SelectSlot(*slot);
 }
 
 void TForm1::NextDifference()
 {
-    StepTo(compared_ ? comparison_.NextAfter(SelectedSlot()) : std::nullopt, "No more differences after this slot");
+    view_.Next();
+    ShowSelection();
 }
 
 void TForm1::PreviousDifference()
 {
-    StepTo(compared_ ? comparison_.PreviousBefore(SelectedSlot()) : std::nullopt,
-           "No more differences before this slot");
+    view_.Previous();
+    ShowSelection();
 }
 
 void TForm1::GoToSlot()
@@ -430,14 +439,80 @@ void TForm1::GoToSlot()
 
 void TForm1::GoToEntered(const QString& text)
 {
-    const auto slot = artidx::ParseSlot(text.toStdString());
-    if (!slot) {
-        goTo_->setLabelText(tr("\"%1\" names no slot. Enter Land 0 to 3FFF, Art 0 to 3FFE (hex), "
-                               "or a slot number from 0 to 32766:")
-                                .arg(text));
+    const bool differencesOnly = view_.DifferencesOnly();
+    if (const auto refused = view_.GoTo(text.toStdString())) {
+        goTo_->setLabelText(ToQString(*refused));
         goTo_->setTextValue(text);
         goTo_->open();
         return;
     }
-    SelectSlot(*slot);
+    if (differencesOnly != view_.DifferencesOnly())
+        RowsChanged();
+    else
+        ShowSelection();
+}
+
+void TForm1::SetDifferencesOnly(bool on)
+{
+    if (view_.SetDifferencesOnly(on))
+        RowsChanged();
+    differencesOnly_->setChecked(view_.DifferencesOnly());
+    if (const auto row = view_.SelectedRow())
+        ListBox1->scrollTo(ListBox1->Rows().index(*row), QAbstractItemView::PositionAtCenter);
+}
+
+void TForm1::SwapSides()
+{
+    const QString first = Edit1->text();
+    Edit1->setText(Edit2->text());
+    Edit2->setText(first);
+    StartCompare();
+}
+
+void TForm1::SaveReport()
+{
+    if (!view_.Result()) {
+        StatusBar1->SetPhaseText(tr("There is no report to save yet"));
+        return;
+    }
+    if (saveDialog_ == nullptr) {
+        saveDialog_ = new QFileDialog(this, tr("Save the report"));
+        saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+        saveDialog_->setNameFilters({tr("Text (*.txt)"), tr("JSON (*.json)"), tr("CSV (*.csv)")});
+        connect(saveDialog_, &QFileDialog::fileSelected, this, [this](const QString& file) {
+            const int chosen = saveDialog_->nameFilters().indexOf(saveDialog_->selectedNameFilter());
+            SaveReportAs(file, chosen == 1 ? artidx::ReportFormat::Json
+                               : chosen == 2 ? artidx::ReportFormat::Csv
+                                             : artidx::ReportFormat::Text);
+        });
+    }
+    saveDialog_->open();
+}
+
+void TForm1::SaveReportAs(const QString& file, artidx::ReportFormat format)
+{
+    if (!view_.Result())
+        return;
+    const auto path = artidx::PathFromUtf8(file.toStdString());
+    try {
+        artidx::SaveReport(*view_.Result(), path, artidx::FormatForFile(path, format));
+        StatusBar1->SetPhaseText(tr("Report saved as %1").arg(file));
+    } catch (const artidx::SaveError&) {
+        HandleException(std::current_exception());
+    }
+}
+
+void TForm1::ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_t> slot)
+{
+    if (slot)
+        SelectSlot(*slot);
+    QMenu* menu = on == Memo1 ? Memo1->createStandardContextMenu(at) : new QMenu(this);
+    if (!menu->isEmpty())
+        menu->addSeparator();
+    copy_->setEnabled(view_.Selected() && view_.Result());
+    menu->addActions({copy_, differencesOnly_, swap_, save_});
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Lists and the report give the place in their viewport.
+    auto* area = qobject_cast<QAbstractScrollArea*>(on);
+    menu->popup((area != nullptr ? area->viewport() : on)->mapToGlobal(at));
 }

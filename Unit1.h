@@ -1,24 +1,27 @@
 #pragma once
 
-#include "index/Compare.h"
+#include "behaviour/CompareView.h"
+#include "behaviour/Export.h"
+#include "behaviour/Watch.h"
 #include "index/IndexTable.h"
 #include "ui_Unit1.h"
-#include "widgets/ComparedTables.h"
+#include "widgets/CompareJob.h"
+#include "widgets/FileWatch.h"
+#include "widgets/Settings.h"
 
-#include <QFileSystemWatcher>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <cstddef>
 #include <optional>
 
+class QAction;
 class QFileDialog;
 class QInputDialog;
-class QLineEdit;
 
-// The main window: two index files listed side by side and the report of how they differ.
+// The main window: two index files listed side by side and the report of how they differ. It
+// draws what the compare view holds and forwards the user's input to it.
 class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
@@ -31,61 +34,83 @@ public:
     // Fills the fields from the files given on the command line, else from the last compare
     // that succeeded; given two files, compares them once the window shows.
     void OpenAtStart(const QStringList& files);
-    // Compares again the files of the last compare, keeping the selected slot and the scrolling.
-    void CompareAgain();
-    QFileDialog* BrowseDialog() const { return browse_; }
+    // Takes the size and place the window had when it last closed, kept on a screen.
+    void RestorePlace();
+    // Whether a compare is running.
+    bool Comparing() const { return job_.Running(); }
 
+    const artidx::CompareView& View() const { return view_; }
     // Selects the slot in both lists, with its report line when it differs.
     void SelectSlot(std::size_t slot);
     // The slot selected in the lists, if any.
-    std::optional<std::size_t> SelectedSlot() const;
+    std::optional<std::size_t> SelectedSlot() const { return view_.Selected(); }
     void NextDifference();
     void PreviousDifference();
     // Asks for a slot to go to.
     void GoToSlot();
     QInputDialog* GoToDialog() const { return goTo_; }
+    void SetDifferencesOnly(bool on);
+    // Swaps the two paths and compares again.
+    void SwapSides();
+    // Asks where to save the report, as text, JSON or CSV.
+    void SaveReport();
+    QFileDialog* SaveDialog() const { return saveDialog_; }
+    void SaveReportAs(const QString& file, artidx::ReportFormat format);
+    QAction* DifferencesOnlyAction() const { return differencesOnly_; }
+    QAction* SwapAction() const { return swap_; }
+    QAction* CopyAction() const { return copy_; }
 
-    // Zero until the first load; every load writes over them in place.
+    // Zero until the first load; filled from each compare's result.
     artidx::IndexTable Table1{};
     artidx::IndexTable Table2{};
 
+signals:
+    // A compare ended, in a result or a failure.
+    void CompareEnded();
+
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void RunCompare(const QString& text1, const QString& text2);
     void StartCompare();
-    void Browse(QLineEdit* field);
-    // A drop of files: one sets the side it fell on (0 for none), two set both and compare.
-    bool DropFiles(const QStringList& files, int side);
-    void Watch();
-    void WatchedChanged();
-    void ShowCompared(bool shown);
-    // The last compare, for the views, while it describes what the lists show.
-    ComparedTables Compared() const;
+    void StartRun(const QString& text1, const QString& text2);
+    void Finished(const artidx::SharedResult& result);
+    void Failed(const artidx::CompareFailure& failure);
+    void CheckWatched();
+    void DropFiles(const QStringList& files);
+    void RowsChanged();
+    void ShowSelection();
     void SlotSelected(int row);
     void ReportCursorMoved(int line);
-    void StepTo(std::optional<std::size_t> index, const char* noneText);
     void GoToEntered(const QString& text);
+    void ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_t> slot);
+    void FitOnScreen();
+    void Anchor();
 
-    artidx::Comparison comparison_;
-    bool compared_ = false;  // comparison_ describes what the lists show
-    bool linking_ = false;   // a selection is being carried to the other views
-    bool running_ = false;   // a compare waits for a file, and the events go on meanwhile
+    artidx::CompareView view_;
+    CompareJob job_;
+    artidx::WatchedPair watched_;
+    FileWatch watch_;
+    Settings settings_;
+    bool automatic_ = false;  // the compare running was started by a change on disk
+    QString pendingNotice_;   // what to say once the compare running has ended
+    bool linking_ = false;    // a selection is being carried to the other views
     QInputDialog* goTo_ = nullptr;
-    QFileDialog* browse_ = nullptr;
-
-    // The files of the last compare that succeeded, watched for changes on disk.
-    struct Watched {
-        QString text;                                                  // as the field held it
-        QString path;                                                  // what it means
-        std::optional<std::pair<std::uintmax_t, std::int64_t>> stamp;  // size and modification time
-    };
-    std::array<Watched, 2> watched_;
-    QFileSystemWatcher watcher_;
-    QTimer settle_;  // lets a file that is being written fall quiet before it is compared again
+    QFileDialog* saveDialog_ = nullptr;
+    QAction* differencesOnly_ = nullptr;
+    QAction* swap_ = nullptr;
+    QAction* copy_ = nullptr;
+    QAction* save_ = nullptr;
+    // The stored layout's places, which the controls keep at the stored size and are anchored
+    // from at any other.
+    QSize storedSize_;
+    bool shown_ = false;
+    std::array<QRect, 8> stored_;
 };
 
 extern TForm1* Form1;

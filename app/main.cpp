@@ -43,6 +43,7 @@ int main(int argc, char* argv[])
     TApplication application(argc, argv);
     Application->Initialize();
     Application->CreateForm(Form1);
+    Form1->RestorePlace();
     Form1->OpenAtStart(files);
     return Application->Run();
 }

@@ -59,8 +59,6 @@ std::optional<std::size_t> ParseSlot(std::string_view text)
         std::string_view rest = text.substr(group.size());
         if (!rest.empty() && rest.front() == ':')
             rest.remove_prefix(1);
-        if (rest.size() == Trimmed(rest).size())  // the group and its number need a blank between
-            return std::nullopt;
         const auto number = Number(Trimmed(rest), 16);
         if (!number || *number >= count)
             return std::nullopt;

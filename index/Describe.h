@@ -15,7 +15,7 @@ namespace artidx {
 // "Land 0x1A", "Art 0x3001".
 std::string SlotName(std::size_t slot);
 
-// Reads "Land 1A", "art 0x3001", "Land: 0x1A" (hex, "0x" optional, any case) or a raw slot
+// Reads "Land 1A", "art 0x3001", "Land: 0x1A", "land1a" (hex, "0x" optional, any case) or a raw slot
 // number ("16385", "0x4001"); nullopt for anything else or a slot out of range.
 std::optional<std::size_t> ParseSlot(std::string_view text);
 

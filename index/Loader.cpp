@@ -45,8 +45,8 @@ FileHandle OpenShared(const std::filesystem::path& fileName)
     if (!file)
         throw FileOpenError(fileName, Reason(errno != 0 ? errno : ENOENT));
 #else
-    // Without O_NONBLOCK, opening a pipe that nobody writes to waits for a writer for good.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A pipe waits for its writer here, as cat and cmp wait; the window reads off its own thread.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw FileOpenError(fileName, Reason(errno));
     struct stat status {};
@@ -54,7 +54,6 @@ FileHandle OpenShared(const std::filesystem::path& fileName)
         ::close(fd);
         throw FileOpenError(fileName, Reason(EISDIR));
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FileHandle file(::fdopen(fd, "rb"));
     if (!file) {
         const int error = errno;

@@ -59,45 +59,65 @@ TEST_F(CompareViewTest, SummaryNamesAShortFile)
     EXPECT_EQ(form.StatusBar1->Summary().toStdString(),
               "32667 slots differ: 32667 in existence, 0 in size. File 2 has 100 of 32767 records; the rest read as "
               "empty");
+    QApplication::processEvents();
+    EXPECT_TRUE(form.StatusBar1->ShownSummary().contains(QStringLiteral("File 2")))
+        << "named without hovering at the stored size: " << form.StatusBar1->ShownSummary().toStdString();
+    EXPECT_FALSE(form.StatusBar1->ShownSummary().contains(QStringLiteral("…")));
 }
 
 TEST_F(CompareViewTest, DifferingRowsAreMarkedByKindInBothLists)
 {
     const QPalette palette = form.ListBox1->palette();
+    const MarkPalette marks = MarksFor(palette);
     for (TListBox* list : {form.ListBox1, form.ListBox2}) {
-        EXPECT_EQ(PixelOfRow(*list, 0x1A), DifferenceColor(palette, DifferenceKind::Existence));
-        EXPECT_EQ(PixelOfRow(*list, 0x4000), DifferenceColor(palette, DifferenceKind::Size));
+        EXPECT_EQ(PixelOfRow(*list, 0x1A), marks.existence);
+        EXPECT_EQ(PixelOfRow(*list, 0x4000), marks.size);
         EXPECT_EQ(PixelOfRow(*list, 0x4001), palette.color(QPalette::Base));
     }
-    EXPECT_NE(DifferenceColor(palette, DifferenceKind::Existence), DifferenceColor(palette, DifferenceKind::Size));
 }
 
-TEST_F(CompareViewTest, MarkColoursFollowALightOrDarkPalette)
+TEST_F(CompareViewTest, OverviewShowsBothKindsAndGoesToTheDifferenceClicked)
 {
-    for (const QColor base : {QColor(Qt::white), QColor(30, 30, 30)}) {
-        QPalette palette;
-        palette.setColor(QPalette::Base, base);
-        for (const auto kind : {DifferenceKind::Existence, DifferenceKind::Size}) {
-            const QColor mark = DifferenceColor(palette, kind);
-            EXPECT_LT(std::abs(mark.lightness() - base.lightness()), 90) << "text on the mark stays readable";
-            EXPECT_NE(mark, base);
-        }
+    const MarkPalette marks = MarksFor(form.Overview1->palette());
+    const QImage strip = form.Overview1->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < strip.height(); ++y) {
+        for (int x = 0; x < strip.width(); ++x)
+            colours.insert(strip.pixel(x, y));
     }
+    EXPECT_TRUE(colours.contains(marks.existence.rgb()));
+    EXPECT_TRUE(colours.contains(marks.size.rgb()));
+
+    QTest::mouseClick(form.Overview1, Qt::LeftButton, {}, QPoint(20, form.Overview1->YOfRow(0x4100)));
+    EXPECT_EQ(Selected1(), 0x4000) << "the nearest difference";
+    EXPECT_EQ(Selected2(), 0x4000);
+    EXPECT_TRUE(form.StatusBar1->SlotText().startsWith(QStringLiteral("Difference 2 of 3")));
+    QTest::mouseClick(form.Overview1, Qt::LeftButton, {}, QPoint(20, form.Overview1->height() - 2));
+    EXPECT_EQ(Selected1(), 0x7FFE);
 }
 
-TEST_F(CompareViewTest, ScrollBarsShowWhereTheDifferencesLie)
+TEST_F(CompareViewTest, DifferencesOnlyKeepsTheSlotAndEverythingLinked)
 {
-    for (TListBox* list : {form.ListBox1, form.ListBox2}) {
-        ASSERT_TRUE(list->Marks()->HasMarks());
-        const QImage bar = list->Marks()->grab().toImage();
-        QSet<QRgb> colours;
-        for (int y = 0; y < bar.height(); ++y)
-            colours.insert(bar.pixel(bar.width() / 2, y));
-        EXPECT_TRUE(colours.contains(DifferenceColor(list->palette(), DifferenceKind::Existence, true).rgb()));
-        EXPECT_TRUE(colours.contains(DifferenceColor(list->palette(), DifferenceKind::Size, true).rgb()));
-    }
-    Compare("first.mul", "first.mul");
-    EXPECT_FALSE(form.ListBox1->Marks()->HasMarks());
+    form.SelectSlot(0x4000);
+    QTest::keyClick(form.ListBox1, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(form.DifferencesOnlyAction()->isChecked());
+    EXPECT_EQ(RowsOf(*form.ListBox1),
+              (std::vector<std::string>{"Land: 0x1A(S:0x40)", "Art: 0x0(S:0x40)", "Art: 0x3FFE(S:0x40)"}));
+    EXPECT_EQ(RowsOf(*form.ListBox2),
+              (std::vector<std::string>{"Land: 0x1A(leer)", "Art: 0x0(S:0x120)", "Art: 0x3FFE(S:0x99)"}));
+    EXPECT_EQ(Selected1(), 1) << "the selected slot stays selected";
+    EXPECT_EQ(Selected2(), 1);
+    QTest::keyClick(form.ListBox1, Qt::Key_F7);
+    EXPECT_EQ(form.SelectedSlot(), 0x7FFEU);
+    EXPECT_EQ(form.Memo1->HighlightedLine(), 2);
+    ClickRow(*form.ListBox2, 0);
+    EXPECT_EQ(form.SelectedSlot(), 0x1AU);
+    EXPECT_EQ(Caption(), "64") << "the caption shows the slot's size, not the row's";
+
+    QTest::keyClick(form.ListBox1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_FALSE(form.DifferencesOnlyAction()->isChecked());
+    EXPECT_EQ(form.ListBox1->Rows().rowCount(), static_cast<int>(SlotCount));
+    EXPECT_EQ(Selected1(), 0x1A);
 }
 
 TEST_F(CompareViewTest, ListsScrollAndSelectTogether)
@@ -146,7 +166,7 @@ struct StepKeys {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    int startRow;  // -1: nothing selected
+    int startRow;
     int expectedRow;
 };
 
@@ -155,10 +175,7 @@ class StepKeyTest : public CompareViewTest, public ::testing::WithParamInterface
 TEST_P(StepKeyTest, StepsToTheNeighbouringDifferenceWhereverTheFocusIs)
 {
     for (QWidget* focus : std::initializer_list<QWidget*>{form.Edit1, form.ListBox2, form.Memo1, form.Button1}) {
-        if (GetParam().startRow >= 0)
-            form.SelectSlot(static_cast<std::size_t>(GetParam().startRow));
-        else
-            Compare("first.mul", "third.mul");
+        form.SelectSlot(static_cast<std::size_t>(GetParam().startRow));
         focus->setFocus();
         QTest::keyClick(focus, GetParam().key, GetParam().modifiers);
         EXPECT_EQ(Selected1(), GetParam().expectedRow) << focus->objectName().toStdString();
@@ -167,8 +184,7 @@ TEST_P(StepKeyTest, StepsToTheNeighbouringDifferenceWhereverTheFocusIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StepKeyTest,
-                         ::testing::Values(StepKeys{"F7FromNothing", Qt::Key_F7, {}, -1, 0x1A},
-                                           StepKeys{"F7", Qt::Key_F7, {}, 0x1A, 0x4000},
+                         ::testing::Values(StepKeys{"F7", Qt::Key_F7, {}, 0x1A, 0x4000},
                                            StepKeys{"F7BetweenDifferences", Qt::Key_F7, {}, 0x100, 0x4000},
                                            StepKeys{"ShiftF7", Qt::Key_F7, Qt::ShiftModifier, 0x7FFE, 0x4000},
                                            StepKeys{"ShiftF7Between", Qt::Key_F7, Qt::ShiftModifier, 0x5000, 0x4000},
@@ -181,16 +197,19 @@ TEST_F(CompareViewTest, AtTheEndsNothingMovesAndTheStatusSaysSo)
     form.SelectSlot(0x7FFE);
     QTest::keyClick(form.ListBox1, Qt::Key_F7);
     EXPECT_EQ(Selected1(), 0x7FFE);
-    EXPECT_EQ(Status(), QStringLiteral("No more differences after this slot"));
+    EXPECT_EQ(form.StatusBar1->SlotText(), QStringLiteral("No more differences after this slot"));
     form.SelectSlot(0x1A);
     QTest::keyClick(form.ListBox1, Qt::Key_Up, Qt::AltModifier);
     EXPECT_EQ(Selected1(), 0x1A);
-    EXPECT_EQ(Status(), QStringLiteral("No more differences before this slot"));
+    EXPECT_EQ(form.StatusBar1->SlotText(), QStringLiteral("No more differences before this slot"));
+    form.SelectSlot(0x20);
+    EXPECT_EQ(form.StatusBar1->SlotText(), QStringLiteral("Land 0x20: no difference"))
+        << "the message gives way once the selection moves";
 
     Compare("first.mul", "first.mul");
     QTest::keyClick(form.ListBox1, Qt::Key_F7);
-    EXPECT_EQ(Selected1(), -1);
-    EXPECT_EQ(Status(), QStringLiteral("No slot differs"));
+    EXPECT_EQ(Selected1(), 0x20);
+    EXPECT_EQ(form.StatusBar1->SlotText(), QStringLiteral("No slot differs"));
 }
 
 TEST_F(CompareViewTest, GoToSlotSelectsWhatTheUserNames)
@@ -227,9 +246,11 @@ TEST_F(CompareViewTest, GoToSlotRefusesABadEntryAndChangesNothing)
 TEST_F(CompareViewTest, StatusAndTooltipsGiveTheValuesOfTheSlot)
 {
     form.SelectSlot(0x4000);
-    EXPECT_EQ(form.StatusBar1->SlotText().toStdString(), "Art 0x0: Size 0x40 → 0x120");
+    EXPECT_EQ(form.StatusBar1->SlotText().toStdString(), "Difference 2 of 3 · Art 0x0: Size 0x40 → 0x120");
     form.SelectSlot(0x1A);
-    EXPECT_EQ(form.StatusBar1->SlotText().toStdString(), "Land 0x1A: present → absent");
+    EXPECT_EQ(form.StatusBar1->SlotText().toStdString(), "Difference 1 of 3 · Land 0x1A: present → absent");
+    form.SelectSlot(0x1B);
+    EXPECT_EQ(form.StatusBar1->SlotText().toStdString(), "Land 0x1B: no difference");
 
     const QString expected = QStringLiteral("Art 0x0 (slot 16384)\n"
                                             "File 1: Position 0x100, Size 0x40 (64), Extra 0x0\n"

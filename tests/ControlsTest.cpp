@@ -1,6 +1,8 @@
 #include "widgets/Controls.h"
+#include "Fixtures.h"
 #include "SinkContract.h"
 #include "widgets/RowListModel.h"
+#include "behaviour/CompareView.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -16,18 +18,6 @@ std::vector<std::string> ModelRows(const QAbstractItemModel& model)
     return rows;
 }
 
-struct ModelFixture {
-    ModelFixture()
-        : tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal)
-    {
-    }
-    RowListModel& sink() { return model; }
-    std::vector<std::string> Rows() const { return ModelRows(model); }
-
-    RowListModel model;
-    QAbstractItemModelTester tester;
-};
-
 struct MemoFixture {
     TMemo& sink() { return memo; }
     std::vector<std::string> Rows() const
@@ -41,54 +31,9 @@ struct MemoFixture {
     TMemo memo;
 };
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Model, ListSinkContract, ModelFixture);
 INSTANTIATE_TYPED_TEST_SUITE_P(Memo, ReportSinkContract, MemoFixture);
-
-void Fill(ListSink& list, const std::vector<std::string>& rows)
-{
-    list.Clear();
-    list.BeginUpdate();
-    for (const auto& row : rows)
-        list.Add(row);
-    list.EndUpdate();
-}
-
-TEST(RowListModelTest, ShowsAnUpdateWithOneResetAndReplacesEarlierRows)
-{
-    ModelFixture fixture;
-    Fill(fixture.model, {"a", "b", "c"});
-    QSignalSpy resets(&fixture.model, &QAbstractItemModel::modelReset);
-    QSignalSpy inserts(&fixture.model, &QAbstractItemModel::rowsInserted);
-    fixture.model.Clear();
-    fixture.model.BeginUpdate();
-    fixture.model.Add("x");
-    fixture.model.Add("y");
-    EXPECT_EQ(fixture.model.rowCount(), 0) << "rows show before EndUpdate";
-    fixture.model.EndUpdate();
-    EXPECT_EQ(fixture.Rows(), (std::vector<std::string>{"x", "y"}));
-    EXPECT_EQ(resets.count(), 2);  // Clear, then EndUpdate
-    EXPECT_EQ(inserts.count(), 0);
-}
-
-TEST(RowListModelTest, AnswersDisplayOnlyAndHasNoChildren)
-{
-    ModelFixture fixture;
-    Fill(fixture.model, {"Land: 0x0(leer)"});
-    const QModelIndex first = fixture.model.index(0, 0);
-    EXPECT_EQ(fixture.model.row(0), "Land: 0x0(leer)");
-    EXPECT_FALSE(fixture.model.data(first, Qt::EditRole).isValid());
-    EXPECT_FALSE(fixture.model.data(first, RowListModel::DifferenceRole).isValid());
-    EXPECT_FALSE(fixture.model.data(first, Qt::ToolTipRole).isValid());
-    EXPECT_EQ(fixture.model.rowCount(first), 0);
-}
-
-TEST(RowListModelTest, RowsAddedOutsideAnUpdateShowAtOnce)
-{
-    ModelFixture fixture;
-    fixture.model.Add("one");
-    fixture.model.Add("two");
-    EXPECT_EQ(fixture.Rows(), (std::vector<std::string>{"one", "two"}));
-}
+// The lists draw from the compare view, not from a list sink.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ListSinkContract);
 
 TEST(TMemoTest, LinesOfAnUpdateAppearOnlyAtItsEnd)
 {
@@ -141,34 +86,59 @@ TEST(TMemoTest, SettingTheReportMovesNoReadersCursor)
     EXPECT_EQ(memo.HighlightedLine(), -1) << "a new report drops the old highlight";
 }
 
-TEST(RowListModelTest, FormatsTheRowsOfATableAndMarksTheDifferingOnes)
-{
-    ModelFixture fixture;
+struct ModelFixture {
+    ModelFixture()
+    {
+        table2[3].Size = 9;
+        table2[0x4000].Position = -1;
+        model.SetView(&view, 2);
+    }
+    std::vector<std::string> Rows() const { return ModelRows(model); }
+    QVariant KindOf(int row) const { return model.data(model.index(row, 0), RowListModel::DifferenceRole); }
+
     IndexTable table1{};
     IndexTable table2{};
-    table2[3].Size = 9;
-    table2[0x4000].Position = -1;
-    fixture.model.Clear();
-    fixture.model.BeginUpdate();
-    fixture.model.AddSlots(table2);
-    fixture.model.EndUpdate();
-    EXPECT_EQ(fixture.model.row(0x4000), "Art: 0x0(leer)");
-    const QModelIndex row3 = fixture.model.index(3, 0);
-    EXPECT_FALSE(fixture.model.data(row3, RowListModel::DifferenceRole).isValid()) << "no compare yet";
+    CompareView view;
+    RowListModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
 
-    Comparison comparison = CompareTables(table1, table2);
-    fixture.model.SetCompared({&comparison, &table1, &table2});
-    const auto kindOf = [&](int row) {
-        return fixture.model.data(fixture.model.index(row, 0), RowListModel::DifferenceRole);
-    };
-    EXPECT_EQ(kindOf(3).toInt(), static_cast<int>(DifferenceKind::Size));
-    EXPECT_EQ(kindOf(0x4000).toInt(), static_cast<int>(DifferenceKind::Existence));
-    EXPECT_FALSE(kindOf(4).isValid());
+TEST(RowListModelTest, ListsNothingBeforeACompare)
+{
+    ModelFixture fixture;
+    EXPECT_EQ(fixture.model.rowCount(), 0);
+}
+
+TEST(RowListModelTest, FormatsTheRowsOfItsSideAndMarksTheDifferingOnes)
+{
+    ModelFixture fixture;
+    QSignalSpy resets(&fixture.model, &QAbstractItemModel::modelReset);
+    fixture.view.ShowResult(ResultOf(fixture.table1, fixture.table2));
+    fixture.model.Reset();
+    EXPECT_EQ(resets.count(), 1);
+    ASSERT_EQ(fixture.model.rowCount(), static_cast<int>(SlotCount));
+    EXPECT_EQ(fixture.model.row(0x4000), "Art: 0x0(leer)");
+    EXPECT_EQ(fixture.model.row(3), "Land: 0x3(S:0x9)");
+    EXPECT_EQ(fixture.KindOf(3).toInt(), static_cast<int>(DifferenceKind::Size));
+    EXPECT_EQ(fixture.KindOf(0x4000).toInt(), static_cast<int>(DifferenceKind::Existence));
+    EXPECT_FALSE(fixture.KindOf(4).isValid());
+    const QModelIndex row3 = fixture.model.index(3, 0);
+    EXPECT_FALSE(fixture.model.data(row3, Qt::EditRole).isValid());
+    EXPECT_EQ(fixture.model.rowCount(row3), 0);
     EXPECT_EQ(fixture.model.data(row3, Qt::ToolTipRole).toString().toStdString(),
               "Land 0x3 (slot 3)\nFile 1: Position 0x0, Size 0x0 (0), Extra 0x0\n"
               "File 2: Position 0x0, Size 0x9 (9), Extra 0x0");
-    fixture.model.Clear();
-    EXPECT_EQ(fixture.model.rowCount(), 0);
+}
+
+TEST(RowListModelTest, DifferencesOnlyShowsOneRowPerDifferingSlot)
+{
+    ModelFixture fixture;
+    fixture.view.ShowResult(ResultOf(fixture.table1, fixture.table2));
+    fixture.view.SetDifferencesOnly(true);
+    fixture.model.Reset();
+    EXPECT_EQ(fixture.Rows(), (std::vector<std::string>{"Land: 0x3(S:0x9)", "Art: 0x0(leer)"}));
+    EXPECT_EQ(fixture.model.SlotAt(1), 0x4000U);
+    EXPECT_EQ(fixture.KindOf(1).toInt(), static_cast<int>(DifferenceKind::Existence));
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseSlotTest,
                                            ParseCase{"0x7FFE", 0x7FFE}, ParseCase{"Land 4000", std::nullopt},
                                            ParseCase{"Art 3FFF", std::nullopt}, ParseCase{"32767", std::nullopt},
                                            ParseCase{"-1", std::nullopt}, ParseCase{"Land", std::nullopt},
-                                           ParseCase{"Land1A", std::nullopt}, ParseCase{"Land 1G", std::nullopt},
+                                           ParseCase{"land1a", 0x1A}, ParseCase{"Land:1A", 0x1A},
+                                           ParseCase{"ART 3001", 0x7001}, ParseCase{"Land 1G", std::nullopt},
                                            ParseCase{"1A", std::nullopt}, ParseCase{"", std::nullopt},
                                            ParseCase{"Art 99999999999999999999", std::nullopt}));
 

@@ -60,6 +60,7 @@ TEST_F(FilesInTest, TwoFilesOnTheCommandLineAreComparedOnceTheWindowShows)
     form.OpenAtStart({Text(dir / "first.mul"), Text(dir / "second.mul")});
     EXPECT_EQ(form.Memo1->toPlainText(), QString()) << "not before the window's events run";
     QApplication::processEvents();
+    WaitForCompare();
     EXPECT_EQ(Report(),
               (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
 }
@@ -121,38 +122,31 @@ TEST_F(FilesInTest, PathsOfTheLastGoodCompareFillTheFieldsAtTheNextStart)
     EXPECT_EQ(given.Edit2->text(), Text(dir / "second.mul"));
 }
 
-struct PathCase {
-    const char* name;
-    QString text;
-    QString meant;
-};
-
-class PathTextTest : public ::testing::TestWithParam<PathCase> {};
-
-TEST_P(PathTextTest, TakesPathsAsPeoplePasteThem) { EXPECT_EQ(PathTextAsMeant(GetParam().text), GetParam().meant); }
-
-INSTANTIATE_TEST_SUITE_P(Forms, PathTextTest,
-                         ::testing::Values(PathCase{"Plain", "/data/art idx.mul", "/data/art idx.mul"},
-                                           PathCase{"Quoted", "\"/data/art idx.mul\"", "/data/art idx.mul"},
-                                           PathCase{"OnlyOnePairOfQuotes", "\"\"/a.mul\"\"", "\"/a.mul\""},
-                                           PathCase{"LoneQuoteStays", "\"/a.mul", "\"/a.mul"},
-                                           PathCase{"FileUrl", "file:///data/art%20idx.mul", "/data/art idx.mul"},
-                                           PathCase{"QuotedFileUrl", "\"file:///data/a.mul\"", "/data/a.mul"},
-                                           PathCase{"Home", "~/art/a.mul", QDir::homePath() + "/art/a.mul"},
-                                           PathCase{"OtherUsersHomeStays", "~bob/a.mul", "~bob/a.mul"},
-                                           PathCase{"BlanksStay", " /a.mul ", " /a.mul "},
-                                           PathCase{"WindowsPathStays", R"(c:\_armor\artidx.mul)",
-                                                    R"(c:\_armor\artidx.mul)"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_F(FilesInTest, PathsAreRememberedAsTheAbsolutePathsCompared)
+{
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(Text(dir.path()));
+    form.Edit1->setText(QStringLiteral("first.mul"));
+    form.Edit2->setText(QStringLiteral("./second.mul"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    WaitForCompare();
+    QDir::setCurrent(before);
+    TForm1 next;
+    next.OpenAtStart({});
+    EXPECT_EQ(next.Edit1->text().toStdString(), Full("first.mul"));
+    EXPECT_EQ(next.Edit2->text().toStdString(), Full("second.mul"));
+}
 
 TEST_F(FilesInTest, PastedFormsOpenTheFileAndErrorsNameTheFullPath)
 {
     form.Edit1->setText("\"" + Text(dir / "first.mul") + "\"");
     form.Edit2->setText(QUrl::fromLocalFile(Text(dir / "second.mul")).toString());
     QTest::mouseClick(form.Button1, Qt::LeftButton);
+    WaitForCompare();
     EXPECT_TRUE(Compared()) << errors.size();
     form.Edit2->setText("\"" + Text(dir / "gone.mul") + "\"");
     QTest::mouseClick(form.Button1, Qt::LeftButton);
+    WaitForCompare();
     EXPECT_EQ(errors,
               std::vector<std::string>{"Cannot open file \"" + Full("gone.mul") + "\". No such file or directory"});
 }
@@ -167,8 +161,9 @@ TEST_F(FilesInTest, FieldsCompletePathsAndBrowseFromTheirFolder)
     EXPECT_EQ(form.Edit1->geometry(), QRect(16, 16, 185, 21)) << "the layout stays as it is";
 
     form.Edit2->setText(Text(dir / "second.mul"));
-    form.Edit2->actions().first()->trigger();
-    QFileDialog* dialog = form.BrowseDialog();
+    form.Edit2->setFocus();
+    QTest::keyClick(form.Edit2, Qt::Key_F4);
+    QFileDialog* dialog = form.Edit2->BrowseDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(Text(dir.path())).canonicalPath());
@@ -193,6 +188,7 @@ TEST_F(FilesInTest, DroppingTwoFilesAnywhereSetsBothAndCompares)
         Drop(target, {dir / "second.mul", dir / "first.mul"});
         EXPECT_EQ(form.Edit1->text(), Text(dir / "second.mul"));
         EXPECT_EQ(form.Edit2->text(), Text(dir / "first.mul"));
+        WaitForCompare();
         EXPECT_TRUE(Compared());
         form.StatusBar1->SetSimpleText("");
     }
@@ -211,6 +207,7 @@ TEST_F(FilesInTest, EnterSpaceAndF5StartTheCompare)
         form.StatusBar1->SetSimpleText("");
         widget->setFocus();
         QTest::keyClick(widget, key);
+        WaitForCompare();
         EXPECT_TRUE(Compared()) << widget->objectName().toStdString() << " " << key;
     }
 }
@@ -240,35 +237,96 @@ TEST_F(FilesInTest, AFileReplacedOnDiskIsComparedAgainKeepingThePlace)
     EXPECT_EQ(form.StatusBar1->Summary(), QStringLiteral("3 slots differ: 1 in existence, 2 in size"));
 }
 
-TEST_F(FilesInTest, APipeWithNoWriterReadsAsEmpty)
+TEST_F(FilesInTest, AChangeIsComparedAgainOnlyWhileTheFieldsNameTheWatchedFiles)
 {
-    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    Compare("first.mul", "pipe");
-    EXPECT_TRUE(Compared());
-    EXPECT_TRUE(
-        form.StatusBar1->Summary().endsWith(QStringLiteral("File 2 has 0 of 32767 records; the rest read as empty")));
+    Compare("first.mul", "second.mul");
+    form.Edit2->setText(Text(dir / "other.mul"));
+    auto changed = SecondFile();
+    changed[5].Size = 0x55;
+    WriteIndex(dir / "second.mul", changed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status().contains(QStringLiteral("out of date")); }, 5000));
+    EXPECT_EQ(Status(), QStringLiteral("The second file changed on disk, but the fields name other files now; the "
+                                       "result shown is out of date"));
+    EXPECT_EQ(RowsOf(*form.ListBox2)[5], "Land: 0x5(S:0x40)") << "nothing was compared";
+    EXPECT_FALSE(form.Comparing());
 }
 
-TEST_F(FilesInTest, TheWindowAnswersWhileAPipeKeepsItWaiting)
+TEST_F(FilesInTest, AFileMovedAwayAndBackIsWatchedAgain)
+{
+    Compare("first.mul", "second.mul");
+    std::filesystem::rename(dir / "second.mul", dir / "away.mul");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status().contains(QStringLiteral("gone")); }, 5000));
+    std::filesystem::rename(dir / "away.mul", dir / "second.mul");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Status().contains(QStringLiteral("gone")); }, 5000));
+
+    auto changed = SecondFile();
+    changed[6].Size = 0x66;
+    WriteIndex(dir / "second.mul", changed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RowsOf(*form.ListBox2)[6] == "Land: 0x6(S:0x66)"; }, 5000))
+        << "an edit after the move back is compared";
+}
+
+TEST_F(FilesInTest, RapidWritesEndShowingTheFilesAsTheyAreOnDisk)
+{
+    Compare("first.mul", "second.mul");
+    auto changed = SecondFile();
+    for (int i = 1; i <= 40; ++i) {
+        changed[7].Size = i;
+        WriteIndex(dir / "second.mul", changed);
+        QTest::qWait(i % 7 == 0 ? 320 : 15);  // now and then long enough for a compare to start
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Comparing() && RowsOf(*form.ListBox2)[7] == "Land: 0x7(S:0x28)"; },
+                                5000))
+        << RowsOf(*form.ListBox2)[7];
+}
+
+TEST_F(FilesInTest, APipeIsReadOnceItsWriterComesAndTheWindowAnswersMeanwhile)
 {
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    const int writer = ::open((dir / "pipe").c_str(), O_RDWR | O_NONBLOCK);
+    form.Edit1->setText(Text(dir / "first.mul"));
+    form.Edit2->setText(Text(dir / "pipe"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::qWait(300);
+    EXPECT_TRUE(form.Comparing()) << "the read waits for the pipe's writer";
+    QTest::keyClicks(form.Edit1, QStringLiteral("x"));
+    EXPECT_TRUE(form.Edit1->text().endsWith(QLatin1Char('x'))) << "the window takes input meanwhile";
+    form.Edit1->setText(Text(dir / "first.mul"));
+
+    const int writer = ::open((dir / "pipe").c_str(), O_WRONLY);
     ASSERT_GE(writer, 0);
-    bool answered = false;
-    QTimer::singleShot(200, &form, [&] {
-        answered = true;
-        form.repaint();
-        form.close();  // the close button
-        const std::string record = EncodeRecords(std::vector<IndexEntry>{{1, 2, 3}});
-        EXPECT_EQ(::write(writer, record.data(), record.size()), 12);
-        ::close(writer);
-    });
-    Compare("first.mul", "pipe");
-    EXPECT_TRUE(answered) << "events ran while the pipe was read";
-    EXPECT_FALSE(form.isVisible());
+    const std::string record = EncodeRecords(std::vector<IndexEntry>{{1, 2, 3}});
+    EXPECT_EQ(::write(writer, record.data(), record.size()), 12);
+    ::close(writer);
+    WaitForCompare();
     EXPECT_EQ(form.Table2[0], (IndexEntry{1, 2, 3}));
     EXPECT_TRUE(
         form.StatusBar1->Summary().endsWith(QStringLiteral("File 2 has 1 of 32767 records; the rest read as empty")));
+    EXPECT_EQ(Status(), QStringLiteral("The second file is not a plain file, so its changes on disk are not followed"));
+}
+
+TEST_F(FilesInTest, AnotherCompareOrClosingLeavesAWaitingPipeBehind)
+{
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    form.Edit1->setText(Text(dir / "first.mul"));
+    form.Edit2->setText(Text(dir / "pipe"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::qWait(100);
+    Compare("first.mul", "second.mul");
+    EXPECT_EQ(Report(),
+              (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
+
+    form.Edit2->setText(Text(dir / "pipe"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::qWait(100);
+    form.close();
+    EXPECT_FALSE(form.isVisible()) << "closing does not wait for the pipe";
+
+    // The reads left behind end once a writer comes, and change nothing.
+    const int writer = ::open((dir / "pipe").c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+    QTest::qWait(100);
+    EXPECT_EQ(RowsOf(*form.ListBox2)[0x1A], "Land: 0x1A(leer)");
 }
 
 }  // namespace

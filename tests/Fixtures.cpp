@@ -51,6 +51,19 @@ std::unique_ptr<IndexTable> MakeTable(IndexEntry fill)
     return table;
 }
 
+SharedResult ResultOf(const IndexTable& table1, const IndexTable& table2, std::size_t whole1, std::size_t whole2)
+{
+    auto result = std::make_shared<CompareResult>();
+    result->path1 = "/first.mul";
+    result->path2 = "/second.mul";
+    result->table1 = std::make_shared<const IndexTable>(table1);
+    result->table2 = std::make_shared<const IndexTable>(table2);
+    result->comparison = CompareTables(table1, table2);
+    result->comparison.wholeRecords1 = whole1;
+    result->comparison.wholeRecords2 = whole2;
+    return result;
+}
+
 void RecordingList::Clear()
 {
     rows.clear();

@@ -3,6 +3,7 @@
 #include "index/IndexTable.h"
 #include "index/Loader.h"
 #include "index/Record.h"
+#include "index/Result.h"
 #include "index/Sinks.h"
 
 #include <filesystem>
@@ -44,6 +45,10 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 std::filesystem::path WriteIndex(const std::filesystem::path& file, const std::vector<IndexEntry>& records);
 
 std::unique_ptr<IndexTable> MakeTable(IndexEntry fill = {});
+
+// A finished compare of two tables, as if read from two files with so many whole records.
+SharedResult ResultOf(const IndexTable& table1, const IndexTable& table2, std::size_t whole1 = SlotCount,
+                      std::size_t whole2 = SlotCount);
 
 // Sinks that note every call in one shared journal, so tests can assert the order of a run.
 using Journal = std::vector<std::string>;

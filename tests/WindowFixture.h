@@ -65,6 +65,14 @@ protected:
         form.Edit1->setText(QString::fromStdString((dir / first).string()));
         form.Edit2->setText(QString::fromStdString((dir / second).string()));
         QTest::mouseClick(form.Button1, Qt::LeftButton);
+        WaitForCompare();
+    }
+
+    // A compare runs off the window's thread; this waits until the window has its outcome.
+    void WaitForCompare()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form.Comparing(); }, 10000)) << "the compare never ended";
+        QApplication::processEvents();
     }
 
     void ClickRow(TListBox& list, int row)

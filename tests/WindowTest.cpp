@@ -9,14 +9,15 @@ TEST_F(WindowTest, StartsInTheStoredLayout)
         {"Edit1", Describe(form.Edit1->geometry())},          {"Edit2", Describe(form.Edit2->geometry())},
         {"ListBox1", Describe(form.ListBox1->geometry())},    {"ListBox2", Describe(form.ListBox2->geometry())},
         {"Button1", Describe(form.Button1->geometry())},      {"Memo1", Describe(form.Memo1->geometry())},
-        {"StatusBar1", Describe(form.StatusBar1->geometry())}};
+        {"StatusBar1", Describe(form.StatusBar1->geometry())}, {"Overview1", Describe(form.Overview1->geometry())}};
     EXPECT_EQ(geometry, (std::vector<std::pair<std::string, std::string>>{{"Edit1", "16,16 185x21"},
                                                                           {"Edit2", "216,16 161x21"},
                                                                           {"ListBox1", "16,40 185x385"},
                                                                           {"ListBox2", "216,40 161x385"},
                                                                           {"Button1", "384,16 83x25"},
                                                                           {"Memo1", "480,16 201x409"},
-                                                                          {"StatusBar1", "0,434 688x19"}}));
+                                                                          {"StatusBar1", "0,434 688x19"},
+                                                                          {"Overview1", "384,48 83x377"}}));
 
     const std::vector<std::string> texts = {Caption(),
                                             form.Edit1->text().toStdString(),
@@ -27,10 +28,12 @@ TEST_F(WindowTest, StartsInTheStoredLayout)
     EXPECT_EQ(texts, (std::vector<std::string>{"Form1", R"(c:\Program Files\Velmaran 2D\ArtIdx.Mul)",
                                                R"(c:\_armor\artidx.mul)", "Start Compare", "", ""}));
 
-    EXPECT_EQ(form.minimumSize(), QSize(688, 453));
-    EXPECT_EQ(form.maximumSize(), QSize(688, 453));
-    EXPECT_EQ(form.pos(), QPoint(232, 129));
-    EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(form.size(), QSize(688, 453));
+    // The stored place where the screen has room for it; the window is never cut off by the screen's edge.
+    const QRect available = form.screen()->availableGeometry();
+    if (available.contains(QRect(232, 129, 688, 453)))
+        EXPECT_EQ(form.pos(), QPoint(232, 129));
+    EXPECT_TRUE(available.contains(form.frameGeometry())) << Describe(form.frameGeometry());
     EXPECT_EQ(form.font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(form.font().pixelSize(), 11);
     EXPECT_EQ(form.ListBox1->sizeHintForRow(0), -1) << "an empty list has no rows";
@@ -42,14 +45,14 @@ TEST_F(WindowTest, TabOrderFollowsTheLayout)
     for (QWidget* w = form.Edit1; order.size() < 6; w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus)
             order.push_back(w->objectName().toStdString());
-    EXPECT_EQ(order, (std::vector<std::string>{"Edit1", "Edit2", "ListBox1", "ListBox2", "Button1", "Memo1"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"Edit1", "Edit2", "Button1", "ListBox1", "ListBox2", "Memo1"}));
 }
 
-TEST_F(WindowTest, MemoAndListsKeepTheirStoredSettings)
+TEST_F(WindowTest, ReportKeepsALineADifferenceAndListsKeepTheirSettings)
 {
-    EXPECT_EQ(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(form.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     for (TListBox* list : {form.ListBox1, form.ListBox2}) {
         EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
         EXPECT_TRUE(list->uniformItemSizes());
@@ -117,7 +120,8 @@ TEST_F(WindowTest, FailingFirstFileShowsTheErrorAndKeepsTheRest)
     EXPECT_EQ((std::vector<IndexEntry>{form.Table1.begin(), form.Table1.end()}), FirstFile());
     EXPECT_EQ(form.ListBox2->Rows().rowCount(), static_cast<int>(SlotCount));
     EXPECT_EQ(form.Memo1->toPlainText(), QString()) << "no report of other files beside the lists";
-    EXPECT_EQ(form.StatusBar1->Summary(), QString());
+    EXPECT_EQ(form.StatusBar1->Summary().toStdString(),
+              "The last compare failed: Cannot open file \"" + Full("missing.mul") + "\". No such file or directory");
 
     QTest::keyClick(form.ListBox1, Qt::Key_Down);
     EXPECT_EQ(Caption(), "576") << "an empty list shows no stale size";
@@ -139,7 +143,29 @@ TEST_F(WindowTest, FailingSecondFileLeavesTheFirstListed)
     EXPECT_EQ(form.ListBox2->Rows().rowCount(), 0);
     EXPECT_EQ((std::vector<IndexEntry>{form.Table2.begin(), form.Table2.end()}), FirstFile());
     EXPECT_EQ(form.Memo1->toPlainText(), QString());
-    EXPECT_EQ(form.StatusBar1->Summary(), QString());
+    EXPECT_TRUE(form.StatusBar1->Summary().startsWith(QStringLiteral("The last compare failed: ")));
+}
+
+TEST_F(WindowTest, GrowsWithTheWindowAndKeepsTheButtonBesideTheFields)
+{
+    form.resize(688 + 547, 453 + 300);
+    QApplication::processEvents();
+    const std::vector<std::pair<std::string, std::string>> geometry = {
+        {"Edit1", Describe(form.Edit1->geometry())},         {"Edit2", Describe(form.Edit2->geometry())},
+        {"ListBox1", Describe(form.ListBox1->geometry())},   {"ListBox2", Describe(form.ListBox2->geometry())},
+        {"Button1", Describe(form.Button1->geometry())},     {"Overview1", Describe(form.Overview1->geometry())},
+        {"Memo1", Describe(form.Memo1->geometry())},         {"StatusBar1", Describe(form.StatusBar1->geometry())}};
+    EXPECT_EQ(geometry, (std::vector<std::pair<std::string, std::string>>{{"Edit1", "16,16 370x21"},
+                                                                          {"Edit2", "401,16 322x21"},
+                                                                          {"ListBox1", "16,40 370x685"},
+                                                                          {"ListBox2", "401,40 322x685"},
+                                                                          {"Button1", "730,16 83x25"},
+                                                                          {"Overview1", "730,48 83x677"},
+                                                                          {"Memo1", "826,16 402x709"},
+                                                                          {"StatusBar1", "0,734 1235x19"}}));
+    form.resize(688, 453);
+    QApplication::processEvents();
+    EXPECT_EQ(Describe(form.Memo1->geometry()), "480,16 201x409") << "back to the stored layout";
 }
 
 }  // namespace

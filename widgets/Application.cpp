@@ -1,9 +1,6 @@
 #include "Application.h"
 
-#include <QDir>
-#include <QFile>
 #include <QMessageBox>
-#include <QUrl>
 
 TApplication* Application = nullptr;
 
@@ -37,32 +34,6 @@ void HandleException(std::exception_ptr error)
     } catch (...) {
         InstalledHandler()("An unknown error occurred.");
     }
-}
-
-QString PathTextAsMeant(const QString& text)
-{
-    QString path = text;
-    // Windows' "Copy as path" puts the path in double quotes.
-    if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
-        path = path.mid(1, path.size() - 2);
-    if (path.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
-        const QUrl url(path);
-        if (url.isValid() && url.isLocalFile())
-            return url.toLocalFile();
-    }
-    if (path.startsWith(QLatin1String("~/")))
-        return QDir::homePath() + path.mid(1);
-    return path;
-}
-
-std::filesystem::path PathFromText(const QString& text)
-{
-    const QString path = PathTextAsMeant(text);
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
 }
 
 TApplication::TApplication(int& argc, char** argv)

@@ -33,13 +33,6 @@ auto Guarded(Handler handler)
     };
 }
 
-// The path a field's text means: a pair of surrounding double quotes and a file:// URL give the
-// path inside them, and a leading "~/" the home folder; any other text stands as typed.
-QString PathTextAsMeant(const QString& text);
-
-// The path a field's text means, in the file system's own encoding.
-std::filesystem::path PathFromText(const QString& text);
-
 // The application object: creates the main form and runs the message loop until it closes.
 class TApplication : public QApplication {
 public:

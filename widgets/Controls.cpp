@@ -5,6 +5,7 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
@@ -12,7 +13,8 @@
 
 namespace {
 
-// Rows of one height, with the rows of differing slots marked in the difference colours.
+// Rows of one height, with the rows of differing slots marked in the difference colours; a
+// selected marked row keeps a stripe of its mark.
 class SlotDelegate final : public QStyledItemDelegate {
 public:
     SlotDelegate(int height, QObject* parent)
@@ -27,14 +29,28 @@ public:
         return height_ < 0 ? natural : QSize(natural.width(), height_);
     }
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QVariant kind = index.data(RowListModel::DifferenceRole);
+        if (kind.isValid() && (option.state & QStyle::State_Selected)) {
+            const MarkPalette marks = MarksFor(option.palette);
+            painter->fillRect(QRect(option.rect.left(), option.rect.top(), 4, option.rect.height()),
+                              marks.Background(static_cast<artidx::DifferenceKind>(kind.toInt())));
+        }
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const QVariant kind = index.data(RowListModel::DifferenceRole);
-        if (kind.isValid())
-            option->backgroundBrush =
-                DifferenceColor(option->palette, static_cast<artidx::DifferenceKind>(kind.toInt()));
+        if (!kind.isValid())
+            return;
+        const MarkPalette marks = MarksFor(option->palette);
+        const auto difference = static_cast<artidx::DifferenceKind>(kind.toInt());
+        option->backgroundBrush = marks.Background(difference);
+        option->palette.setColor(QPalette::Text, marks.Text(difference));
     }
 
 private:
@@ -45,19 +61,20 @@ private:
 
 TListBox::TListBox(QWidget* parent)
     : QListView(parent)
-    , marks_(new MarkedScrollBar(this))
 {
     setModel(&rows_);
-    setVerticalScrollBar(marks_);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new SlotDelegate(-1, this));
+    setFocusPolicy(Qt::StrongFocus);
     // Focus alone moves the current row without selecting it, so only a selection counts as a click.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (ItemIndex() >= 0)
             emit Click();
     });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TListBox::Scrolled);
+    connect(&rows_, &QAbstractItemModel::modelReset, this, &TListBox::Scrolled);
 }
 
 int TListBox::ItemIndex() const
@@ -82,12 +99,37 @@ void TListBox::SetItemIndex(int row)
         scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
-void TListBox::SetItemHeight(int height) { setItemDelegate(new SlotDelegate(height, this)); }
-
-void TListBox::SetCompared(const ComparedTables& compared)
+void TListBox::SetItemHeight(int height)
 {
-    rows_.SetCompared(compared);
-    marks_->SetComparison(compared.comparison);
+    itemHeight_ = height;
+    setItemDelegate(new SlotDelegate(height, this));
+}
+
+int TListBox::FirstVisibleRow() const
+{
+    const QModelIndex top = indexAt(QPoint(1, 1));
+    return top.isValid() ? top.row() : 0;
+}
+
+int TListBox::VisibleRowCount() const { return itemHeight_ > 0 ? viewport()->height() / itemHeight_ : 0; }
+
+void TListBox::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The list that has the keyboard says so with a frame inside its edge.
+    QPainter painter(viewport());
+    QPen pen(palette().color(QPalette::Highlight));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+}
+
+void TListBox::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    emit Scrolled();
 }
 
 TMemo::TMemo(QWidget* parent)
@@ -96,6 +138,7 @@ TMemo::TMemo(QWidget* parent)
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { emit CursorMoved(CurrentLine()); });
 }
 
@@ -164,13 +207,22 @@ void TMemo::HighlightLine(int line)
     highlighted_ = block.isValid() ? line : -1;
     QList<QTextEdit::ExtraSelection> selections;
     if (block.isValid()) {
+        const MarkPalette marks = MarksFor(palette());
         QTextEdit::ExtraSelection selection;
         selection.cursor = QTextCursor(block);
-        selection.format.setBackground(palette().color(QPalette::AlternateBase).darker(115));
+        selection.format.setBackground(marks.line);
+        selection.format.setForeground(marks.lineText);
         selection.format.setProperty(QTextFormat::FullWidthSelection, true);
         selections.push_back(selection);
     }
     setExtraSelections(selections);
+}
+
+void TMemo::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && highlighted_ >= 0)
+        HighlightLine(highlighted_);
 }
 
 bool TMemo::viewportEvent(QEvent* event)
@@ -189,45 +241,85 @@ bool TMemo::viewportEvent(QEvent* event)
     return QPlainTextEdit::viewportEvent(event);
 }
 
-ElidedLabel::ElidedLabel(QWidget* parent)
+FittingLabel::FittingLabel(QWidget* parent)
     : QLabel(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+void FittingLabel::SetTexts(const QStringList& texts)
+{
+    texts_ = texts;
+    const QString first = texts.isEmpty() ? QString() : texts.front();
+    setText(first);
+    setToolTip(texts.size() > 1 ? first : QString());
+    updateGeometry();
+    update();
+}
 
-void ElidedLabel::paintEvent(QPaintEvent* /*event*/)
+QString FittingLabel::Shown() const
+{
+    const int room = contentsRect().width();
+    const QFontMetrics metrics = fontMetrics();
+    for (const QString& text : texts_) {
+        if (metrics.horizontalAdvance(text) <= room)
+            return text;
+    }
+    if (texts_.isEmpty())
+        return {};
+    QStringList words = texts_.back().split(QLatin1Char(' '));
+    while (!words.isEmpty()) {
+        words.removeLast();
+        const QString text = words.join(QLatin1Char(' ')) + QStringLiteral(" …");
+        if (words.isEmpty() || metrics.horizontalAdvance(text) <= room)
+            return words.isEmpty() ? QString() : text;
+    }
+    return {};
+}
+
+QSize FittingLabel::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(text()) + 8, QLabel::sizeHint().height()};
+}
+
+QSize FittingLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+void FittingLabel::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    painter.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft, Shown());
 }
 
 TStatusBar::TStatusBar(QWidget* parent)
     : QStatusBar(parent)
-    , slot_(new ElidedLabel(this))
-    , summary_(new ElidedLabel(this))
+    , phase_(new FittingLabel(this))
+    , slot_(new FittingLabel(this))
+    , summary_(new FittingLabel(this))
 {
     setSizeGripEnabled(false);
-    // The left part keeps room for the phase texts.
-    slot_->setMaximumWidth(210);
-    summary_->setMaximumWidth(250);
-    addPermanentWidget(slot_);
-    addPermanentWidget(summary_);
+    // The phase takes the room its words need first; the others share the rest.
+    addWidget(phase_, 0);
+    addWidget(slot_, 2);
+    addPermanentWidget(summary_, 3);
 }
 
-void TStatusBar::SetSimpleText(std::string_view text) { showMessage(ToQString(text)); }
+void TStatusBar::SetSimpleText(std::string_view text) { SetPhaseText(ToQString(text)); }
 
-void TStatusBar::SetSlotText(const QString& text)
+void TStatusBar::SetPhaseText(const QString& text) { phase_->SetTexts({text}); }
+
+namespace {
+
+QStringList ToQStrings(const std::vector<std::string>& texts)
 {
-    slot_->setText(text);
-    slot_->setToolTip(text);
+    QStringList list;
+    for (const std::string& text : texts)
+        list.push_back(ToQString(text));
+    return list;
 }
 
-void TStatusBar::SetSummary(const QString& text)
-{
-    summary_->setText(text);
-    summary_->setToolTip(text);
-}
+}  // namespace
+
+void TStatusBar::SetSlotTexts(const std::vector<std::string>& texts) { slot_->SetTexts(ToQStrings(texts)); }
+
+void TStatusBar::SetSummaryTexts(const std::vector<std::string>& texts) { summary_->SetTexts(ToQStrings(texts)); }

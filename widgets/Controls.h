@@ -2,7 +2,6 @@
 
 // The controls a form is laid out with, each offering what the compare run and the form's
 // handlers expect of it.
-#include "ComparedTables.h"
 #include "RowListModel.h"
 #include "index/Sinks.h"
 
@@ -10,11 +9,11 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStringList>
 
 #include <functional>
 #include <string>
-
-class MarkedScrollBar;
+#include <vector>
 
 // A list of text rows with at most one selected; rows of differing slots are marked.
 class TListBox : public QListView {
@@ -24,26 +23,35 @@ public:
     explicit TListBox(QWidget* parent = nullptr);
 
     RowListModel& Rows() { return rows_; }
+    const RowListModel& Rows() const { return rows_; }
     // The selected row, or -1.
     int ItemIndex() const;
     // Selects the row and scrolls it to the middle unless it is in view; -1, or a row the list
     // lacks, selects none.
     void SetItemIndex(int row);
     void SetItemHeight(int height);
-    void SetCompared(const ComparedTables& compared);
-    MarkedScrollBar* Marks() const { return marks_; }
+    // The first row shown and how many fit.
+    int FirstVisibleRow() const;
+    int VisibleRowCount() const;
 
 signals:
     // The user selected another row.
     void Click();
+    // The rows in view changed.
+    void Scrolled();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     RowListModel rows_;
-    MarkedScrollBar* marks_;
+    int itemHeight_ = 13;
 };
 
-// A read-only plain text editor whose lines are the report; lines added in an update are set in
-// one go. Its cursor line is watched, and one line can be highlighted.
+// A read-only plain text editor whose lines are the report, one difference a line, never
+// wrapped; lines added in an update are set in one go. Its cursor line is watched, and one
+// line can be highlighted across the whole width.
 class TMemo : public QPlainTextEdit, public artidx::ReportSink {
     Q_OBJECT
 
@@ -71,6 +79,7 @@ signals:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void DropPending();
@@ -83,20 +92,30 @@ private:
     std::function<QString(int)> lineToolTip_;
 };
 
-// A label that shortens its text with an ellipsis rather than grow past its room.
-class ElidedLabel final : public QLabel {
+// A label that shows the longest of its texts that fits, and otherwise drops whole words from
+// the end of the shortest: never a word cut in half.
+class FittingLabel final : public QLabel {
     Q_OBJECT
 
 public:
-    explicit ElidedLabel(QWidget* parent = nullptr);
+    explicit FittingLabel(QWidget* parent = nullptr);
+    // The texts, longest first; the first is the label's text and its tooltip.
+    void SetTexts(const QStringList& texts);
+    QStringList Texts() const { return texts_; }
+    // What is drawn at the present width.
+    QString Shown() const;
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QStringList texts_;
 };
 
-// A status line: the simple text on the left, and on the right what the selected slot holds
-// and a summary of the last compare.
+// A status line: the phase of the run on the left, then what the selected slot holds, and a
+// summary of the last compare; each keeps a part of its own.
 class TStatusBar : public QStatusBar, public artidx::StatusSink {
     Q_OBJECT
 
@@ -104,13 +123,18 @@ public:
     explicit TStatusBar(QWidget* parent = nullptr);
 
     void SetSimpleText(std::string_view text) override;
-    QString SimpleText() const { return currentMessage(); }
-    void SetSlotText(const QString& text);
+    // The same for a text of the window's own, such as a notice of a change on disk.
+    void SetPhaseText(const QString& text);
+    QString SimpleText() const { return phase_->text(); }
+    void SetSlotTexts(const std::vector<std::string>& texts);
     QString SlotText() const { return slot_->text(); }
-    void SetSummary(const QString& text);
+    void SetSummaryTexts(const std::vector<std::string>& texts);
     QString Summary() const { return summary_->text(); }
+    QString ShownSummary() const { return summary_->Shown(); }
+    QString ShownSlotText() const { return slot_->Shown(); }
 
 private:
-    ElidedLabel* slot_;
-    ElidedLabel* summary_;
+    FittingLabel* phase_;
+    FittingLabel* slot_;
+    FittingLabel* summary_;
 };

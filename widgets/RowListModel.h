@@ -1,47 +1,44 @@
 #pragma once
 
-#include "ComparedTables.h"
-#include "index/Sinks.h"
-
 #include <QAbstractListModel>
 
-#include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
-// The rows of a list: a table's listing, formatted only for the rows a view shows, then any
-// rows added as text. A finished compare adds tooltips and the kind of each row's difference.
-class RowListModel final : public QAbstractListModel, public artidx::ListSink {
+namespace artidx {
+class CompareView;
+enum class DifferenceKind : std::uint8_t;
+}  // namespace artidx
+
+// The rows of one side's list, as the view gives them: formatted only for the rows shown, with
+// the slot details as tooltips and the kind of each row's difference.
+class RowListModel final : public QAbstractListModel {
     Q_OBJECT
 
 public:
     // The artidx::DifferenceKind of a differing slot's row, as an int; nothing elsewhere.
     static constexpr int DifferenceRole = Qt::UserRole + 1;
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit RowListModel(QObject* parent = nullptr);
+
+    void SetView(const artidx::CompareView* view, int side);
+    int Side() const { return side_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     std::string row(int r) const;
+    // The slot a row shows, for a window that must never read it from the row's text.
+    std::size_t SlotAt(int r) const;
+    std::optional<artidx::DifferenceKind> KindAt(int r) const;
 
-    void Clear() override;
-    void BeginUpdate() override;
-    void Add(std::string_view row) override;
-    void AddSlots(const artidx::IndexTable& table) override;
-    // Shows the rows added since BeginUpdate with one reset.
-    void EndUpdate() override;
-
-    void SetCompared(const ComparedTables& compared);
+    // The view's rows changed as a whole.
+    void Reset();
+    // The same rows got other marks and tooltips.
+    void MarksChanged();
 
 private:
-    void ShowPending();
-
-    const artidx::IndexTable* table_ = nullptr;
-    int tableRows_ = 0;  // the first rows list table_, row r slot r
-    std::string text_;
-    std::vector<std::uint32_t> ends_;  // ends_[i] is where text row i ends in text_
-    int shown_ = 0;                    // rows the views know of; the rest wait for EndUpdate
-    int updates_ = 0;
-    ComparedTables compared_;
+    const artidx::CompareView* view_ = nullptr;
+    int side_ = 1;
+    int rows_ = 0;  // the rows the views know of
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+// Colours that tell the marks apart from the base and from each other in light and dark
+// palettes alike: every pair at least 3:1 in contrast.
+#include <optional>
+
+namespace artidx {
+
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// WCAG's relative luminance and contrast ratio (1 to 21).
+double Luminance(const Rgb& colour);
+double Contrast(const Rgb& a, const Rgb& b);
+
+struct MarkColours {
+    Rgb existence;      // a slot present in one file only
+    Rgb size;           // a slot whose size changed
+    Rgb line;           // the report line of the selected slot
+    Rgb existenceText;  // readable text on each of them
+    Rgb sizeText;
+    Rgb lineText;
+};
+
+inline constexpr double MarkContrast = 3.0;
+
+// Marks for a view whose background is base and whose selection is highlight: each mark stands
+// out from the base, the two kinds from each other, and the line highlight from the base and
+// the selection.
+MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight);
+
+}  // namespace artidx

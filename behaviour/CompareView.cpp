@@ -1,0 +1,282 @@
+#include "CompareView.h"
+
+#include "index/Describe.h"
+#include "index/Lines.h"
+
+#include <algorithm>
+
+namespace artidx {
+
+namespace {
+
+std::string Plural(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + (count == 1 ? one : many);
+}
+
+// The short-file notes, longest first, or nothing for a whole file.
+std::vector<std::string> ShortFileTexts(int file, std::size_t whole)
+{
+    if (whole >= SlotCount)
+        return {};
+    const std::string name = "File " + std::to_string(file);
+    return {ShortFileText(file, whole), name + " has only " + std::to_string(whole) + " of " + std::to_string(SlotCount) + " records",
+            name + " is short: " + Plural(whole, " record", " records"), name + " is short"};
+}
+
+}  // namespace
+
+void CompareView::ShowResult(SharedResult result)
+{
+    result_ = std::move(result);
+    listed1_ = result_ ? result_->table1 : nullptr;
+    listed2_ = result_ ? result_->table2 : nullptr;
+    failure_.clear();
+    message_.clear();
+    if (DifferencesOnly() && selected_ && !result_->comparison.IndexOf(*selected_))
+        SetDifferencesOnly(true);
+}
+
+void CompareView::ShowFailure(const CompareFailure& failure)
+{
+    result_.reset();
+    if (failure.file == 1)
+        listed1_.reset();
+    else {
+        listed1_ = failure.table1;
+        listed2_.reset();
+    }
+    failure_ = "The last compare failed: " + failure.message;
+    message_.clear();
+    if (selected_ && RowCount(1) == 0 && RowCount(2) == 0)
+        selected_.reset();
+}
+
+bool CompareView::SetDifferencesOnly(bool on)
+{
+    const bool before = DifferencesOnly();
+    // Only a result has differences to show alone.
+    differencesOnly_ = on && result_;
+    if (DifferencesOnly() && selected_ && !result_->comparison.IndexOf(*selected_)) {
+        const Comparison& comparison = result_->comparison;
+        auto index = comparison.NextAfter(selected_);
+        if (!index)
+            index = comparison.PreviousBefore(selected_);
+        selected_ = index ? std::optional<std::size_t>(comparison.differences[*index].slot) : std::nullopt;
+    }
+    message_.clear();
+    return before != DifferencesOnly();
+}
+
+int CompareView::RowCount(int side) const
+{
+    if (DifferencesOnly())
+        return static_cast<int>(result_->comparison.Count());
+    return Listed(side) ? static_cast<int>(SlotCount) : 0;
+}
+
+std::size_t CompareView::SlotAt(int row) const
+{
+    const auto r = static_cast<std::size_t>(row);
+    return DifferencesOnly() ? result_->comparison.differences.at(r).slot : r;
+}
+
+std::optional<int> CompareView::RowOf(std::size_t slot) const
+{
+    if (slot >= SlotCount)
+        return std::nullopt;
+    if (!DifferencesOnly())
+        return static_cast<int>(slot);
+    const auto index = result_->comparison.IndexOf(slot);
+    return index ? std::optional<int>(static_cast<int>(*index)) : std::nullopt;
+}
+
+const IndexEntry* CompareView::Entry(int side, std::size_t slot) const
+{
+    const SharedTable& table = Listed(side);
+    return table && slot < SlotCount ? &(*table)[slot] : nullptr;
+}
+
+std::string CompareView::RowText(int side, int row) const
+{
+    const std::size_t slot = SlotAt(row);
+    const IndexEntry* entry = Entry(side, slot);
+    return entry ? std::string(ListingLine(slot, *entry)) : std::string();
+}
+
+std::optional<DifferenceKind> CompareView::KindAtRow(int row) const
+{
+    if (!result_ || row < 0 || row >= RowCount(1))
+        return std::nullopt;
+    if (DifferencesOnly())
+        return result_->comparison.differences[static_cast<std::size_t>(row)].kind;
+    return result_->comparison.KindAt(static_cast<std::size_t>(row));
+}
+
+std::optional<int> CompareView::SelectedRow() const { return selected_ ? RowOf(*selected_) : std::nullopt; }
+
+void CompareView::Select(std::optional<std::size_t> slot)
+{
+    selected_ = slot && *slot < SlotCount ? slot : std::nullopt;
+    message_.clear();
+}
+
+std::optional<std::size_t> CompareView::SelectedReportLine() const
+{
+    return result_ && selected_ ? result_->comparison.IndexOf(*selected_) : std::nullopt;
+}
+
+std::optional<std::size_t> CompareView::SlotOfReportLine(std::size_t line) const
+{
+    if (!result_ || line >= result_->comparison.Count())
+        return std::nullopt;
+    return result_->comparison.differences[line].slot;
+}
+
+std::vector<std::string> CompareView::ReportLines() const
+{
+    std::vector<std::string> lines;
+    if (!result_)
+        return lines;
+    for (const SlotDifference& difference : result_->comparison.differences)
+        lines.emplace_back(ReportLine(difference));
+    if (lines.empty())
+        lines.emplace_back(NoDifferencesLine);
+    return lines;
+}
+
+bool CompareView::Next()
+{
+    const auto index = result_ ? result_->comparison.NextAfter(selected_) : std::nullopt;
+    if (!index) {
+        message_ = !result_                       ? "Nothing compared yet"
+                   : result_->comparison.Count() == 0 ? "No slot differs"
+                                                      : "No more differences after this slot";
+        return false;
+    }
+    Select(result_->comparison.differences[*index].slot);
+    return true;
+}
+
+bool CompareView::Previous()
+{
+    const auto index = result_ ? result_->comparison.PreviousBefore(selected_) : std::nullopt;
+    if (!index) {
+        message_ = !result_                       ? "Nothing compared yet"
+                   : result_->comparison.Count() == 0 ? "No slot differs"
+                                                      : "No more differences before this slot";
+        return false;
+    }
+    Select(result_->comparison.differences[*index].slot);
+    return true;
+}
+
+std::optional<std::string> CompareView::GoTo(const std::string& text)
+{
+    const auto slot = ParseSlot(text);
+    if (!slot)
+        return "\"" + text
+               + "\" names no slot. Enter Land 0 to 3FFF, Art 0 to 3FFE (hex), or a slot number from 0 to 32766:";
+    // A slot hidden by the differences-only view is still where the user wants to go.
+    if (!RowOf(*slot))
+        differencesOnly_ = false;
+    Select(slot);
+    return std::nullopt;
+}
+
+std::optional<std::string> CompareView::Caption() const
+{
+    const IndexEntry* entry = selected_ ? Entry(1, *selected_) : nullptr;
+    return entry ? std::optional<std::string>(std::to_string(entry->Size)) : std::nullopt;
+}
+
+std::vector<std::string> CompareView::SlotTexts() const
+{
+    if (!message_.empty())
+        return {message_};
+    if (!selected_ || !result_)
+        return {};
+    const std::size_t slot = *selected_;
+    const std::string change =
+        SlotName(slot) + ": " + DescribeChange((*result_->table1)[slot], (*result_->table2)[slot]);
+    const auto line = result_->comparison.IndexOf(slot);
+    if (!line)
+        return {change};
+    const std::string ordinal = std::to_string(*line + 1) + " of " + std::to_string(result_->comparison.Count());
+    return {"Difference " + ordinal + " · " + change, ordinal + " · " + change, change};
+}
+
+std::vector<std::string> CompareView::SummaryTexts() const
+{
+    if (!failure_.empty())
+        return {failure_, "The last compare failed"};
+    if (!result_)
+        return {};
+    const Comparison& comparison = result_->comparison;
+    std::vector<std::string> counts = {DifferenceCountText(comparison)};
+    if (comparison.Count() > 0) {
+        const auto existence = comparison.CountOf(DifferenceKind::Existence);
+        const auto size = comparison.CountOf(DifferenceKind::Size);
+        counts.push_back(std::to_string(comparison.Count()) + " differ: " + std::to_string(existence) + " existence, "
+                         + std::to_string(size) + " size");
+        counts.push_back(std::to_string(comparison.Count()) + " differ");
+    }
+    std::vector<std::string> notes1 = ShortFileTexts(1, comparison.wholeRecords1);
+    std::vector<std::string> notes2 = ShortFileTexts(2, comparison.wholeRecords2);
+    // Shorten the counts and the notes in step, so that a short file is always named.
+    std::vector<std::string> texts;
+    const std::size_t steps = std::max({counts.size(), notes1.size(), notes2.size()});
+    for (std::size_t i = 0; i < steps; ++i) {
+        std::string text = counts[std::min(i, counts.size() - 1)];
+        for (const auto* notes : {&notes1, &notes2}) {
+            if (!notes->empty())
+                text += ". " + (*notes)[std::min(i, notes->size() - 1)];
+        }
+        if (texts.empty() || texts.back() != text)
+            texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+std::string CompareView::Details(std::size_t slot) const
+{
+    if (!result_ || slot >= SlotCount)
+        return {};
+    return SlotDetails(slot, (*result_->table1)[slot], (*result_->table2)[slot]);
+}
+
+std::vector<std::uint8_t> CompareView::Overview(int pixels) const
+{
+    std::vector<std::uint8_t> lanes(static_cast<std::size_t>(std::max(pixels, 0)), 0);
+    const int rows = RowCount(1);
+    if (!result_ || lanes.empty() || rows == 0)
+        return lanes;
+    const auto& differences = result_->comparison.differences;
+    for (std::size_t i = 0; i < differences.size(); ++i) {
+        const std::size_t row = DifferencesOnly() ? i : differences[i].slot;
+        const std::size_t y = row * lanes.size() / static_cast<std::size_t>(rows);
+        lanes[y] |= differences[i].kind == DifferenceKind::Existence ? ExistenceMark : SizeMark;
+    }
+    return lanes;
+}
+
+std::optional<std::size_t> CompareView::DifferenceAtOverview(int y, int pixels) const
+{
+    const int rows = RowCount(1);
+    if (!result_ || result_->comparison.Count() == 0 || pixels <= 0 || rows == 0)
+        return std::nullopt;
+    const int row = std::clamp(static_cast<int>((static_cast<long long>(y) * rows + rows / 2) / pixels), 0, rows - 1);
+    const std::size_t slot = SlotAt(row);
+    const Comparison& comparison = result_->comparison;
+    const auto after = comparison.NextAfter(slot == 0 ? std::nullopt : std::optional<std::size_t>(slot - 1));
+    const auto before = comparison.PreviousBefore(slot);
+    if (!after)
+        return comparison.differences[*before].slot;
+    if (!before)
+        return comparison.differences[*after].slot;
+    const std::size_t up = comparison.differences[*before].slot;
+    const std::size_t down = comparison.differences[*after].slot;
+    return slot - up < down - slot ? up : down;
+}
+
+}  // namespace artidx

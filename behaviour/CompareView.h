@@ -1,0 +1,86 @@
+#pragma once
+
+// What the window shows of the last compare and how it answers the user, without a toolkit:
+// each face draws from it and forwards input to it.
+#include "index/Compare.h"
+#include "index/Result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace artidx {
+
+// Overview lanes of one pixel row: which kinds of difference lie under it.
+inline constexpr std::uint8_t ExistenceMark = 1;
+inline constexpr std::uint8_t SizeMark = 2;
+
+class CompareView {
+public:
+    // A finished compare replaces what was shown; the selected slot stays selected.
+    void ShowResult(SharedResult result);
+    // A failed compare: the report goes, and the lists show what the run had read, as the
+    // original's run left them (the failing file's list empty).
+    void ShowFailure(const CompareFailure& failure);
+
+    const SharedResult& Result() const { return result_; }
+    // The table listed on side 1 or 2, if any.
+    const SharedTable& Listed(int side) const { return side == 1 ? listed1_ : listed2_; }
+    // "The last compare failed: ..." while the last compare failed.
+    const std::string& Failure() const { return failure_; }
+
+    // Rows: every slot, or with differences only, one row per differing slot in slot order.
+    bool DifferencesOnly() const { return differencesOnly_ && result_; }
+    // Shows only the differing slots, or every slot; the selected slot stays selected where it
+    // has a row, else the nearest difference is. Returns whether the rows changed.
+    bool SetDifferencesOnly(bool on);
+    int RowCount(int side) const;
+    std::size_t SlotAt(int row) const;
+    std::optional<int> RowOf(std::size_t slot) const;
+    std::string RowText(int side, int row) const;
+    std::optional<DifferenceKind> KindAtRow(int row) const;
+
+    // Selection: one slot, in both lists at once.
+    const std::optional<std::size_t>& Selected() const { return selected_; }
+    std::optional<int> SelectedRow() const;
+    void Select(std::optional<std::size_t> slot);
+    // The report line of the selected slot, if it differs.
+    std::optional<std::size_t> SelectedReportLine() const;
+    std::optional<std::size_t> SlotOfReportLine(std::size_t line) const;
+    std::vector<std::string> ReportLines() const;
+
+    // Stepping: false, with a message in the slot text, where there is nowhere to go.
+    bool Next();
+    bool Previous();
+    // Selects the slot the text names; otherwise returns the explanation to show.
+    std::optional<std::string> GoTo(const std::string& text);
+
+    // The selected slot's Size in the first file, in decimal, for the caption.
+    std::optional<std::string> Caption() const;
+    // The selected slot's change or the last step message; longest first, for the room there is.
+    std::vector<std::string> SlotTexts() const;
+    // The compare as a whole, or why it failed; longest first.
+    std::vector<std::string> SummaryTexts() const;
+    // The slot's name, raw number and both records, for a tooltip.
+    std::string Details(std::size_t slot) const;
+
+    // The overview over pixels rows: ExistenceMark and SizeMark bits per pixel row.
+    std::vector<std::uint8_t> Overview(int pixels) const;
+    // The difference nearest to the row at that pixel of the overview, if any.
+    std::optional<std::size_t> DifferenceAtOverview(int y, int pixels) const;
+
+private:
+    const IndexEntry* Entry(int side, std::size_t slot) const;
+
+    SharedResult result_;
+    SharedTable listed1_;
+    SharedTable listed2_;
+    std::string failure_;
+    bool differencesOnly_ = false;
+    std::optional<std::size_t> selected_;
+    std::string message_;
+};
+
+}  // namespace artidx

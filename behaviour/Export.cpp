@@ -1,0 +1,109 @@
+#include "Export.h"
+
+#include "cli/JsonReport.h"
+#include "index/Lines.h"
+#include "index/Loader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+namespace artidx {
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return text;
+}
+
+Operand OperandOf(const std::filesystem::path& path, std::size_t records)
+{
+    return {Utf8Text(path), path, false, records};
+}
+
+void AppendRecord(std::string& line, const IndexEntry& entry)
+{
+    for (const std::int32_t value : {entry.Position, entry.Size, entry.Extra})
+        line += ',' + std::to_string(value);
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) || FullPath(a) == FullPath(b);
+}
+
+}  // namespace
+
+ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen)
+{
+    const std::string ending = Lower(Utf8Text(file.extension()));
+    if (ending == ".json")
+        return ReportFormat::Json;
+    if (ending == ".csv")
+        return ReportFormat::Csv;
+    if (ending == ".txt")
+        return ReportFormat::Text;
+    return chosen;
+}
+
+std::string ReportText(const CompareResult& result)
+{
+    std::string text;
+    for (const SlotDifference& difference : result.comparison.differences) {
+        text += ReportLine(difference);
+        text += '\n';
+    }
+    if (result.comparison.differences.empty())
+        text += std::string(NoDifferencesLine) + '\n';
+    return text;
+}
+
+std::string ReportJson(const CompareResult& result)
+{
+    return CompareJson(OperandOf(result.path1, result.comparison.wholeRecords1),
+                       OperandOf(result.path2, result.comparison.wholeRecords2), result.comparison, *result.table1,
+                       *result.table2);
+}
+
+std::string ReportCsv(const CompareResult& result)
+{
+    std::string csv = "slot,group,number,kind,position1,size1,extra1,position2,size2,extra2\n";
+    for (const SlotDifference& difference : result.comparison.differences) {
+        const std::size_t slot = difference.slot;
+        csv += std::to_string(slot) + (IsLandSlot(slot) ? ",Land," : ",Art,");
+        csv += std::string(HexText(ItemNumber(slot)));
+        csv += difference.kind == DifferenceKind::Existence ? ",existence" : ",size";
+        AppendRecord(csv, (*result.table1)[slot]);
+        AppendRecord(csv, (*result.table2)[slot]);
+        csv += '\n';
+    }
+    return csv;
+}
+
+void SaveReport(const CompareResult& result, const std::filesystem::path& file, ReportFormat format)
+{
+    const std::string name = Utf8Text(FullPath(file));
+    for (const auto& compared : {result.path1, result.path2}) {
+        if (SameFile(file, compared))
+            throw SaveError("The report was not saved: \"" + name
+                            + "\" is one of the compared index files, which are never written.");
+    }
+    const std::string contents = format == ReportFormat::Json  ? ReportJson(result)
+                                 : format == ReportFormat::Csv ? ReportCsv(result)
+                                                               : ReportText(result);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out)
+        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    if (out)
+        out.flush();
+    if (!out)
+        throw SaveError("Cannot save the report as \"" + name + "\". "
+                        + std::generic_category().message(errno != 0 ? errno : EIO));
+}
+
+}  // namespace artidx

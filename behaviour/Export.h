@@ -1,0 +1,34 @@
+#pragma once
+
+// The report saved to a file, in the form the user chose.
+#include "index/Result.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace artidx {
+
+enum class ReportFormat { Text, Json, Csv };
+
+// The form a file name asks for by its ending (.json, .csv), else the one the chosen filter names.
+ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen);
+
+// Exactly the report's lines, each ended by a newline.
+std::string ReportText(const CompareResult& result);
+// The same document as artidx-diff --json gives.
+std::string ReportJson(const CompareResult& result);
+// A header, then per differing slot: slot, group, number, kind, both files' Position, Size, Extra.
+std::string ReportCsv(const CompareResult& result);
+
+// A report that cannot be saved; the message says why.
+class SaveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes the report in the given form; refuses to write over either compared index file.
+void SaveReport(const CompareResult& result, const std::filesystem::path& file, ReportFormat format);
+
+}  // namespace artidx

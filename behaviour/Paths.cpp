@@ -1,0 +1,76 @@
+#include "Paths.h"
+
+#include "index/Loader.h"
+
+#include <cctype>
+
+namespace artidx {
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecoded(std::string_view text)
+{
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+}  // namespace
+
+std::string PathTextAsMeant(std::string_view text, std::string_view home)
+{
+    std::string_view path = text;
+    // Windows' "Copy as path" puts the path in double quotes.
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+        path = path.substr(1, path.size() - 2);
+    if (StartsWithNoCase(path, "file://")) {
+        std::string_view rest = path.substr(7);
+        if (StartsWithNoCase(rest, "localhost/"))
+            rest.remove_prefix(9);
+        // file:///C:/x names C:/x; file:///x names /x.
+        if (rest.size() >= 3 && rest[0] == '/' && std::isalpha(static_cast<unsigned char>(rest[1])) && rest[2] == ':')
+            rest.remove_prefix(1);
+        // file://server/share/x names a share, as \\server\share\x does.
+        return PercentDecoded(rest.starts_with('/') || (rest.size() > 1 && rest[1] == ':') ? std::string(rest)
+                                                                                       : "//" + std::string(rest));
+    }
+    if (path.starts_with("~/"))
+        return std::string(home) + std::string(path.substr(1));
+    return std::string(path);
+}
+
+std::filesystem::path AbsolutePath(std::string_view text, std::string_view home)
+{
+    return FullPath(PathFromUtf8(PathTextAsMeant(text, home)));
+}
+
+}  // namespace artidx

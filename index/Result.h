@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Compare.h"
+#include "IndexTable.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace artidx {
+
+// What a file looked like when it was read, so that a later change on disk can be told apart.
+struct FileStamp {
+    bool exists = false;
+    bool regular = false;  // a plain file; pipes and devices cannot be watched for changes
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;
+    std::uintmax_t identity = 0;  // the file's inode or index, so that a replaced file differs
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp StampOf(const std::filesystem::path& file);
+
+using SharedTable = std::shared_ptr<const IndexTable>;
+
+// One finished compare: both files' tables and what differs between them. Once made it never
+// changes, so views may keep it as long as they like while a new compare runs.
+struct CompareResult {
+    std::filesystem::path path1;  // absolute, as compared
+    std::filesystem::path path2;
+    FileStamp stamp1;  // taken before each file was read
+    FileStamp stamp2;
+    SharedTable table1;
+    SharedTable table2;
+    Comparison comparison;
+};
+
+using SharedResult = std::shared_ptr<const CompareResult>;
+
+// A compare that failed part way; the first table is there when only the second file failed.
+struct CompareFailure {
+    int file = 1;
+    std::string message;
+    SharedTable table1;
+};
+
+// Reads both files and compares them, naming each phase as it starts ("Loading File 1", ...,
+// "Finished comparing"). A file that cannot be opened or read ends it with an IndexFileError
+// whose failure() says which file and what is known.
+class CompareFailed : public IndexFileError {
+public:
+    explicit CompareFailed(CompareFailure failure);
+    const CompareFailure& failure() const { return failure_; }
+
+private:
+    CompareFailure failure_;
+};
+
+SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesystem::path& file2,
+                          const std::function<void(std::string_view phase)>& phase = {});
+
+}  // namespace artidx

@@ -1,0 +1,378 @@
+// What the window does and says, without a display.
+#include "Fixtures.h"
+#include "behaviour/Colours.h"
+#include "behaviour/CompareView.h"
+#include "behaviour/Export.h"
+#include "behaviour/Paths.h"
+#include "behaviour/Watch.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace artidx::test {
+namespace {
+
+// Differences at Land 0x1A (existence), Art 0x0 (size) and Art 0x3FFE (size).
+class CompareViewTest : public ::testing::Test {
+protected:
+    CompareViewTest()
+    {
+        table1.fill({0x100, 0x40, 0});
+        table2 = table1;
+        table2[0x1A].Position = -1;
+        table2[0x4000].Size = 0x120;
+        table2[0x7FFE].Size = 0x99;
+        view.ShowResult(ResultOf(table1, table2));
+    }
+
+    IndexTable table1{};
+    IndexTable table2{};
+    CompareView view;
+};
+
+struct Step {
+    const char* name;
+    std::optional<std::size_t> from;
+    bool forward;
+    std::optional<std::size_t> to;  // nullopt: nothing moves
+    const char* message;
+};
+
+class StepTest : public CompareViewTest, public ::testing::WithParamInterface<Step> {};
+
+TEST_P(StepTest, StepsToTheNeighbouringDifferenceOrSaysWhyNot)
+{
+    view.Select(GetParam().from);
+    const bool moved = GetParam().forward ? view.Next() : view.Previous();
+    EXPECT_EQ(moved, GetParam().to.has_value());
+    EXPECT_EQ(view.Selected(), GetParam().to ? GetParam().to : GetParam().from);
+    if (!moved)
+        EXPECT_EQ(view.SlotTexts(), std::vector<std::string>{GetParam().message});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StepTest,
+    ::testing::Values(Step{"FirstFromNothing", std::nullopt, true, 0x1A, ""},
+                      Step{"LastFromNothing", std::nullopt, false, 0x7FFE, ""},
+                      Step{"NextFromADifference", 0x1A, true, 0x4000, ""},
+                      Step{"NextFromBetween", 0x100, true, 0x4000, ""},
+                      Step{"PreviousFromBetween", 0x5000, false, 0x4000, ""},
+                      Step{"NoneAfterTheLast", 0x7FFE, true, std::nullopt, "No more differences after this slot"},
+                      Step{"NoneBeforeTheFirst", 0x1A, false, std::nullopt, "No more differences before this slot"},
+                      Step{"NoneBeforeTheFirstFromAbove", 3, false, std::nullopt,
+                           "No more differences before this slot"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CompareViewTest, StepMessagesGiveWayToTheSelectedSlot)
+{
+    view.Select(0x7FFE);
+    view.Next();
+    ASSERT_EQ(view.SlotTexts().front(), "No more differences after this slot");
+    view.Select(0x4000);
+    EXPECT_EQ(view.SlotTexts(),
+              (std::vector<std::string>{"Difference 2 of 3 · Art 0x0: Size 0x40 → 0x120", "2 of 3 · Art 0x0: Size 0x40 → 0x120",
+                                        "Art 0x0: Size 0x40 → 0x120"}));
+}
+
+TEST_F(CompareViewTest, NothingToStepWithoutDifferencesOrACompare)
+{
+    view.ShowResult(ResultOf(table1, table1));
+    EXPECT_FALSE(view.Next());
+    EXPECT_EQ(view.SlotTexts().front(), "No slot differs");
+    CompareView empty;
+    EXPECT_FALSE(empty.Previous());
+    EXPECT_EQ(empty.SlotTexts().front(), "Nothing compared yet");
+    EXPECT_EQ(empty.RowCount(1), 0);
+    EXPECT_FALSE(empty.SetDifferencesOnly(true)) << "nothing to show alone";
+}
+
+TEST_F(CompareViewTest, DifferencesOnlyMapsRowsToTheDifferingSlots)
+{
+    view.Select(0x4000);
+    ASSERT_TRUE(view.SetDifferencesOnly(true));
+    EXPECT_EQ(view.RowCount(1), 3);
+    EXPECT_EQ(view.RowCount(2), 3);
+    EXPECT_EQ((std::vector<std::size_t>{view.SlotAt(0), view.SlotAt(1), view.SlotAt(2)}),
+              (std::vector<std::size_t>{0x1A, 0x4000, 0x7FFE}));
+    EXPECT_EQ(view.SelectedRow(), 1);
+    EXPECT_EQ(view.RowOf(0x7FFE), 2);
+    EXPECT_EQ(view.RowOf(5), std::nullopt);
+    EXPECT_EQ(view.RowText(2, 0), "Land: 0x1A(leer)");
+    EXPECT_EQ(view.KindAtRow(0), DifferenceKind::Existence);
+    EXPECT_EQ(view.Caption(), "64");
+    EXPECT_TRUE(view.SetDifferencesOnly(false));
+    EXPECT_EQ(view.SelectedRow(), 0x4000);
+    EXPECT_EQ(view.RowCount(1), static_cast<int>(SlotCount));
+}
+
+TEST_F(CompareViewTest, DifferencesOnlyMovesASelectionWithoutARowToTheNearestDifference)
+{
+    for (const auto& [from, to] : std::vector<std::pair<std::size_t, std::size_t>>{{5, 0x1A}, {0x5000, 0x7FFE}}) {
+        view.SetDifferencesOnly(false);
+        view.Select(from);
+        view.SetDifferencesOnly(true);
+        EXPECT_EQ(view.Selected(), to) << from;
+    }
+}
+
+TEST_F(CompareViewTest, GoToTakesTheFormsPeopleTypeAndLeavesDifferencesOnlyForAHiddenSlot)
+{
+    view.SetDifferencesOnly(true);
+    EXPECT_EQ(view.GoTo("Art 3FFE"), std::nullopt);
+    EXPECT_TRUE(view.DifferencesOnly()) << "a differing slot has a row";
+    EXPECT_EQ(view.GoTo("land1a"), std::nullopt);
+    EXPECT_EQ(view.GoTo("Land 5"), std::nullopt);
+    EXPECT_FALSE(view.DifferencesOnly());
+    EXPECT_EQ(view.Selected(), 5U);
+    const auto refused = view.GoTo("Art 4000");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->rfind("\"Art 4000\" names no slot.", 0), 0U);
+    EXPECT_EQ(view.Selected(), 5U);
+}
+
+TEST_F(CompareViewTest, ReportLinesAndSlotsLeadToEachOther)
+{
+    EXPECT_EQ(view.ReportLines(),
+              (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0",
+                                        "Art: Difference in SIZE :0x3FFE"}));
+    EXPECT_EQ(view.SlotOfReportLine(1), 0x4000U);
+    EXPECT_EQ(view.SlotOfReportLine(3), std::nullopt);
+    view.Select(0x7FFE);
+    EXPECT_EQ(view.SelectedReportLine(), 2U);
+    view.Select(3);
+    EXPECT_EQ(view.SelectedReportLine(), std::nullopt);
+}
+
+TEST_F(CompareViewTest, ANewResultKeepsTheSelectedSlot)
+{
+    view.Select(0x100);
+    auto changed = table2;
+    changed[0x100].Size = 1;
+    view.ShowResult(ResultOf(table1, changed));
+    EXPECT_EQ(view.Selected(), 0x100U);
+    EXPECT_EQ(view.SlotTexts().front(), "Difference 2 of 4 · Land 0x100: Size 0x40 → 0x1");
+}
+
+TEST_F(CompareViewTest, AFailedCompareListsWhatWasReadAndSaysWhy)
+{
+    view.Select(3);
+    auto read = std::make_shared<const IndexTable>(table2);
+    view.ShowFailure({2, "Cannot open file \"/x\". Is a directory", read});
+    EXPECT_FALSE(view.Result());
+    EXPECT_EQ(view.Listed(1), read);
+    EXPECT_FALSE(view.Listed(2));
+    EXPECT_EQ(view.RowCount(1), static_cast<int>(SlotCount));
+    EXPECT_EQ(view.RowCount(2), 0);
+    EXPECT_EQ(view.KindAtRow(0x1A), std::nullopt) << "no marks without a compare";
+    EXPECT_EQ(view.SummaryTexts(), (std::vector<std::string>{"The last compare failed: Cannot open file \"/x\". Is a directory",
+                                                            "The last compare failed"}));
+    view.ShowFailure({1, "gone", {}});
+    EXPECT_EQ(view.RowCount(1), 0);
+    EXPECT_EQ(view.Selected(), std::nullopt) << "no list has the slot any more";
+}
+
+TEST_F(CompareViewTest, SummaryShortensInStepsAndAlwaysNamesAShortFile)
+{
+    view.ShowResult(ResultOf(table1, table2, SlotCount, 100));
+    const auto texts = view.SummaryTexts();
+    ASSERT_GE(texts.size(), 3U);
+    EXPECT_EQ(texts.front(), "3 slots differ: 1 in existence, 2 in size. File 2 has 100 of 32767 records; the rest read as empty");
+    EXPECT_EQ(texts.back(), "3 differ. File 2 is short");
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        EXPECT_LT(texts[i].size(), texts[i - 1].size());
+        EXPECT_NE(texts[i].find("File 2"), std::string::npos);
+    }
+    view.ShowResult(ResultOf(table1, table1));
+    EXPECT_EQ(view.SummaryTexts(), std::vector<std::string>{"No slot differs"});
+}
+
+TEST_F(CompareViewTest, OverviewKeepsBothKindsVisibleAndClicksFindTheNearestDifference)
+{
+    auto all = table1;
+    for (auto& entry : all)
+        entry.Position = -1;
+    for (std::size_t slot = 0; slot < SlotCount; slot += 2)
+        all[slot] = {0x100, 7, 0};  // every other slot differs in size, the rest in existence
+    view.ShowResult(ResultOf(table1, all));
+    const auto lanes = view.Overview(100);
+    ASSERT_EQ(lanes.size(), 100U);
+    for (const std::uint8_t lane : lanes)
+        EXPECT_EQ(lane, ExistenceMark | SizeMark);
+
+    view.ShowResult(ResultOf(table1, table2));
+    const auto sparse = view.Overview(1000);
+    EXPECT_EQ(sparse[0x1A * 1000 / SlotCount], ExistenceMark);
+    EXPECT_EQ(sparse[0x4000 * 1000 / SlotCount], SizeMark);
+    EXPECT_EQ(std::count(sparse.begin(), sparse.end(), 0), 997);
+    EXPECT_EQ(view.DifferenceAtOverview(0, 1000), 0x1AU);
+    EXPECT_EQ(view.DifferenceAtOverview(600, 1000), 0x4000U);
+    EXPECT_EQ(view.DifferenceAtOverview(999, 1000), 0x7FFEU);
+    view.ShowResult(ResultOf(table1, table1));
+    EXPECT_EQ(view.DifferenceAtOverview(10, 100), std::nullopt);
+}
+
+// Watching: stamps as the result took them, then as they are now.
+struct WatchCase {
+    const char* name;
+    bool sameFields;
+    std::optional<FileStamp> now2;  // nullopt: as read
+    WatchAction action;
+    const char* notice;
+};
+
+class WatchTest : public ::testing::TestWithParam<WatchCase> {};
+
+const FileStamp Read{true, true, 393204, 1000, 7};
+
+TEST_P(WatchTest, ComparesAgainOnlyWhatTheFieldsStillName)
+{
+    CompareResult result;
+    result.path1 = "/data/a.mul";
+    result.path2 = "/data/b.mul";
+    result.stamp1 = Read;
+    result.stamp2 = Read;
+    WatchedPair pair;
+    EXPECT_EQ(pair.Watch(result), "");
+    const WatchVerdict verdict = pair.Check("/data/a.mul", GetParam().sameFields ? "/data/./b.mul" : "/data/c.mul",
+                                            Read, GetParam().now2.value_or(Read));
+    EXPECT_EQ(verdict.action, GetParam().action);
+    EXPECT_EQ(verdict.notice, GetParam().notice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WatchTest,
+    ::testing::Values(
+        WatchCase{"Unchanged", true, std::nullopt, WatchAction::None, ""},
+        WatchCase{"Written", true, FileStamp{true, true, 393204, 2000, 7}, WatchAction::CompareAgain,
+                  "The second file changed on disk and was compared again"},
+        WatchCase{"ReplacedByRename", true, FileStamp{true, true, 393204, 1000, 8}, WatchAction::CompareAgain,
+                  "The second file changed on disk and was compared again"},
+        WatchCase{"WrittenWhileTheFieldNamesAnother", false, FileStamp{true, true, 12, 2000, 7}, WatchAction::Notice,
+                  "The second file changed on disk, but the fields name other files now; the result shown is out of "
+                  "date"},
+        WatchCase{"Gone", true, FileStamp{}, WatchAction::Notice,
+                  "The second file is gone from disk; the result shown is of the last compare"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WatchedPairTest, AFileBackAsItWasClearsTheNoticeAndAPipeIsNeverWatched)
+{
+    CompareResult result;
+    result.path1 = "/data/a.mul";
+    result.path2 = "/data/pipe";
+    result.stamp1 = Read;
+    result.stamp2 = {true, false, 0, 5, 9};
+    WatchedPair pair;
+    EXPECT_EQ(pair.Watch(result), "The second file is not a plain file, so its changes on disk are not followed");
+    EXPECT_EQ(pair.Check("/data/a.mul", "/data/pipe", FileStamp{}, FileStamp{}).action, WatchAction::Notice);
+    const WatchVerdict back = pair.Check("/data/a.mul", "/data/pipe", Read, FileStamp{});
+    EXPECT_EQ(back.action, WatchAction::Notice);
+    EXPECT_EQ(back.notice, "Both files are back on disk as they were compared");
+    EXPECT_EQ(pair.Check("/data/a.mul", "/data/pipe", Read, FileStamp{true, false, 0, 6, 9}).action, WatchAction::None)
+        << "a pipe says nothing of its changes";
+    const WatchVerdict first = pair.Check("/data/a.mul", "/data/pipe", FileStamp{true, true, 1, 1, 7}, FileStamp{});
+    EXPECT_EQ(first.action, WatchAction::CompareAgain) << "the other file is still watched";
+}
+
+struct PathCase {
+    const char* name;
+    const char* text;
+    const char* meant;
+};
+
+class PathTextTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathTextTest, TakesPathsAsPeoplePasteThem)
+{
+    EXPECT_EQ(PathTextAsMeant(GetParam().text, "/home/me"), GetParam().meant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, PathTextTest,
+                         ::testing::Values(PathCase{"Plain", "/data/art idx.mul", "/data/art idx.mul"},
+                                           PathCase{"Quoted", "\"/data/art idx.mul\"", "/data/art idx.mul"},
+                                           PathCase{"OnlyOnePairOfQuotes", "\"\"/a.mul\"\"", "\"/a.mul\""},
+                                           PathCase{"LoneQuoteStays", "\"/a.mul", "\"/a.mul"},
+                                           PathCase{"FileUrl", "file:///data/art%20idx.mul", "/data/art idx.mul"},
+                                           PathCase{"FileUrlOfADrive", "file:///C:/art/a.mul", "C:/art/a.mul"},
+                                           PathCase{"FileUrlOfAShare", "file://server/share/a.mul", "//server/share/a.mul"},
+                                           PathCase{"QuotedFileUrl", "\"file:///data/a.mul\"", "/data/a.mul"},
+                                           PathCase{"Home", "~/art/a.mul", "/home/me/art/a.mul"},
+                                           PathCase{"OtherUsersHomeStays", "~bob/a.mul", "~bob/a.mul"},
+                                           PathCase{"BlanksStay", " /a.mul ", " /a.mul "},
+                                           PathCase{"WindowsPathStays", R"(c:\_armor\artidx.mul)",
+                                                    R"(c:\_armor\artidx.mul)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string ReadAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ExportTest, SavesTheReportAsTextJsonOrCsvAndNeverOverAComparedFile)
+{
+    TempDir dir;
+    IndexTable table1{};
+    table1.fill({0x100, 0x40, 3});
+    IndexTable table2 = table1;
+    table2[0x1A].Position = -1;
+    table2[0x4000].Size = 0x120;
+    auto result = std::make_shared<CompareResult>(*ResultOf(table1, table2));
+    result->path1 = WriteIndex(dir / "a.mul", std::vector<IndexEntry>(table1.begin(), table1.end()));
+    result->path2 = dir / "b.mul";
+
+    SaveReport(*result, dir / "report", FormatForFile(dir / "report", ReportFormat::Text));
+    EXPECT_EQ(ReadAll(dir / "report"), "Land: Difference in existance :0x1A\nArt: Difference in SIZE :0x0\n");
+    SaveReport(*result, dir / "report.csv", FormatForFile(dir / "report.csv", ReportFormat::Text));
+    EXPECT_EQ(ReadAll(dir / "report.csv"),
+              "slot,group,number,kind,position1,size1,extra1,position2,size2,extra2\n"
+              "26,Land,0x1A,existence,256,64,3,-1,64,3\n"
+              "16384,Art,0x0,size,256,64,3,256,288,3\n");
+    SaveReport(*result, dir / "report.txt", FormatForFile(dir / "report.txt", ReportFormat::Json));
+    EXPECT_EQ(ReadAll(dir / "report.txt"), ReadAll(dir / "report")) << "the name's ending wins";
+    SaveReport(*result, dir / "report.out", ReportFormat::Json);
+    const std::string json = ReadAll(dir / "report.out");
+    EXPECT_EQ(json.rfind("{\"files\":[{\"path\":", 0), 0U);
+    EXPECT_NE(json.find("\"counts\":{\"existence\":1,\"size\":1,\"total\":2}"), std::string::npos);
+
+    const std::string before = ReadAll(dir / "a.mul");
+    EXPECT_THROW(SaveReport(*result, dir / "." / "a.mul", ReportFormat::Text), SaveError);
+    EXPECT_EQ(ReadAll(dir / "a.mul"), before);
+    EXPECT_THROW(SaveReport(*result, dir / "b.mul", ReportFormat::Text), SaveError) << "even before it exists";
+    EXPECT_THROW(SaveReport(*result, dir / "no-folder" / "r.txt", ReportFormat::Text), SaveError);
+}
+
+// Light and dark bases, with the selection colours the usual themes pair them with.
+class ColourTest : public ::testing::TestWithParam<std::pair<Rgb, Rgb>> {};
+
+TEST_P(ColourTest, MarksHighlightAndSelectionStandApart)
+{
+    const auto [base, highlight] = GetParam();
+    const MarkColours marks = MarkColoursFor(base, highlight);
+    EXPECT_GE(Contrast(marks.existence, base), MarkContrast);
+    EXPECT_GE(Contrast(marks.size, base), MarkContrast);
+    EXPECT_GE(Contrast(marks.existence, marks.size), MarkContrast);
+    EXPECT_GE(Contrast(marks.line, base), MarkContrast);
+    EXPECT_GE(Contrast(marks.line, highlight), MarkContrast);
+    EXPECT_GE(Contrast(marks.existence, marks.existenceText), 4.5) << "text on a mark stays readable";
+    EXPECT_GE(Contrast(marks.size, marks.sizeText), 4.5);
+    EXPECT_GE(Contrast(marks.line, marks.lineText), 4.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ColourTest,
+                         ::testing::Values(std::pair{Rgb{255, 255, 255}, Rgb{48, 140, 198}},
+                                           std::pair{Rgb{36, 36, 36}, Rgb{21, 83, 158}},
+                                           std::pair{Rgb{30, 30, 30}, Rgb{42, 130, 218}},
+                                           std::pair{Rgb{240, 240, 240}, Rgb{0, 120, 215}}));
+
+TEST(ContrastTest, FollowsTheStandardFormula)
+{
+    EXPECT_DOUBLE_EQ(Contrast({0, 0, 0}, {255, 255, 255}), 21.0);
+    EXPECT_DOUBLE_EQ(Contrast({10, 20, 30}, {10, 20, 30}), 1.0);
+}
+
+}  // namespace
+}  // namespace artidx::test

@@ -1,0 +1,153 @@
+#include "PathField.h"
+
+#include "Text.h"
+#include "behaviour/Paths.h"
+#include "index/Loader.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCompleter>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QUrl>
+
+QStringList LocalFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (data == nullptr || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files.push_back(QDir::toNativeSeparators(url.toLocalFile()));
+    }
+    return files;
+}
+
+QString PathTextAsMeant(const QString& text)
+{
+    return ToQString(artidx::PathTextAsMeant(text.toStdString(), QDir::homePath().toStdString()));
+}
+
+std::filesystem::path PathFromText(const QString& text)
+{
+    return artidx::PathFromUtf8(PathTextAsMeant(text).toStdString());
+}
+
+PathField::PathField(QWidget* parent)
+    : QLineEdit(parent)
+{
+    auto* files = new QFileSystemModel(this);
+    files->setRootPath(QString());
+    auto* completer = new QCompleter(files, this);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    setCompleter(completer);
+    // Ours sees the popup's events before the completer's own filter does.
+    completer->popup()->installEventFilter(this);
+    QAction* browse = addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    browse->setToolTip(tr("Choose the file (F4)"));
+    connect(browse, &QAction::triggered, this, &PathField::Browse);
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (!this->completer()->popup()->isVisible())
+            emit Submitted();
+    });
+    setAcceptDrops(true);
+}
+
+QString PathField::PathText() const { return PathTextAsMeant(text()); }
+
+std::filesystem::path PathField::Path() const { return PathFromText(text()); }
+
+std::filesystem::path PathField::AbsolutePath() const
+{
+    return artidx::AbsolutePath(text().toStdString(), QDir::homePath().toStdString());
+}
+
+void PathField::Browse()
+{
+    if (browse_ == nullptr) {
+        browse_ = new QFileDialog(window(), tr("Choose an art index file"));
+        browse_->setFileMode(QFileDialog::ExistingFile);
+        browse_->setNameFilters({tr("Index files (*.mul *.MUL)"), tr("All files (*)")});
+        connect(browse_, &QFileDialog::fileSelected, this,
+                [this](const QString& file) { setText(QDir::toNativeSeparators(file)); });
+    }
+    const QFileInfo current(PathText());
+    browse_->setDirectory(current.dir().exists() ? current.absolutePath() : QDir::homePath());
+    browse_->open();
+}
+
+void PathField::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+        Browse();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void PathField::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (LocalFiles(event->mimeData()).isEmpty())
+        return QLineEdit::dragEnterEvent(event);
+    event->acceptProposedAction();
+}
+
+void PathField::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (LocalFiles(event->mimeData()).isEmpty())
+        return QLineEdit::dragMoveEvent(event);
+    event->acceptProposedAction();
+}
+
+void PathField::dropEvent(QDropEvent* event)
+{
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty())
+        return QLineEdit::dropEvent(event);
+    event->acceptProposedAction();
+    if (files.size() >= 2)
+        emit FilesDropped(files);
+    else
+        setText(files.front());
+}
+
+bool PathField::eventFilter(QObject* watched, QEvent* event)
+{
+    QAbstractItemView* popup = completer()->popup();
+    if (watched != popup)
+        return QLineEdit::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = popup->currentIndex();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && current.isValid()) {
+            // Enter takes the choice, and only that: the compare waits for its own Enter.
+            setText(completer()->pathFromIndex(current));
+            popup->hide();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint global = mouse->globalPosition().toPoint();
+        if (!popup->rect().contains(popup->mapFromGlobal(global))) {
+            // A click beside the list closes it and still lands where it was aimed.
+            popup->hide();
+            if (QWidget* target = QApplication::widgetAt(global)) {
+                const QPointF local = target->mapFromGlobal(mouse->globalPosition());
+                QMouseEvent press(QEvent::MouseButtonPress, local, mouse->globalPosition(), mouse->button(),
+                                  mouse->buttons(), mouse->modifiers());
+                QApplication::sendEvent(target, &press);
+            }
+            return true;
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+
+#include <array>
+
+// What the window remembers between runs: the two paths of the last compare that succeeded,
+// absolute, and the window's size and place. The only file the window writes of its own.
+class Settings {
+public:
+    Settings();
+
+    std::array<QString, 2> Paths() const;
+    void RememberPaths(const QString& first, const QString& second);
+    QByteArray Geometry() const;
+    void RememberGeometry(const QByteArray& geometry);
+
+    // Why the settings could not be saved, the first time only; empty otherwise.
+    QString TakeFailure();
+
+private:
+    void Save();
+
+    QSettings settings_;
+    bool failed_ = false;
+    bool said_ = false;
+};
