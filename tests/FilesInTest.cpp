@@ -52,6 +52,15 @@ protected:
         EXPECT_TRUE(drop.isAccepted());
     }
 
+    // As a person types: the completion's folders are read in the background meanwhile.
+    static void TypeSlowly(QWidget* field, const QString& text)
+    {
+        for (const QChar c : text) {
+            QTest::keyClicks(field, QString(c));
+            QTest::qWait(c == QLatin1Char('/') ? 200 : 5);
+        }
+    }
+
     const char* programs = ARTIDX_COMPARE;
 };
 
@@ -171,6 +180,49 @@ TEST_F(FilesInTest, FieldsCompletePathsAndBrowseFromTheirFolder)
     dialog->reject();
     EXPECT_EQ(form.Edit2->text(), Text(dir / "first.mul"));
     EXPECT_EQ(form.Edit1->text(), QStringLiteral(R"(c:\Program Files\Velmaran 2D\ArtIdx.Mul)"));
+}
+
+TEST_F(FilesInTest, AClickBesideTheCompletionListLandsWhereItWasAimed)
+{
+    WriteIndex(dir / "first.mul.bak", FirstFile());
+    form.Edit2->setText(Text(dir / "second.mul"));
+    form.Edit1->clear();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus();
+    QAbstractItemView* popup = form.Edit1->completer()->popup();
+    TypeSlowly(form.Edit1, Text(dir / "first.mul"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000)) << "the folder is read in the background";
+    // The open list has the mouse: the press reaches it first, wherever it was aimed.
+    const QPoint aimed = form.Button1->mapToGlobal(form.Button1->rect().center());
+    QTest::mousePress(popup, Qt::LeftButton, {}, popup->mapFromGlobal(aimed));
+    EXPECT_FALSE(popup->isVisible());
+    QTest::mouseRelease(form.Button1, Qt::LeftButton, {}, form.Button1->rect().center());
+    WaitForCompare();
+    EXPECT_TRUE(Compared()) << "the click on the button started the compare";
+    EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+TEST_F(FilesInTest, EnterOnACompletionOnlyTakesIt)
+{
+    WriteIndex(dir / "first.mul.bak", FirstFile());
+    form.Edit1->clear();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus();
+    QAbstractItemView* popup = form.Edit1->completer()->popup();
+    TypeSlowly(form.Edit1, Text(dir / "first.mul"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000));
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(form.Edit1->text(), Text(dir / "first.mul.bak"));
+    EXPECT_FALSE(form.Comparing());
+    EXPECT_EQ(Status(), QString()) << "no compare started";
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    EXPECT_TRUE(form.Comparing() || !Status().isEmpty()) << "a second Enter compares";
+    WaitForCompare();
 }
 
 TEST_F(FilesInTest, DroppingOneFileSetsTheSideItFallsOn)

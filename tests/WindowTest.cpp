@@ -1,5 +1,11 @@
 #include "WindowFixture.h"
 
+#include <QClipboard>
+#include <QFileDialog>
+#include <QSettings>
+
+#include <fstream>
+
 namespace artidx::test {
 namespace {
 
@@ -166,6 +172,77 @@ TEST_F(WindowTest, GrowsWithTheWindowAndKeepsTheButtonBesideTheFields)
     form.resize(688, 453);
     QApplication::processEvents();
     EXPECT_EQ(Describe(form.Memo1->geometry()), "480,16 201x409") << "back to the stored layout";
+}
+
+
+TEST_F(WindowTest, SavesTheReportInTheChosenFormAndNeverOverAComparedFile)
+{
+    Compare("first.mul", "second.mul");
+    QTest::keyClick(form.ListBox1, Qt::Key_S, Qt::ControlModifier);
+    QFileDialog* dialog = form.SaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->nameFilters().size(), 3);
+    dialog->selectNameFilter(dialog->nameFilters()[2]);
+    emit dialog->fileSelected(QString::fromStdString((dir / "report").string()));
+    dialog->reject();
+    std::ifstream csv(dir / "report");
+    std::string header;
+    std::getline(csv, header);
+    EXPECT_EQ(header, "slot,group,number,kind,position1,size1,extra1,position2,size2,extra2");
+
+    form.SaveReportAs(QString::fromStdString((dir / "report.txt").string()), ReportFormat::Text);
+    std::ifstream text(dir / "report.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}),
+              "Land: Difference in existance :0x1A\nArt: Difference in SIZE :0x0\n");
+
+    const auto before = std::filesystem::file_size(dir / "second.mul");
+    form.SaveReportAs(QString::fromStdString((dir / "second.mul").string()), ReportFormat::Text);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_NE(errors[0].find("is one of the compared index files"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(dir / "second.mul"), before);
+}
+
+TEST_F(WindowTest, SwapSidesSwapsThePathsAndComparesAgain)
+{
+    Compare("first.mul", "second.mul");
+    form.SelectSlot(0x1A);
+    EXPECT_TRUE(form.SwapAction()->shortcut().toString().contains(QStringLiteral("X")));
+    QTest::keyClick(form.ListBox1, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    WaitForCompare();
+    EXPECT_EQ(form.Edit1->text().toStdString(), (dir / "second.mul").string());
+    EXPECT_EQ(form.StatusBar1->SlotText().toStdString(), "Difference 1 of 2 · Land 0x1A: absent → present");
+}
+
+TEST_F(WindowTest, ContextMenuCopiesTheSlotDetails)
+{
+    Compare("first.mul", "second.mul");
+    form.SelectSlot(0x4000);
+    form.CopyAction()->setEnabled(true);
+    form.CopyAction()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              "Art 0x0 (slot 16384)\nFile 1: Position 0x100, Size 0x40 (64), Extra 0x0\n"
+              "File 2: Position 0x100, Size 0x120 (288), Extra 0x0");
+}
+
+TEST_F(WindowTest, SettingsThatCannotBeSavedAreSaidOnce)
+{
+    WriteFile(dir / "not-a-folder", "x");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString((dir / "not-a-folder" / "config").string()));
+    {
+        TForm1 other;
+        other.Edit1->setText(QString::fromStdString((dir / "first.mul").string()));
+        other.Edit2->setText(QString::fromStdString((dir / "second.mul").string()));
+        other.Button1Click(other.Button1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !other.Comparing(); }, 10000));
+        EXPECT_TRUE(other.StatusBar1->SimpleText().startsWith(QStringLiteral("The settings could not be saved")))
+            << other.StatusBar1->SimpleText().toStdString();
+        other.Button1Click(other.Button1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !other.Comparing(); }, 10000));
+        EXPECT_EQ(other.StatusBar1->SimpleText(), QStringLiteral("Finished comparing")) << "said once";
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("ARTIDX_TEST_SETTINGS"));
 }
 
 }  // namespace

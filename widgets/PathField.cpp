@@ -5,6 +5,7 @@
 #include "index/Loader.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
@@ -129,7 +130,8 @@ bool PathField::eventFilter(QObject* watched, QEvent* event)
         const QModelIndex current = popup->currentIndex();
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && current.isValid()) {
             // Enter takes the choice, and only that: the compare waits for its own Enter.
-            setText(completer()->pathFromIndex(current));
+            const auto* proxy = qobject_cast<const QAbstractProxyModel*>(completer()->completionModel());
+            setText(completer()->pathFromIndex(proxy != nullptr ? proxy->mapToSource(current) : current));
             popup->hide();
             return true;
         }
