@@ -12,8 +12,8 @@ SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-SOURCES = $(shell find index cli widgets app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
-OURS := $(CURDIR)/(index|cli|widgets|app|tests|bench|examples)/|$(CURDIR)/Unit1
+SOURCES = $(shell find index behaviour cli widgets app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
+OURS := $(CURDIR)/(index|behaviour|cli|widgets|app|tests|bench|examples)/|$(CURDIR)/Unit1
 
 .PHONY: deps build build-asan build-windows test test-windows check-format check-tidy package check-package \
         run clean

@@ -34,7 +34,7 @@ TForm1::TForm1(QWidget* parent)
     // A stored layout keeps sizes only; the window's place and its font in pixels are set here.
     move(232, 129);
     storedSize_ = size();
-    stored_ = {Edit1->geometry(),    Edit2->geometry(),     ListBox1->geometry(), ListBox2->geometry(),
+    stored_ = {Edit1->geometry(),   Edit2->geometry(),     ListBox1->geometry(), ListBox2->geometry(),
                Button1->geometry(), Overview1->geometry(), Memo1->geometry(),    StatusBar1->geometry()};
     setMinimumSize(480, 300);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -117,8 +117,9 @@ TForm1::TForm1(QWidget* parent)
     }
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const int line = Memo1->cursorForPosition(at).blockNumber();
-        ContextMenu(Memo1, at, view_.SlotOfReportLine(static_cast<std::size_t>(line)));
+        const QModelIndex line = Memo1->indexAt(at);
+        ContextMenu(Memo1, at,
+                    line.isValid() ? view_.SlotOfReportLine(static_cast<std::size_t>(line.row())) : std::nullopt);
     });
 
     const auto shortcut = [this](const QKeySequence& keys, void (TForm1::*step)()) {
@@ -157,7 +158,7 @@ void TForm1::Finished(const artidx::SharedResult& result)
     view_.ShowResult(result);
     Table1 = *result->table1;
     Table2 = *result->table2;
-    artidx::WriteReport(*Memo1, result->comparison);
+    Memo1->ShowReport(result);
     RowsChanged();
     if (!view_.DifferencesOnly())
         ListBox1->verticalScrollBar()->setValue(scrolled);
@@ -250,8 +251,10 @@ void TForm1::FitOnScreen()
     // A window's place is its frame's.
     QRect place(pos(), size().grownBy(frame));
     if (!available.contains(place)) {
-        place.moveLeft(std::clamp(place.left(), available.left(), std::max(available.left(), available.right() - place.width() + 1)));
-        place.moveTop(std::clamp(place.top(), available.top(), std::max(available.top(), available.bottom() - place.height() + 1)));
+        place.moveLeft(std::clamp(place.left(), available.left(),
+                                  std::max(available.left(), available.right() - place.width() + 1)));
+        place.moveTop(std::clamp(place.top(), available.top(),
+                                 std::max(available.top(), available.bottom() - place.height() + 1)));
         move(place.topLeft());
     }
 }
@@ -481,7 +484,7 @@ void TForm1::SaveReport()
         saveDialog_->setNameFilters({tr("Text (*.txt)"), tr("JSON (*.json)"), tr("CSV (*.csv)")});
         connect(saveDialog_, &QFileDialog::fileSelected, this, [this](const QString& file) {
             const int chosen = saveDialog_->nameFilters().indexOf(saveDialog_->selectedNameFilter());
-            SaveReportAs(file, chosen == 1 ? artidx::ReportFormat::Json
+            SaveReportAs(file, chosen == 1   ? artidx::ReportFormat::Json
                                : chosen == 2 ? artidx::ReportFormat::Csv
                                              : artidx::ReportFormat::Text);
         });
@@ -506,9 +509,13 @@ void TForm1::ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_
 {
     if (slot)
         SelectSlot(*slot);
-    QMenu* menu = on == Memo1 ? Memo1->createStandardContextMenu(at) : new QMenu(this);
-    if (!menu->isEmpty())
+    auto* menu = new QMenu(this);
+    if (on == Memo1) {
+        menu->addAction(tr("Copy"), QKeySequence::Copy, this,
+                        [this] { QApplication::clipboard()->setText(Memo1->SelectedText()); });
+        menu->addAction(tr("Select All"), QKeySequence::SelectAll, Memo1, &QAbstractItemView::selectAll);
         menu->addSeparator();
+    }
     copy_->setEnabled(view_.Selected() && view_.Result());
     menu->addActions({copy_, differencesOnly_, swap_, save_});
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -20,7 +20,8 @@ std::vector<std::string> ShortFileTexts(int file, std::size_t whole)
     if (whole >= SlotCount)
         return {};
     const std::string name = "File " + std::to_string(file);
-    return {ShortFileText(file, whole), name + " has only " + std::to_string(whole) + " of " + std::to_string(SlotCount) + " records",
+    return {ShortFileText(file, whole),
+            name + " has only " + std::to_string(whole) + " of " + std::to_string(SlotCount) + " records",
             name + " is short: " + Plural(whole, " record", " records"), name + " is short"};
 }
 
@@ -149,7 +150,7 @@ bool CompareView::Next()
 {
     const auto index = result_ ? result_->comparison.NextAfter(selected_) : std::nullopt;
     if (!index) {
-        message_ = !result_                       ? "Nothing compared yet"
+        message_ = !result_                           ? "Nothing compared yet"
                    : result_->comparison.Count() == 0 ? "No slot differs"
                                                       : "No more differences after this slot";
         return false;
@@ -162,7 +163,7 @@ bool CompareView::Previous()
 {
     const auto index = result_ ? result_->comparison.PreviousBefore(selected_) : std::nullopt;
     if (!index) {
-        message_ = !result_                       ? "Nothing compared yet"
+        message_ = !result_                           ? "Nothing compared yet"
                    : result_->comparison.Count() == 0 ? "No slot differs"
                                                       : "No more differences before this slot";
         return false;

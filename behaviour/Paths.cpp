@@ -61,7 +61,7 @@ std::string PathTextAsMeant(std::string_view text, std::string_view home)
             rest.remove_prefix(1);
         // file://server/share/x names a share, as \\server\share\x does.
         return PercentDecoded(rest.starts_with('/') || (rest.size() > 1 && rest[1] == ':') ? std::string(rest)
-                                                                                       : "//" + std::string(rest));
+                                                                                           : "//" + std::string(rest));
     }
     if (path.starts_with("~/"))
         return std::string(home) + std::string(path.substr(1));

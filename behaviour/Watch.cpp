@@ -24,10 +24,7 @@ std::string Files(const std::array<bool, 2>& which)
 const char* Is(const std::array<bool, 2>& which) { return which[0] && which[1] ? " are" : " is"; }
 const char* Was(const std::array<bool, 2>& which) { return which[0] && which[1] ? " were" : " was"; }
 
-bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    return FullPath(a) == FullPath(b);
-}
+bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) { return FullPath(a) == FullPath(b); }
 
 }  // namespace
 
@@ -74,7 +71,8 @@ WatchVerdict WatchedPair::Check(const std::filesystem::path& field1, const std::
     const std::string who = Capitalised(Files(changed));
     const bool stillNamed = SamePath(field1, files_[0].path) && SamePath(field2, files_[1].path);
     if (!stillNamed)
-        return {WatchAction::Notice, who + " changed on disk, but the fields name other files now; the result shown is out of date"};
+        return {WatchAction::Notice,
+                who + " changed on disk, but the fields name other files now; the result shown is out of date"};
     return {WatchAction::CompareAgain, who + " changed on disk and" + Was(changed) + " compared again"};
 }
 

@@ -33,8 +33,8 @@ public:
 
     // Compares the files as they are now with the files as they were read. field1 and field2
     // are the absolute paths the fields name now.
-    WatchVerdict Check(const std::filesystem::path& field1, const std::filesystem::path& field2,
-                       const FileStamp& now1, const FileStamp& now2);
+    WatchVerdict Check(const std::filesystem::path& field1, const std::filesystem::path& field2, const FileStamp& now1,
+                       const FileStamp& now2);
 
 private:
     struct File {

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QListView>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QStringListModel>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +22,37 @@ namespace {
 using artidx::bench::BenchFile;
 
 void Settle() { QApplication::processEvents(); }
+
+// A compare runs off the window's thread; this waits until the window shows its outcome.
+void Compared(const TForm1& form)
+{
+    do
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    while (form.Comparing());
+    Settle();
+}
+
+// Runs each of two steps once per iteration, in turns, so that both meet the same machine, and
+// gives each one's mean and their ratio.
+template <class First, class Second>
+void InTurns(benchmark::State& state, const char* firstName, First first, const char* secondName, Second second)
+{
+    std::chrono::nanoseconds spent[2] = {};
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        first();
+        spent[0] += std::chrono::steady_clock::now() - start;
+        start = std::chrono::steady_clock::now();
+        second();
+        spent[1] += std::chrono::steady_clock::now() - start;
+    }
+    const auto mean = [&](int i) {
+        return std::chrono::duration<double, std::micro>(spent[i]).count() / static_cast<double>(state.iterations());
+    };
+    state.counters[firstName] = mean(0);
+    state.counters[secondName] = mean(1);
+    state.counters["ratio"] = mean(0) / mean(1);
+}
 
 QString FilePath(const char* name) { return QString::fromStdString(BenchFile(name).string()); }
 
@@ -48,14 +78,14 @@ public:
     QStringList lines;
 };
 
-QString ReportOf(const char* name1, const char* name2)
+QStringList ReportOf(const char* name1, const char* name2)
 {
     auto tables = std::make_unique<artidx::IndexTable[]>(2);
     artidx::ReadIndexFile(BenchFile(name1), tables[0]);
     artidx::ReadIndexFile(BenchFile(name2), tables[1]);
     JoiningReport report;
     artidx::ReportDifferences(report, tables[0], tables[1]);
-    return report.lines.join(QLatin1Char('\n'));
+    return report.lines;
 }
 
 void BM_WindowButton1Click(benchmark::State& state)
@@ -67,18 +97,19 @@ void BM_WindowButton1Click(benchmark::State& state)
     Settle();
     for (auto _ : state) {
         form->Button1Click(form->Button1);
-        Settle();
+        Compared(*form);
+        form->repaint();
     }
-    state.counters["reportLines"] = form->Memo1->document()->blockCount();
+    state.counters["reportLines"] = form->Memo1->LineCount();
 }
 BENCHMARK(BM_WindowButton1Click)->Unit(benchmark::kMillisecond);
 
-// Two bare list models and a bare text edit in the window's geometry, given prebuilt text.
+// Three bare list models in the window's geometry, given prebuilt rows and lines.
 void BM_WindowFloor(benchmark::State& state)
 {
     const QStringList rows1 = ListingOf("a.mul");
     const QStringList rows2 = ListingOf("other.mul");
-    const QString report = ReportOf("a.mul", "other.mul");
+    const QStringList report = ReportOf("a.mul", "other.mul");
 
     QWidget window;
     window.setFixedSize(688, 453);
@@ -95,19 +126,21 @@ void BM_WindowFloor(benchmark::State& state)
         list->setUniformItemSizes(true);
     list1.setModel(&model1);
     list2.setModel(&model2);
-    QPlainTextEdit memo(&window);
+    QStringListModel lines;
+    QListView memo(&window);
     memo.setGeometry(480, 16, 201, 409);
-    memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo.setUniformItemSizes(true);
+    memo.setModel(&lines);
     window.show();
     Settle();
     for (auto _ : state) {
         model1.setStringList(rows1);
         model2.setStringList(rows2);
-        memo.setPlainText(report);
+        lines.setStringList(report);
         Settle();
+        window.repaint();
     }
-    state.counters["reportLines"] = memo.document()->blockCount();
+    state.counters["reportLines"] = lines.rowCount();
 }
 BENCHMARK(BM_WindowFloor)->Unit(benchmark::kMillisecond);
 
@@ -119,35 +152,60 @@ std::unique_ptr<TForm1> ComparedForm(const char* second)
     form->Edit2->setText(FilePath(second));
     form->show();
     form->Button1Click(form->Button1);
-    Settle();
+    Compared(*form);
     return form;
 }
 
-// One page of a list painted with its rows marked as differing and one without, in turns, so
-// that both meet the same machine; the counters give each one's mean and their ratio.
+// One page of a list painted with its rows marked as differing and one without, in turns.
 void BM_PaintMarkedAgainstUnmarkedPage(benchmark::State& state)
 {
     const auto marked = ComparedForm("other.mul");
     const auto unmarked = ComparedForm("same.mul");
-    QWidget* pages[] = {marked->ListBox1->viewport(), unmarked->ListBox1->viewport()};
-    QImage image(pages[0]->size(), QImage::Format_ARGB32_Premultiplied);
-    std::chrono::nanoseconds spent[2] = {};
-    for (auto _ : state) {
-        for (int i = 0; i < 2; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            pages[i]->render(&image);
-            spent[i] += std::chrono::steady_clock::now() - start;
-        }
-    }
-    const auto mean = [&](int i) {
-        return std::chrono::duration<double, std::micro>(spent[i]).count() / static_cast<double>(state.iterations());
-    };
-    state.counters["marked_us"] = mean(0);
-    state.counters["unmarked_us"] = mean(1);
-    state.counters["ratio"] = mean(0) / mean(1);
-    state.counters["marks"] = marked->ListBox1->model()->index(0, 0).data(RowListModel::DifferenceRole).isValid();
+    QImage image(marked->ListBox1->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    InTurns(
+        state, "marked_us", [&] { marked->ListBox1->viewport()->render(&image); }, "unmarked_us",
+        [&] { unmarked->ListBox1->viewport()->render(&image); });
 }
 BENCHMARK(BM_PaintMarkedAgainstUnmarkedPage)->Unit(benchmark::kMicrosecond);
+
+// A maximised window resized and repainted whole, with every slot differing against none.
+void BM_ResizeAllDifferingAgainstNone(benchmark::State& state)
+{
+    const auto marked = ComparedForm("other.mul");
+    const auto unmarked = ComparedForm("same.mul");
+    bool wide = false;
+    const auto resize = [&wide](TForm1& form) {
+        form.resize(wide ? QSize(1920, 1050) : QSize(1900, 1030));
+        form.repaint();
+    };
+    InTurns(
+        state, "differing_us",
+        [&] {
+            wide = !wide;
+            resize(*marked);
+        },
+        "alike_us", [&] { resize(*unmarked); });
+}
+BENCHMARK(BM_ResizeAllDifferingAgainstNone)->Unit(benchmark::kMicrosecond);
+
+// Differences only turned on and off, against a compare by the button, every slot differing.
+void BM_DifferencesOnlyAgainstButton1Click(benchmark::State& state)
+{
+    const auto form = ComparedForm("other.mul");
+    bool on = false;
+    InTurns(
+        state, "toggle_us",
+        [&] {
+            form->SetDifferencesOnly(on = !on);
+            Settle();
+        },
+        "button1click_us",
+        [&] {
+            form->Button1Click(form->Button1);
+            Compared(*form);
+        });
+}
+BENCHMARK(BM_DifferencesOnlyAgainstButton1Click)->Unit(benchmark::kMillisecond);
 
 // With every slot differing: one step to the next difference, and one report line put under
 // the cursor, each with the selection, scrolling and highlight it brings.

@@ -19,7 +19,8 @@ FileStamp StampOf(const std::filesystem::path& file)
     if (!stamp.regular)
         return stamp;
     stamp.size = std::filesystem::file_size(file, error);
-    stamp.modified = static_cast<std::int64_t>(std::filesystem::last_write_time(file, error).time_since_epoch().count());
+    stamp.modified =
+        static_cast<std::int64_t>(std::filesystem::last_write_time(file, error).time_since_epoch().count());
 #else
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0)

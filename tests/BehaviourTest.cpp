@@ -54,15 +54,13 @@ TEST_P(StepTest, StepsToTheNeighbouringDifferenceOrSaysWhyNot)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, StepTest,
-    ::testing::Values(Step{"FirstFromNothing", std::nullopt, true, 0x1A, ""},
-                      Step{"LastFromNothing", std::nullopt, false, 0x7FFE, ""},
-                      Step{"NextFromADifference", 0x1A, true, 0x4000, ""},
-                      Step{"NextFromBetween", 0x100, true, 0x4000, ""},
-                      Step{"PreviousFromBetween", 0x5000, false, 0x4000, ""},
-                      Step{"NoneAfterTheLast", 0x7FFE, true, std::nullopt, "No more differences after this slot"},
-                      Step{"NoneBeforeTheFirst", 0x1A, false, std::nullopt, "No more differences before this slot"},
-                      Step{"NoneBeforeTheFirstFromAbove", 3, false, std::nullopt,
-                           "No more differences before this slot"}),
+    ::testing::Values(
+        Step{"FirstFromNothing", std::nullopt, true, 0x1A, ""},
+        Step{"LastFromNothing", std::nullopt, false, 0x7FFE, ""}, Step{"NextFromADifference", 0x1A, true, 0x4000, ""},
+        Step{"NextFromBetween", 0x100, true, 0x4000, ""}, Step{"PreviousFromBetween", 0x5000, false, 0x4000, ""},
+        Step{"NoneAfterTheLast", 0x7FFE, true, std::nullopt, "No more differences after this slot"},
+        Step{"NoneBeforeTheFirst", 0x1A, false, std::nullopt, "No more differences before this slot"},
+        Step{"NoneBeforeTheFirstFromAbove", 3, false, std::nullopt, "No more differences before this slot"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompareViewTest, StepMessagesGiveWayToTheSelectedSlot)
@@ -72,8 +70,8 @@ TEST_F(CompareViewTest, StepMessagesGiveWayToTheSelectedSlot)
     ASSERT_EQ(view.SlotTexts().front(), "No more differences after this slot");
     view.Select(0x4000);
     EXPECT_EQ(view.SlotTexts(),
-              (std::vector<std::string>{"Difference 2 of 3 · Art 0x0: Size 0x40 → 0x120", "2 of 3 · Art 0x0: Size 0x40 → 0x120",
-                                        "Art 0x0: Size 0x40 → 0x120"}));
+              (std::vector<std::string>{"Difference 2 of 3 · Art 0x0: Size 0x40 → 0x120",
+                                        "2 of 3 · Art 0x0: Size 0x40 → 0x120", "Art 0x0: Size 0x40 → 0x120"}));
 }
 
 TEST_F(CompareViewTest, NothingToStepWithoutDifferencesOrACompare)
@@ -166,8 +164,9 @@ TEST_F(CompareViewTest, AFailedCompareListsWhatWasReadAndSaysWhy)
     EXPECT_EQ(view.RowCount(1), static_cast<int>(SlotCount));
     EXPECT_EQ(view.RowCount(2), 0);
     EXPECT_EQ(view.KindAtRow(0x1A), std::nullopt) << "no marks without a compare";
-    EXPECT_EQ(view.SummaryTexts(), (std::vector<std::string>{"The last compare failed: Cannot open file \"/x\". Is a directory",
-                                                            "The last compare failed"}));
+    EXPECT_EQ(view.SummaryTexts(),
+              (std::vector<std::string>{"The last compare failed: Cannot open file \"/x\". Is a directory",
+                                        "The last compare failed"}));
     view.ShowFailure({1, "gone", {}});
     EXPECT_EQ(view.RowCount(1), 0);
     EXPECT_EQ(view.Selected(), std::nullopt) << "no list has the slot any more";
@@ -178,7 +177,8 @@ TEST_F(CompareViewTest, SummaryShortensInStepsAndAlwaysNamesAShortFile)
     view.ShowResult(ResultOf(table1, table2, SlotCount, 100));
     const auto texts = view.SummaryTexts();
     ASSERT_GE(texts.size(), 3U);
-    EXPECT_EQ(texts.front(), "3 slots differ: 1 in existence, 2 in size. File 2 has 100 of 32767 records; the rest read as empty");
+    EXPECT_EQ(texts.front(),
+              "3 slots differ: 1 in existence, 2 in size. File 2 has 100 of 32767 records; the rest read as empty");
     EXPECT_EQ(texts.back(), "3 differ. File 2 is short");
     for (std::size_t i = 1; i < texts.size(); ++i) {
         EXPECT_LT(texts[i].size(), texts[i - 1].size());
@@ -288,21 +288,21 @@ TEST_P(PathTextTest, TakesPathsAsPeoplePasteThem)
     EXPECT_EQ(PathTextAsMeant(GetParam().text, "/home/me"), GetParam().meant);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, PathTextTest,
-                         ::testing::Values(PathCase{"Plain", "/data/art idx.mul", "/data/art idx.mul"},
-                                           PathCase{"Quoted", "\"/data/art idx.mul\"", "/data/art idx.mul"},
-                                           PathCase{"OnlyOnePairOfQuotes", "\"\"/a.mul\"\"", "\"/a.mul\""},
-                                           PathCase{"LoneQuoteStays", "\"/a.mul", "\"/a.mul"},
-                                           PathCase{"FileUrl", "file:///data/art%20idx.mul", "/data/art idx.mul"},
-                                           PathCase{"FileUrlOfADrive", "file:///C:/art/a.mul", "C:/art/a.mul"},
-                                           PathCase{"FileUrlOfAShare", "file://server/share/a.mul", "//server/share/a.mul"},
-                                           PathCase{"QuotedFileUrl", "\"file:///data/a.mul\"", "/data/a.mul"},
-                                           PathCase{"Home", "~/art/a.mul", "/home/me/art/a.mul"},
-                                           PathCase{"OtherUsersHomeStays", "~bob/a.mul", "~bob/a.mul"},
-                                           PathCase{"BlanksStay", " /a.mul ", " /a.mul "},
-                                           PathCase{"WindowsPathStays", R"(c:\_armor\artidx.mul)",
-                                                    R"(c:\_armor\artidx.mul)"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Forms, PathTextTest,
+    ::testing::Values(PathCase{"Plain", "/data/art idx.mul", "/data/art idx.mul"},
+                      PathCase{"Quoted", "\"/data/art idx.mul\"", "/data/art idx.mul"},
+                      PathCase{"OnlyOnePairOfQuotes", "\"\"/a.mul\"\"", "\"/a.mul\""},
+                      PathCase{"LoneQuoteStays", "\"/a.mul", "\"/a.mul"},
+                      PathCase{"FileUrl", "file:///data/art%20idx.mul", "/data/art idx.mul"},
+                      PathCase{"FileUrlOfADrive", "file:///C:/art/a.mul", "C:/art/a.mul"},
+                      PathCase{"FileUrlOfAShare", "file://server/share/a.mul", "//server/share/a.mul"},
+                      PathCase{"QuotedFileUrl", "\"file:///data/a.mul\"", "/data/a.mul"},
+                      PathCase{"Home", "~/art/a.mul", "/home/me/art/a.mul"},
+                      PathCase{"OtherUsersHomeStays", "~bob/a.mul", "~bob/a.mul"},
+                      PathCase{"BlanksStay", " /a.mul ", " /a.mul "},
+                      PathCase{"WindowsPathStays", R"(c:\_armor\artidx.mul)", R"(c:\_armor\artidx.mul)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::string ReadAll(const std::filesystem::path& file)
 {
@@ -327,10 +327,9 @@ TEST(ExportTest, SavesTheReportAsTextJsonOrCsvAndNeverOverAComparedFile)
     SaveReport(*result, dir / "report", FormatForFile(dir / "report", ReportFormat::Text));
     EXPECT_EQ(ReadAll(dir / "report"), "Land: Difference in existance :0x1A\nArt: Difference in SIZE :0x0\n");
     SaveReport(*result, dir / "report.csv", FormatForFile(dir / "report.csv", ReportFormat::Text));
-    EXPECT_EQ(ReadAll(dir / "report.csv"),
-              "slot,group,number,kind,position1,size1,extra1,position2,size2,extra2\n"
-              "26,Land,0x1A,existence,256,64,3,-1,64,3\n"
-              "16384,Art,0x0,size,256,64,3,256,288,3\n");
+    EXPECT_EQ(ReadAll(dir / "report.csv"), "slot,group,number,kind,position1,size1,extra1,position2,size2,extra2\n"
+                                           "26,Land,0x1A,existence,256,64,3,-1,64,3\n"
+                                           "16384,Art,0x0,size,256,64,3,256,288,3\n");
     SaveReport(*result, dir / "report.txt", FormatForFile(dir / "report.txt", ReportFormat::Json));
     EXPECT_EQ(ReadAll(dir / "report.txt"), ReadAll(dir / "report")) << "the name's ending wins";
     SaveReport(*result, dir / "report.out", ReportFormat::Json);

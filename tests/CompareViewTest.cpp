@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSet>
-#include <QTextBlock>
 #include <QToolTip>
 
 namespace artidx::test {
@@ -31,9 +30,8 @@ protected:
 
     void ClickReportLine(int line)
     {
-        const QTextBlock block = form.Memo1->document()->findBlockByNumber(line);
-        const QRect rect = form.Memo1->cursorRect(QTextCursor(block));
-        QTest::mouseClick(form.Memo1->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(20, 0));
+        const QRect rect = form.Memo1->LineRect(line);
+        QTest::mouseClick(form.Memo1->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
     QColor PixelOfRow(TListBox& list, int row)
@@ -258,7 +256,7 @@ TEST_F(CompareViewTest, StatusAndTooltipsGiveTheValuesOfTheSlot)
     for (TListBox* list : {form.ListBox1, form.ListBox2})
         EXPECT_EQ(list->model()->data(list->model()->index(0x4000, 0), Qt::ToolTipRole).toString(), expected);
 
-    const QRect line = form.Memo1->cursorRect(QTextCursor(form.Memo1->document()->findBlockByNumber(1)));
+    const QRect line = form.Memo1->LineRect(1);
     QHelpEvent help(QEvent::ToolTip, line.center(), form.Memo1->viewport()->mapToGlobal(line.center()));
     QApplication::sendEvent(form.Memo1->viewport(), &help);
     EXPECT_EQ(QToolTip::text(), expected);

@@ -1,8 +1,8 @@
 #include "widgets/Controls.h"
 #include "Fixtures.h"
 #include "SinkContract.h"
-#include "widgets/RowListModel.h"
 #include "behaviour/CompareView.h"
+#include "widgets/RowListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -35,10 +35,19 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Memo, ReportSinkContract, MemoFixture);
 // The lists draw from the compare view, not from a list sink.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ListSinkContract);
 
+void SetReport(TMemo& memo, std::string_view line)
+{
+    memo.BeginUpdate();
+    memo.Clear();
+    memo.Add(line);
+    memo.EndUpdate();
+}
+
 TEST(TMemoTest, LinesOfAnUpdateAppearOnlyAtItsEnd)
 {
     TMemo memo;
-    memo.setPlainText(QStringLiteral("old report"));
+    QAbstractItemModelTester tester(memo.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    SetReport(memo, "old report");
     memo.BeginUpdate();
     memo.Clear();
     memo.Add("new line");
@@ -50,7 +59,8 @@ TEST(TMemoTest, LinesOfAnUpdateAppearOnlyAtItsEnd)
 TEST(TMemoTest, UpdateWithoutClearAppends)
 {
     TMemo memo;
-    memo.setPlainText(QStringLiteral("first"));
+    QAbstractItemModelTester tester(memo.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    SetReport(memo, "first");
     memo.BeginUpdate();
     memo.Add("second");
     memo.EndUpdate();
@@ -60,10 +70,11 @@ TEST(TMemoTest, UpdateWithoutClearAppends)
 TEST(TMemoTest, IsReadOnlyButSelectableAndLetsTabLeave)
 {
     TMemo memo;
-    EXPECT_TRUE(memo.isReadOnly());
-    EXPECT_TRUE(memo.tabChangesFocus());
-    EXPECT_TRUE(memo.textInteractionFlags() & Qt::TextSelectableByKeyboard);
-    EXPECT_TRUE(memo.textInteractionFlags() & Qt::TextSelectableByMouse);
+    SetReport(memo, "a");
+    EXPECT_EQ(memo.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(memo.model()->flags(memo.model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(memo.selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_FALSE(memo.tabKeyNavigation());
 }
 
 TEST(TMemoTest, SettingTheReportMovesNoReadersCursor)

@@ -14,19 +14,17 @@ class ParseSlotTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseSlotTest, ReadsTheSlotAUserNames) { EXPECT_EQ(ParseSlot(GetParam().text), GetParam().slot); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseSlotTest,
-                         ::testing::Values(ParseCase{"Land 1A", 0x1A}, ParseCase{"land 0x1a", 0x1A},
-                                           ParseCase{"LAND 3FFF", 0x3FFF}, ParseCase{"Art 3001", 0x7001},
-                                           ParseCase{"art 0X0", 0x4000}, ParseCase{"Art 3FFE", 0x7FFE},
-                                           ParseCase{"Land: 0x1A", 0x1A}, ParseCase{"  Art   10  ", 0x4010},
-                                           ParseCase{"16385", 0x4001}, ParseCase{"0", 0}, ParseCase{"32766", 32766},
-                                           ParseCase{"0x7FFE", 0x7FFE}, ParseCase{"Land 4000", std::nullopt},
-                                           ParseCase{"Art 3FFF", std::nullopt}, ParseCase{"32767", std::nullopt},
-                                           ParseCase{"-1", std::nullopt}, ParseCase{"Land", std::nullopt},
-                                           ParseCase{"land1a", 0x1A}, ParseCase{"Land:1A", 0x1A},
-                                           ParseCase{"ART 3001", 0x7001}, ParseCase{"Land 1G", std::nullopt},
-                                           ParseCase{"1A", std::nullopt}, ParseCase{"", std::nullopt},
-                                           ParseCase{"Art 99999999999999999999", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseSlotTest,
+    ::testing::Values(ParseCase{"Land 1A", 0x1A}, ParseCase{"land 0x1a", 0x1A}, ParseCase{"LAND 3FFF", 0x3FFF},
+                      ParseCase{"Art 3001", 0x7001}, ParseCase{"art 0X0", 0x4000}, ParseCase{"Art 3FFE", 0x7FFE},
+                      ParseCase{"Land: 0x1A", 0x1A}, ParseCase{"  Art   10  ", 0x4010}, ParseCase{"16385", 0x4001},
+                      ParseCase{"0", 0}, ParseCase{"32766", 32766}, ParseCase{"0x7FFE", 0x7FFE},
+                      ParseCase{"Land 4000", std::nullopt}, ParseCase{"Art 3FFF", std::nullopt},
+                      ParseCase{"32767", std::nullopt}, ParseCase{"-1", std::nullopt}, ParseCase{"Land", std::nullopt},
+                      ParseCase{"land1a", 0x1A}, ParseCase{"Land:1A", 0x1A}, ParseCase{"ART 3001", 0x7001},
+                      ParseCase{"Land 1G", std::nullopt}, ParseCase{"1A", std::nullopt}, ParseCase{"", std::nullopt},
+                      ParseCase{"Art 99999999999999999999", std::nullopt}));
 
 struct ChangeCase {
     IndexEntry a;

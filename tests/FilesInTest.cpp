@@ -327,8 +327,8 @@ TEST_F(FilesInTest, RapidWritesEndShowingTheFilesAsTheyAreOnDisk)
         WriteIndex(dir / "second.mul", changed);
         QTest::qWait(i % 7 == 0 ? 320 : 15);  // now and then long enough for a compare to start
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Comparing() && RowsOf(*form.ListBox2)[7] == "Land: 0x7(S:0x28)"; },
-                                5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !form.Comparing() && RowsOf(*form.ListBox2)[7] == "Land: 0x7(S:0x28)"; }, 5000))
         << RowsOf(*form.ListBox2)[7];
 }
 

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QScrollBar>
 #include <QSettings>
 
 #include <fstream>
@@ -12,9 +13,9 @@ namespace {
 TEST_F(WindowTest, StartsInTheStoredLayout)
 {
     const std::vector<std::pair<std::string, std::string>> geometry = {
-        {"Edit1", Describe(form.Edit1->geometry())},          {"Edit2", Describe(form.Edit2->geometry())},
-        {"ListBox1", Describe(form.ListBox1->geometry())},    {"ListBox2", Describe(form.ListBox2->geometry())},
-        {"Button1", Describe(form.Button1->geometry())},      {"Memo1", Describe(form.Memo1->geometry())},
+        {"Edit1", Describe(form.Edit1->geometry())},           {"Edit2", Describe(form.Edit2->geometry())},
+        {"ListBox1", Describe(form.ListBox1->geometry())},     {"ListBox2", Describe(form.ListBox2->geometry())},
+        {"Button1", Describe(form.Button1->geometry())},       {"Memo1", Describe(form.Memo1->geometry())},
         {"StatusBar1", Describe(form.StatusBar1->geometry())}, {"Overview1", Describe(form.Overview1->geometry())}};
     EXPECT_EQ(geometry, (std::vector<std::pair<std::string, std::string>>{{"Edit1", "16,16 185x21"},
                                                                           {"Edit2", "216,16 161x21"},
@@ -56,9 +57,18 @@ TEST_F(WindowTest, TabOrderFollowsTheLayout)
 
 TEST_F(WindowTest, ReportKeepsALineADifferenceAndListsKeepTheirSettings)
 {
-    EXPECT_EQ(form.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    Compare("first.mul", "second.mul");
+    EXPECT_EQ(form.Memo1->LineRect(0).height(), form.Memo1->LineRect(1).height()) << "a line a difference";
+    EXPECT_EQ(form.Memo1->LineRect(1).top(), form.Memo1->LineRect(0).bottom() + 1);
+    EXPECT_GT(form.Memo1->LineRect(0).width(), form.Memo1->viewport()->width()) << "never wrapped";
+    EXPECT_TRUE(form.Memo1->horizontalScrollBar()->isVisible());
+    form.Memo1->setFocus();
+    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("Land: Difference in existance :0x1A\nArt: Difference in SIZE :0x0"));
     for (TListBox* list : {form.ListBox1, form.ListBox2}) {
         EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
         EXPECT_TRUE(list->uniformItemSizes());
@@ -157,10 +167,10 @@ TEST_F(WindowTest, GrowsWithTheWindowAndKeepsTheButtonBesideTheFields)
     form.resize(688 + 547, 453 + 300);
     QApplication::processEvents();
     const std::vector<std::pair<std::string, std::string>> geometry = {
-        {"Edit1", Describe(form.Edit1->geometry())},         {"Edit2", Describe(form.Edit2->geometry())},
-        {"ListBox1", Describe(form.ListBox1->geometry())},   {"ListBox2", Describe(form.ListBox2->geometry())},
-        {"Button1", Describe(form.Button1->geometry())},     {"Overview1", Describe(form.Overview1->geometry())},
-        {"Memo1", Describe(form.Memo1->geometry())},         {"StatusBar1", Describe(form.StatusBar1->geometry())}};
+        {"Edit1", Describe(form.Edit1->geometry())},       {"Edit2", Describe(form.Edit2->geometry())},
+        {"ListBox1", Describe(form.ListBox1->geometry())}, {"ListBox2", Describe(form.ListBox2->geometry())},
+        {"Button1", Describe(form.Button1->geometry())},   {"Overview1", Describe(form.Overview1->geometry())},
+        {"Memo1", Describe(form.Memo1->geometry())},       {"StatusBar1", Describe(form.StatusBar1->geometry())}};
     EXPECT_EQ(geometry, (std::vector<std::pair<std::string, std::string>>{{"Edit1", "16,16 370x21"},
                                                                           {"Edit2", "401,16 322x21"},
                                                                           {"ListBox1", "16,40 370x685"},
@@ -173,7 +183,6 @@ TEST_F(WindowTest, GrowsWithTheWindowAndKeepsTheButtonBesideTheFields)
     QApplication::processEvents();
     EXPECT_EQ(Describe(form.Memo1->geometry()), "480,16 201x409") << "back to the stored layout";
 }
-
 
 TEST_F(WindowTest, SavesTheReportInTheChosenFormAndNeverOverAComparedFile)
 {

@@ -2,13 +2,15 @@
 
 #include "Marks.h"
 #include "Text.h"
+#include "index/Compare.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QTextBlock>
 #include <QToolTip>
 
 namespace {
@@ -74,7 +76,8 @@ TListBox::TListBox(QWidget* parent)
             emit Click();
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TListBox::Scrolled);
-    connect(&rows_, &QAbstractItemModel::modelReset, this, &TListBox::Scrolled);
+    // Later, so that new rows are laid out once, when they are painted.
+    connect(&rows_, &QAbstractItemModel::modelReset, this, &TListBox::Scrolled, Qt::QueuedConnection);
 }
 
 int TListBox::ItemIndex() const
@@ -105,11 +108,8 @@ void TListBox::SetItemHeight(int height)
     setItemDelegate(new SlotDelegate(height, this));
 }
 
-int TListBox::FirstVisibleRow() const
-{
-    const QModelIndex top = indexAt(QPoint(1, 1));
-    return top.isValid() ? top.row() : 0;
-}
+// The list scrolls by whole rows, so its scroll bar counts the rows above the view.
+int TListBox::FirstVisibleRow() const { return verticalScrollBar()->value(); }
 
 int TListBox::VisibleRowCount() const { return itemHeight_ > 0 ? viewport()->height() / itemHeight_ : 0; }
 
@@ -132,113 +132,262 @@ void TListBox::resizeEvent(QResizeEvent* event)
     emit Scrolled();
 }
 
-TMemo::TMemo(QWidget* parent)
-    : QPlainTextEdit(parent)
+int ReportLinesModel::rowCount(const QModelIndex& parent) const
 {
-    setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setTabChangesFocus(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { emit CursorMoved(CurrentLine()); });
+    if (parent.isValid())
+        return 0;
+    if (result_)
+        return static_cast<int>(std::max<std::size_t>(result_->comparison.Count(), 1));
+    return static_cast<int>(lines_.ends.size());
+}
+
+QVariant ReportLinesModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole
+        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    return ToQString(Line(index.row()));
+}
+
+std::string ReportLinesModel::Line(int line) const
+{
+    if (line < 0 || line >= rowCount())
+        return {};
+    const auto i = static_cast<std::size_t>(line);
+    if (result_) {
+        const auto& differences = result_->comparison.differences;
+        return differences.empty() ? std::string(artidx::NoDifferencesLine)
+                                   : std::string(artidx::ReportLine(differences[i]));
+    }
+    const std::size_t begin = i == 0 ? 0 : lines_.ends[i - 1];
+    return lines_.text.substr(begin, lines_.ends[i] - begin);
+}
+
+void ReportLinesModel::SetReport(artidx::SharedResult result)
+{
+    beginResetModel();
+    lines_ = {};
+    result_ = std::move(result);
+    endResetModel();
+}
+
+void ReportLinesModel::Lines::Add(std::string_view line)
+{
+    text += line;
+    ends.push_back(static_cast<std::uint32_t>(text.size()));
+}
+
+void ReportLinesModel::SetLines(Lines lines)
+{
+    beginResetModel();
+    result_.reset();
+    lines_ = std::move(lines);
+    endResetModel();
+}
+
+void ReportLinesModel::AppendLines(const Lines& lines)
+{
+    if (lines.ends.empty())
+        return;
+    if (result_) {
+        // A report made from a compare becomes text before more lines join it.
+        Lines all;
+        for (int line = 0; line < rowCount(); ++line)
+            all.Add(Line(line));
+        lines_ = std::move(all);
+        result_.reset();
+    }
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(lines.ends.size()) - 1);
+    const auto base = static_cast<std::uint32_t>(lines_.text.size());
+    lines_.text += lines.text;
+    for (const std::uint32_t end : lines.ends)
+        lines_.ends.push_back(base + end);
+    endInsertRows();
+}
+
+namespace {
+
+// Report lines of one height, the highlighted one across the viewport's whole width.
+class ReportDelegate final : public QStyledItemDelegate {
+public:
+    ReportDelegate(const TMemo* memo, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , memo_(memo)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {width_, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.row() == memo_->HighlightedLine() && !(option.state & QStyle::State_Selected)) {
+            const MarkPalette marks = MarksFor(option.palette);
+            painter->fillRect(QRect(0, option.rect.top(), std::max(option.rect.right(), memo_->viewport()->width()) + 1,
+                                    option.rect.height()),
+                              marks.line);
+            QStyleOptionViewItem line = option;
+            line.palette.setColor(QPalette::Text, marks.lineText);
+            QStyledItemDelegate::paint(painter, line, index);
+            return;
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+    void SetWidth(int width) { width_ = width; }
+
+private:
+    const TMemo* memo_;
+    int width_ = 0;
+};
+
+}  // namespace
+
+TMemo::TMemo(QWidget* parent)
+    : QListView(parent)
+{
+    setModel(&lines_);
+    setItemDelegate(new ReportDelegate(this, this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTabKeyNavigation(false);
+    FitLineWidth();
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (!setting_)
+            emit CursorMoved(current.isValid() ? current.row() : -1);
+    });
+}
+
+void TMemo::FitLineWidth()
+{
+    // Every line is as wide as the widest a report can have, so that one size serves all.
+    const int widest = fontMetrics().horizontalAdvance(QStringLiteral("Land: Difference in existance :0xFFFFFFFF"));
+    static_cast<ReportDelegate*>(itemDelegate())->SetWidth(widest + 8);
+    scheduleDelayedItemsLayout();
 }
 
 void TMemo::BeginUpdate() { ++updates_; }
 
-void TMemo::DropPending()
-{
-    pending_.clear();
-    pendingLines_ = 0;
-}
-
 void TMemo::Clear()
 {
     if (updates_ == 0) {
-        const QSignalBlocker quiet(this);
+        setting_ = true;
         HighlightLine(-1);
-        clear();
+        lines_.SetLines({});
+        setting_ = false;
         return;
     }
     cleared_ = true;
-    DropPending();
+    pending_ = {};
 }
 
 void TMemo::Add(std::string_view line)
 {
-    if (updates_ == 0) {
-        appendPlainText(ToQString(line));
-        return;
-    }
-    if (pendingLines_ > 0)
-        pending_ += '\n';
-    pending_ += line;
-    ++pendingLines_;
+    pending_.Add(line);
+    if (updates_ == 0)
+        EndUpdate();
 }
 
 void TMemo::EndUpdate()
 {
-    if (updates_ == 0 || --updates_ > 0)
+    if (updates_ > 0 && --updates_ > 0)
         return;
-    // Setting the text puts the cursor on the first line, which no reader moved it to.
-    const QSignalBlocker quiet(this);
+    // New lines put no reader's cursor anywhere.
+    setting_ = true;
     if (cleared_) {
         HighlightLine(-1);
-        setPlainText(ToQString(pending_));
-    } else if (pendingLines_ > 0) {
-        appendPlainText(ToQString(pending_));
+        lines_.SetLines(std::move(pending_));
+    } else {
+        lines_.AppendLines(pending_);
     }
+    setting_ = false;
     cleared_ = false;
-    DropPending();
+    pending_ = {};
 }
 
-int TMemo::CurrentLine() const { return textCursor().blockNumber(); }
+void TMemo::ShowReport(artidx::SharedResult result)
+{
+    setting_ = true;
+    HighlightLine(-1);
+    lines_.SetReport(std::move(result));
+    setting_ = false;
+}
+
+QString TMemo::toPlainText() const
+{
+    QStringList lines;
+    for (int line = 0; line < lines_.rowCount(); ++line)
+        lines.push_back(ToQString(lines_.Line(line)));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QRect TMemo::LineRect(int line) const { return visualRect(lines_.index(line, 0)); }
+
+int TMemo::CurrentLine() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
 void TMemo::SetCurrentLine(int line)
 {
-    const QTextBlock block = document()->findBlockByNumber(line);
-    if (!block.isValid())
+    const QModelIndex index = lines_.index(line, 0);
+    if (!index.isValid())
         return;
-    setTextCursor(QTextCursor(block));
-    ensureCursorVisible();
+    // The cursor moves without selecting, so that the line's highlight shows.
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
 }
 
 void TMemo::HighlightLine(int line)
 {
-    const QTextBlock block = document()->findBlockByNumber(line);
-    highlighted_ = block.isValid() ? line : -1;
-    QList<QTextEdit::ExtraSelection> selections;
-    if (block.isValid()) {
-        const MarkPalette marks = MarksFor(palette());
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(block);
-        selection.format.setBackground(marks.line);
-        selection.format.setForeground(marks.lineText);
-        selection.format.setProperty(QTextFormat::FullWidthSelection, true);
-        selections.push_back(selection);
+    highlighted_ = line >= 0 && line < lines_.rowCount() ? line : -1;
+    viewport()->update();
+}
+
+QString TMemo::SelectedText() const
+{
+    QModelIndexList selected = selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    if (selected.isEmpty())
+        return toPlainText();
+    QStringList lines;
+    for (const QModelIndex& index : selected)
+        lines.push_back(ToQString(lines_.Line(index.row())));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(SelectedText());
+        return;
     }
-    setExtraSelections(selections);
+    QListView::keyPressEvent(event);
 }
 
 void TMemo::changeEvent(QEvent* event)
 {
-    QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && highlighted_ >= 0)
-        HighlightLine(highlighted_);
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitLineWidth();
 }
 
 bool TMemo::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip && lineToolTip_) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QTextCursor at = cursorForPosition(help->pos());
-        const QRect line = cursorRect(QTextCursor(at.block()));
-        const QString text = help->pos().y() <= line.bottom() ? lineToolTip_(at.blockNumber()) : QString();
+        const QModelIndex at = indexAt(help->pos());
+        const QString text = at.isValid() ? lineToolTip_(at.row()) : QString();
         if (text.isEmpty())
             QToolTip::hideText();
         else
             QToolTip::showText(help->globalPos(), text, viewport());
         return true;
     }
-    return QPlainTextEdit::viewportEvent(event);
+    return QListView::viewportEvent(event);
 }
 
 FittingLabel::FittingLabel(QWidget* parent)

@@ -3,14 +3,15 @@
 // The controls a form is laid out with, each offering what the compare run and the form's
 // handlers expect of it.
 #include "RowListModel.h"
+#include "index/Result.h"
 #include "index/Sinks.h"
 
 #include <QLabel>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,10 +50,40 @@ private:
     int itemHeight_ = 13;
 };
 
-// A read-only plain text editor whose lines are the report, one difference a line, never
-// wrapped; lines added in an update are set in one go. Its cursor line is watched, and one
-// line can be highlighted across the whole width.
-class TMemo : public QPlainTextEdit, public artidx::ReportSink {
+// The report's lines as rows: those of a compare made from its differences when shown, others
+// kept as one text with the line ends noted. A report of every slot is 32,767 lines.
+class ReportLinesModel final : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    std::string Line(int line) const;
+
+    // Lines gathered apart, then shown in one go.
+    struct Lines {
+        std::string text;
+        std::vector<std::uint32_t> ends;  // ends[i] is where line i ends in text
+        void Add(std::string_view line);
+    };
+    // Replaces every line; one reset.
+    void SetLines(Lines lines);
+    void AppendLines(const Lines& lines);
+    // Replaces every line with the report of a compare, each line made when it is shown.
+    void SetReport(artidx::SharedResult result);
+
+private:
+    Lines lines_;
+    artidx::SharedResult result_;  // when set, the lines are its report
+};
+
+// The difference report: read-only lines, one difference a line, never wrapped; lines added in
+// an update are set in one go. Its current line is watched, one line can be highlighted across
+// the whole width, and Ctrl+A and Ctrl+C copy its text exactly.
+class TMemo : public QListView, public artidx::ReportSink {
     Q_OBJECT
 
 public:
@@ -62,16 +93,24 @@ public:
     void Clear() override;
     void Add(std::string_view line) override;
     void EndUpdate() override;
+    // Shows the report of a finished compare, as WriteReport would write it, in one go.
+    void ShowReport(artidx::SharedResult result);
 
-    // The line the cursor is on.
+    // The report's lines, as text.
+    QString toPlainText() const;
+    int LineCount() const { return lines_.rowCount(); }
+    QRect LineRect(int line) const;
+    // The line the cursor is on, or -1.
     int CurrentLine() const;
-    // Puts the cursor at the start of the line and scrolls it into view.
+    // Puts the cursor on the line and scrolls it into view.
     void SetCurrentLine(int line);
     // Marks the line in the highlight colour; -1 marks none.
     void HighlightLine(int line);
     int HighlightedLine() const { return highlighted_; }
     // Gives the tooltip for a report line; an empty text shows none.
     void SetLineToolTip(std::function<QString(int line)> toolTip) { lineToolTip_ = std::move(toolTip); }
+    // The selected lines as text, or every line when none is selected.
+    QString SelectedText() const;
 
 signals:
     // The cursor moved, by the reader or by SetCurrentLine; setting the text does not count.
@@ -79,16 +118,18 @@ signals:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void DropPending();
+    void FitLineWidth();
 
+    ReportLinesModel lines_;
     int updates_ = 0;
     bool cleared_ = false;
-    std::string pending_;
-    std::size_t pendingLines_ = 0;
+    ReportLinesModel::Lines pending_;
     int highlighted_ = -1;
+    bool setting_ = false;  // the lines are being replaced: the cursor moves on its own
     std::function<QString(int)> lineToolTip_;
 };
 

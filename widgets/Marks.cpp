@@ -21,7 +21,7 @@ MarkPalette MarksFor(const QPalette& palette)
     if (made && nowBase.rgb() == base && nowHighlight.rgb() == highlight)
         return marks;
     const artidx::MarkColours colours = artidx::MarkColoursFor(ToRgb(nowBase), ToRgb(nowHighlight));
-    marks = {ToColor(colours.existence), ToColor(colours.size),          ToColor(colours.line),
+    marks = {ToColor(colours.existence),     ToColor(colours.size),     ToColor(colours.line),
              ToColor(colours.existenceText), ToColor(colours.sizeText), ToColor(colours.lineText)};
     base = nowBase.rgb();
     highlight = nowHighlight.rgb();

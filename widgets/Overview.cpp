@@ -41,7 +41,8 @@ int Overview::YOfRow(int row) const
 {
     const int rows = view_ ? view_->RowCount(1) : 0;
     const QRect strip = Strip();
-    return rows == 0 ? strip.top() : strip.top() + static_cast<int>(static_cast<long long>(row) * strip.height() / rows);
+    return rows == 0 ? strip.top()
+                     : strip.top() + static_cast<int>(static_cast<long long>(row) * strip.height() / rows);
 }
 
 void Overview::paintEvent(QPaintEvent* /*event*/)
@@ -74,8 +75,8 @@ void Overview::paintEvent(QPaintEvent* /*event*/)
             while (end < lanes_.size() && (lanes_[end] & bit) != 0)
                 ++end;
             // At least two pixels high, so that a lone difference still shows.
-            painter.fillRect(left, strip.top() + static_cast<int>(y), width, std::max<int>(2, static_cast<int>(end - y)),
-                             colour);
+            painter.fillRect(left, strip.top() + static_cast<int>(y), width,
+                             std::max<int>(2, static_cast<int>(end - y)), colour);
             y = end;
         }
     }

@@ -14,6 +14,8 @@ std::array<QString, 2> Settings::Paths() const
 
 void Settings::RememberPaths(const QString& first, const QString& second)
 {
+    if (Paths() == std::array<QString, 2>{first, second})
+        return;
     settings_.setValue(QStringLiteral("paths/first"), first);
     settings_.setValue(QStringLiteral("paths/second"), second);
     Save();
