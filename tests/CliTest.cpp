@@ -334,6 +334,18 @@ std::string Shell(const std::filesystem::path& folder, const std::string& comman
     return out;
 }
 
+TEST_F(CliTest, ANamedPipeIsReadOnceItsWriterComesAsCmpReadsIt)
+{
+    if (OnWindows)
+        GTEST_SKIP() << "named pipes are a POSIX matter";
+    // The writer opens the pipe a moment after artidx-diff has started.
+    const std::string script = "mkfifo p; (sleep 0.3; cat base.mul > p) & '" ARTIDX_DIFF
+                               "' p same.mul > diff-out.txt; echo $? > diff-status.txt";
+    Shell(dir.path(), "sh -c \"" + script + "\"");
+    EXPECT_EQ(Slurp(dir / "diff-out.txt"), "NO DIFFERENZES FOUND!\n");
+    EXPECT_EQ(Slurp(dir / "diff-status.txt"), "0\n");
+}
+
 TEST_F(CliTest, GitDiffShowsTheListingLinesOfChangedSlots)
 {
     if (OnWindows)
