@@ -45,7 +45,7 @@ test-windows: build-windows
 	    $(WINE) /usr/lib/wine/wine64 wineboot --init 2>/dev/null; \
 	    $(WINE) /usr/lib/wine/wineserver -w; \
 	fi
-	ctest --preset windows
+	ctest --preset windows --stop-on-failure
 
 check-format: deps
 	clang-format --dry-run -Werror $(SOURCES)
@@ -62,9 +62,13 @@ package: build
 check-package: package
 	tests/check-package.sh $$(ls -t build/artidx-compare_*.deb | head -1) build/examples
 
-test: check-format build build-asan test-windows check-tidy check-package
-	ctest --preset asan
-	ctest --preset default
+# Quick checks and the tests first, so that a fault shows within minutes; the slow checks last.
+test: deps
+	$(MAKE) --no-print-directory check-format build
+	ctest --preset default --stop-on-failure
+	$(MAKE) --no-print-directory build-asan
+	ctest --preset asan --stop-on-failure
+	$(MAKE) --no-print-directory test-windows check-tidy check-package
 
 run: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \

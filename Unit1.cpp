@@ -483,7 +483,7 @@ void TForm1::SaveReport()
         saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
         saveDialog_->setNameFilters({tr("Text (*.txt)"), tr("JSON (*.json)"), tr("CSV (*.csv)")});
         connect(saveDialog_, &QFileDialog::fileSelected, this, [this](const QString& file) {
-            const int chosen = saveDialog_->nameFilters().indexOf(saveDialog_->selectedNameFilter());
+            const qsizetype chosen = saveDialog_->nameFilters().indexOf(saveDialog_->selectedNameFilter());
             SaveReportAs(file, chosen == 1   ? artidx::ReportFormat::Json
                                : chosen == 2 ? artidx::ReportFormat::Csv
                                              : artidx::ReportFormat::Text);

@@ -4,7 +4,7 @@
 # against `cmp -l`, which prints a line per differing byte, so one per slot here. Output goes
 # to a pipe: GNU cmp notices /dev/null and then stops at the first difference.
 set -euo pipefail
-diff=${1:-build/bin/artidx-diff}
+diff=$(realpath "${1:-build/bin/artidx-diff}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 - "$work" <<'PY'

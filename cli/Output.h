@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -31,24 +32,34 @@ public:
     {
         if (file_ != nullptr) {
             WriteOut();
+            errno = 0;
             if (!failed_ && std::fflush(file_) != 0)
-                failed_ = true;
+                Fail();
         }
         return !failed_;
     }
+    // The system's reason for the first failed write, or 0.
+    int Error() const { return error_; }
     const std::string& Text() const { return buffer_; }
 
 private:
     void WriteOut()
     {
+        errno = 0;
         if (!failed_ && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-            failed_ = true;
+            Fail();
         buffer_.clear();
+    }
+    void Fail()
+    {
+        failed_ = true;
+        error_ = errno;
     }
 
     std::FILE* file_;
     std::string buffer_;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace artidx

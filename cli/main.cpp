@@ -67,18 +67,48 @@ struct Options {
 
 enum LongOnly { JsonOption = 0x100, VersionOption };
 
+constexpr option LongOptions[] = {{"list", no_argument, nullptr, 'l'},
+                                  {"quiet", no_argument, nullptr, 'q'},
+                                  {"verbose", no_argument, nullptr, 'v'},
+                                  {"json", no_argument, nullptr, JsonOption},
+                                  {"help", no_argument, nullptr, 'h'},
+                                  {"version", no_argument, nullptr, VersionOption},
+                                  {nullptr, 0, nullptr, 0}};
+
+// The long options a name given on the command line may mean: itself, or all it abbreviates.
+std::vector<std::string_view> LongOptionsMeant(std::string_view name)
+{
+    std::vector<std::string_view> meant;
+    for (const option* o = LongOptions; o->name != nullptr; ++o) {
+        if (std::string_view(o->name) == name)
+            return {o->name};
+        if (std::string_view(o->name).starts_with(name))
+            meant.emplace_back(o->name);
+    }
+    return meant;
+}
+
+// What is wrong with the long option the user gave, in getopt's words but naming what was meant.
+UsageError LongOptionError(std::string_view arg)
+{
+    const std::string_view name = arg.substr(2, arg.find('=') - 2);
+    const std::vector<std::string_view> meant = LongOptionsMeant(name);
+    if (meant.size() > 1) {
+        std::string message = "option '--" + std::string(name) + "' is ambiguous; possibilities:";
+        for (const std::string_view option : meant)
+            message += " '--" + std::string(option) + "'";
+        return {message};
+    }
+    if (meant.size() == 1 && arg.find('=') != std::string_view::npos)
+        return {"option '--" + std::string(meant.front()) + "' doesn't allow an argument"};
+    return {"unrecognized option '" + std::string(arg) + "'"};
+}
+
 Options ParseOptions(int argc, char** argv)
 {
-    static const option longOptions[] = {{"list", no_argument, nullptr, 'l'},
-                                         {"quiet", no_argument, nullptr, 'q'},
-                                         {"verbose", no_argument, nullptr, 'v'},
-                                         {"json", no_argument, nullptr, JsonOption},
-                                         {"help", no_argument, nullptr, 'h'},
-                                         {"version", no_argument, nullptr, VersionOption},
-                                         {nullptr, 0, nullptr, 0}};
     Options options;
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, "lqvh", longOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, "lqvh", LongOptions, nullptr)) != -1;) {
         switch (c) {
         case 'l': options.list = true; break;
         case 'q': options.quiet = true; break;
@@ -90,10 +120,7 @@ Options ParseOptions(int argc, char** argv)
             const std::string_view arg = argv[optind - 1];
             if (!arg.starts_with("--"))
                 throw UsageError{"invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'"};
-            const std::string name(arg.substr(0, arg.find('=')));
-            if (arg.find('=') != std::string_view::npos && optopt != 0)
-                throw UsageError{"option '" + name + "' doesn't allow an argument"};
-            throw UsageError{"unrecognized option '" + std::string(arg) + "'"};
+            throw LongOptionError(arg);
         }
         }
     }
@@ -135,6 +162,35 @@ void WarnIfShort(const Options& options, const artidx::Operand& file)
                      file.text.c_str(), file.records, artidx::SlotCount);
 }
 
+// The plain report needs no records kept: both files are compared block by block as they are
+// read, and quiet stops at the first difference, as cmp -s does.
+int ReportStreamed(Options& options, artidx::Output& out)
+{
+    std::vector<artidx::IndexFile> opened;
+    std::vector<artidx::IndexStream> streams;
+    for (const artidx::Operand& file : options.files) {
+        if (file.standardInput) {
+#ifdef _WIN32
+            _setmode(_fileno(stdin), _O_BINARY);
+#endif
+            streams.push_back({stdin, "standard input"});
+        } else {
+            opened.push_back(artidx::OpenIndex(file.path));
+            streams.push_back({opened.back().get(), artidx::SourceName(file.path)});
+        }
+    }
+    const artidx::Comparison comparison = artidx::CompareIndexStreams(streams[0], streams[1], options.quiet);
+    if (!options.quiet) {
+        artidx::StreamReportSink report(out);
+        artidx::WriteReport(report, comparison);
+    }
+    options.files[0].records = comparison.wholeRecords1;
+    options.files[1].records = comparison.wholeRecords2;
+    WarnIfShort(options, options.files[0]);
+    WarnIfShort(options, options.files[1]);
+    return comparison.Count() == 0 ? Same : Different;
+}
+
 int Run(Options& options, artidx::Output& out)
 {
     if (options.list) {
@@ -149,6 +205,9 @@ int Run(Options& options, artidx::Output& out)
         WarnIfShort(options, file);
         return Same;
     }
+
+    if (!options.json && !options.verbose)
+        return ReportStreamed(options, out);
 
     const artidx::ReadTable read1 = Read(options.files[0]);
     const artidx::ReadTable read2 = Read(options.files[1]);
@@ -190,10 +249,8 @@ int main(int argc, char** argv)
         Say(error.what());
         return Trouble;
     }
-    errno = 0;
     if (!out.Flush()) {
-        Say(std::string("write error on standard output")
-            + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+        Say(std::string("write error on standard output: ") + std::strerror(out.Error() != 0 ? out.Error() : EIO));
         return Trouble;
     }
     return status;

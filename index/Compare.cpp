@@ -58,20 +58,27 @@ std::optional<DifferenceKind> CompareSlot(const IndexEntry& a, const IndexEntry&
     return std::nullopt;
 }
 
-Comparison CompareTables(const IndexTable& table1, const IndexTable& table2)
+void AppendDifferences(Comparison& comparison, std::span<const IndexEntry> run1, std::span<const IndexEntry> run2,
+                       std::size_t first)
 {
     // Most of two index files is alike, and a block compare passes over alike runs far faster.
     constexpr std::size_t Run = 64;
-    Comparison comparison;
-    for (std::size_t first = 0; first < SlotCount; first += Run) {
-        const std::size_t end = std::min(first + Run, SlotCount);
-        if (std::memcmp(&table1[first], &table2[first], (end - first) * RecordBytes) == 0)
+    const std::size_t count = std::min(run1.size(), run2.size());
+    for (std::size_t begin = 0; begin < count; begin += Run) {
+        const std::size_t end = std::min(begin + Run, count);
+        if (std::memcmp(&run1[begin], &run2[begin], (end - begin) * RecordBytes) == 0)
             continue;
-        for (std::size_t slot = first; slot < end; ++slot) {
-            if (const auto kind = CompareSlot(table1[slot], table2[slot]))
-                comparison.differences.push_back({static_cast<std::uint32_t>(slot), *kind});
+        for (std::size_t i = begin; i < end; ++i) {
+            if (const auto kind = CompareSlot(run1[i], run2[i]))
+                comparison.differences.push_back({static_cast<std::uint32_t>(first + i), *kind});
         }
     }
+}
+
+Comparison CompareTables(const IndexTable& table1, const IndexTable& table2)
+{
+    Comparison comparison;
+    AppendDifferences(comparison, table1, table2, 0);
     return comparison;
 }
 

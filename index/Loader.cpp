@@ -1,6 +1,9 @@
 #include "Loader.h"
 
+#include "Compare.h"
+
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -17,12 +20,11 @@
 
 namespace artidx {
 
+void FileCloser::operator()(std::FILE* file) const { std::fclose(file); }
+
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+using FileHandle = IndexFile;
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
@@ -120,12 +122,12 @@ namespace {
 // Reads up to a table's bytes; a short count means the end of the file. Errors name what
 // source() gives, made only when needed.
 template <class Source>
-std::size_t ReadBytes(std::FILE* file, void* into, const Source& source)
+std::size_t ReadBytes(std::FILE* file, void* into, const Source& source, std::size_t wanted = TableBytes)
 {
 #ifdef _WIN32
     errno = 0;
-    const std::size_t bytes = std::fread(into, 1, TableBytes, file);
-    if (bytes < TableBytes && std::ferror(file))
+    const std::size_t bytes = std::fread(into, 1, wanted, file);
+    if (bytes < wanted && std::ferror(file))
         throw FileReadError::Of(source(), Reason(errno != 0 ? errno : EIO));
     return bytes;
 #else
@@ -133,8 +135,8 @@ std::size_t ReadBytes(std::FILE* file, void* into, const Source& source)
     const int fd = ::fileno(file);
     auto* at = static_cast<char*>(into);
     std::size_t bytes = 0;
-    while (bytes < TableBytes) {
-        const ssize_t got = ::read(fd, at + bytes, TableBytes - bytes);
+    while (bytes < wanted) {
+        const ssize_t got = ::read(fd, at + bytes, wanted - bytes);
         if (got == 0)
             break;
         if (got < 0) {
@@ -164,6 +166,71 @@ ReadTable ReadFrom(std::FILE* file, const Source& source)
 }
 
 }  // namespace
+
+namespace {
+
+// One block of each file at a time, through the same two buffers: a whole file read into fresh
+// memory costs the kernel more in new pages than the compare itself.
+constexpr std::size_t BlockRecords = 5461;  // just under 64 KiB
+struct Block {
+    std::array<IndexEntry, BlockRecords> entries;
+    std::size_t whole = 0;  // whole records read so far
+    bool ended = false;
+};
+
+template <class Source>
+void ReadBlock(std::FILE* file, const Source& source, Block& block, std::size_t count)
+{
+    std::size_t bytes = 0;
+    if (!block.ended) {
+        bytes = ReadBytes(file, block.entries.data(), source, count * RecordBytes);
+        block.ended = bytes < count * RecordBytes;
+    }
+    const std::size_t whole = bytes / RecordBytes;
+    block.whole += whole;
+    std::fill(block.entries.begin() + static_cast<std::ptrdiff_t>(whole),
+              block.entries.begin() + static_cast<std::ptrdiff_t>(count), EmptyEntry);
+    if constexpr (std::endian::native == std::endian::big) {
+        for (std::size_t i = 0; i < whole; ++i) {
+            IndexEntry& entry = block.entries[i];
+            entry = {SwapBytes(entry.Position), SwapBytes(entry.Size), SwapBytes(entry.Extra)};
+        }
+    }
+}
+
+}  // namespace
+
+Comparison CompareIndexStreams(const IndexStream& first, const IndexStream& second, bool firstDifferenceOnly)
+{
+    const auto blocks = std::make_unique_for_overwrite<Block[]>(2);
+    Block& a = blocks[0];
+    Block& b = blocks[1];
+    a.whole = b.whole = 0;
+    a.ended = b.ended = false;
+    Comparison comparison;
+    for (std::size_t start = 0; start < SlotCount; start += BlockRecords) {
+        const std::size_t count = std::min(BlockRecords, SlotCount - start);
+        ReadBlock(
+            first.file, [&first] { return first.source; }, a, count);
+        ReadBlock(
+            second.file, [&second] { return second.source; }, b, count);
+        AppendDifferences(comparison, std::span(a.entries).first(count), std::span(b.entries).first(count), start);
+        if (firstDifferenceOnly && !comparison.differences.empty())
+            break;
+    }
+    comparison.wholeRecords1 = a.whole;
+    comparison.wholeRecords2 = b.whole;
+    return comparison;
+}
+
+IndexFile OpenIndex(const std::filesystem::path& fileName)
+{
+    IndexFile file{OpenShared(fileName).release()};
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    return file;
+}
+
+std::string SourceName(const std::filesystem::path& fileName) { return Source(fileName); }
 
 ReadTable ReadIndex(std::FILE* file, const std::string& source)
 {

@@ -59,6 +59,16 @@ ReadTable ReadIndex(std::FILE* file, const std::string& source);
 // A file that cannot be opened or read leaves the table as it was.
 std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& table);
 
+struct FileCloser {
+    void operator()(std::FILE* file) const;
+};
+using IndexFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens an index file as the reader does: read-only, shared with other programs' reads and writes.
+IndexFile OpenIndex(const std::filesystem::path& fileName);
+// How errors name the file: file "/full/path".
+std::string SourceName(const std::filesystem::path& fileName);
+
 // Reads a file into a table as ReadIndexFile does; a front end may read elsewhere meanwhile.
 using IndexReader = std::function<std::size_t(const std::filesystem::path& fileName, IndexTable& table)>;
 

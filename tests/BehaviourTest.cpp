@@ -48,8 +48,9 @@ TEST_P(StepTest, StepsToTheNeighbouringDifferenceOrSaysWhyNot)
     const bool moved = GetParam().forward ? view.Next() : view.Previous();
     EXPECT_EQ(moved, GetParam().to.has_value());
     EXPECT_EQ(view.Selected(), GetParam().to ? GetParam().to : GetParam().from);
-    if (!moved)
+    if (!moved) {
         EXPECT_EQ(view.SlotTexts(), std::vector<std::string>{GetParam().message});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -203,8 +204,8 @@ TEST_F(CompareViewTest, OverviewKeepsBothKindsVisibleAndClicksFindTheNearestDiff
 
     view.ShowResult(ResultOf(table1, table2));
     const auto sparse = view.Overview(1000);
-    EXPECT_EQ(sparse[0x1A * 1000 / SlotCount], ExistenceMark);
-    EXPECT_EQ(sparse[0x4000 * 1000 / SlotCount], SizeMark);
+    EXPECT_EQ(sparse[std::size_t{0x1A} * 1000 / SlotCount], ExistenceMark);
+    EXPECT_EQ(sparse[std::size_t{0x4000} * 1000 / SlotCount], SizeMark);
     EXPECT_EQ(std::count(sparse.begin(), sparse.end(), 0), 997);
     EXPECT_EQ(view.DifferenceAtOverview(0, 1000), 0x1AU);
     EXPECT_EQ(view.DifferenceAtOverview(600, 1000), 0x4000U);

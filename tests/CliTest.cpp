@@ -215,7 +215,13 @@ TEST_F(CliTest, TakesOptionsTheGnuWay)
          {"", "artidx-diff: option '--quiet' doesn't allow an argument\n" + std::string(Usage), 2}},
         {{"-lx", At("base.mul")}, {"", "artidx-diff: invalid option -- 'x'\n" + std::string(Usage), 2}},
         {{"--jso=1", At("base.mul"), At("same.mul")},
-         {"", "artidx-diff: option '--jso' doesn't allow an argument\n" + std::string(Usage), 2}},
+         {"", "artidx-diff: option '--json' doesn't allow an argument\n" + std::string(Usage), 2}},
+        {{"--li=1", At("base.mul")},
+         {"", "artidx-diff: option '--list' doesn't allow an argument\n" + std::string(Usage), 2}},
+        {{"--ver", At("base.mul"), At("same.mul")},
+         {"", "artidx-diff: option '--ver' is ambiguous; possibilities: '--verbose' '--version'\n" + std::string(Usage),
+          2}},
+        {{"--bogus", At("base.mul")}, {"", "artidx-diff: unrecognized option '--bogus'\n" + std::string(Usage), 2}},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -316,8 +322,10 @@ TEST_F(CliTest, AFailedWriteIsTroubleEvenForHelp)
 {
     if (OnWindows)
         GTEST_SKIP() << "needs a device that refuses writes";
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, {"--version"}, {At("base.mul"), At("changed.mul")}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"--version"},
+                                                 {At("base.mul"), At("changed.mul")},
+                                                 {"--list", At("base.mul")}}) {
         const Outcome outcome = RunDiff(dir, args, "/dev/null", "/dev/full");
         EXPECT_EQ(outcome.status, 2) << args[0];
         EXPECT_EQ(outcome.err, "artidx-diff: write error on standard output: No space left on device\n") << args[0];

@@ -214,6 +214,14 @@ TEST_P(FilePairTest, YieldsTheDifferingSlotsInOrderAndTheRecordCounts)
     if (lines.empty())
         lines.emplace_back(NoDifferencesLine);
     EXPECT_EQ(report.lines, lines) << "the report is the result, line for line";
+
+    // Read as streams, block by block, the two files compare the same.
+    const IndexFile file1 = OpenIndex(dir / "1.mul");
+    const IndexFile file2 = OpenIndex(dir / "2.mul");
+    const Comparison streamed = CompareIndexStreams({file1.get(), "1"}, {file2.get(), "2"});
+    EXPECT_EQ(streamed.differences, comparison.differences);
+    EXPECT_EQ(streamed.wholeRecords1, comparison.wholeRecords1);
+    EXPECT_EQ(streamed.wholeRecords2, comparison.wholeRecords2);
 }
 
 constexpr auto Existence = DifferenceKind::Existence;
@@ -241,6 +249,23 @@ INSTANTIATE_TEST_SUITE_P(Pairs, FilePairTest,
                                                         {{SlotCount - 3, Existence},
                                                          {SlotCount - 2, Existence},
                                                          {SlotCount - 1, Existence}}},
+                                           FilePairCase{"AroundTheFirstBlockEnd",
+                                                        {{5460, {0x100, 1, 0}}, {5461, {-1, 0x40, 0}}},
+                                                        {},
+                                                        SlotCount,
+                                                        SlotCount,
+                                                        {{5460, Size}, {5461, Existence}}},
+                                           FilePairCase{"SecondEndsAtTheFirstBlockEnd",
+                                                        {},
+                                                        {{5459, {0x100, 2, 0}}},
+                                                        SlotCount,
+                                                        5461,
+                                                        [] {
+                                                            std::vector<SlotDifference> all{{5459, Size}};
+                                                            for (std::uint32_t slot = 5461; slot < SlotCount; ++slot)
+                                                                all.push_back({slot, Existence});
+                                                            return all;
+                                                        }()},
                                            FilePairCase{"FirstEmpty",
                                                         {{5, {-1, -1, -1}}},
                                                         {},
@@ -277,6 +302,26 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepTest,
                                            StepCase{"FromTheMiddle", 0x4000, 2, 0},
                                            StepCase{"FromTheLast", 0x7FFE, {}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CompareStreamsTest, StopsAtTheFirstDifferenceWhenAskedAndNamesAFailedRead)
+{
+    TempDir dir;
+    auto records = Records(SlotCount, Present);
+    WriteIndex(dir / "1.mul", records);
+    records[3].Size = 1;
+    records[9000].Size = 1;
+    WriteIndex(dir / "2.mul", records);
+    const IndexFile file1 = OpenIndex(dir / "1.mul");
+    const IndexFile file2 = OpenIndex(dir / "2.mul");
+    EXPECT_EQ(CompareIndexStreams({file1.get(), "1"}, {file2.get(), "2"}, true).differences,
+              (std::vector<SlotDifference>{{3, DifferenceKind::Size}}));
+    if (OnWindows)
+        return;
+    const IndexFile folder{std::fopen(dir.path().c_str(), "rb")};
+    ASSERT_NE(folder, nullptr);
+    const IndexFile file3 = OpenIndex(dir / "1.mul");
+    EXPECT_THROW(CompareIndexStreams({folder.get(), "the folder"}, {file3.get(), "1"}), FileReadError);
+}
 
 TEST(ComparisonTest, FindsTheReportLineAndKindOfASlot)
 {

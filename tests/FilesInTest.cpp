@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QUrl>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -129,6 +130,25 @@ TEST_F(FilesInTest, PathsOfTheLastGoodCompareFillTheFieldsAtTheNextStart)
     given.OpenAtStart({Text(dir / "second.mul")});
     EXPECT_EQ(given.Edit1->text(), Text(dir / "second.mul")) << "a file given outranks the remembered one";
     EXPECT_EQ(given.Edit2->text(), Text(dir / "second.mul"));
+}
+
+TEST_F(FilesInTest, TheWindowComesBackAtItsSizeAndPlaceAndOnTheScreen)
+{
+    form.resize(700, 480);
+    form.move(20, 10);
+    form.close();
+    {
+        TForm1 next;
+        next.RestorePlace();
+        EXPECT_EQ(next.size(), QSize(700, 480));
+        EXPECT_LT((next.pos() - QPoint(20, 10)).manhattanLength(), 16) << "the place, give or take the frame";
+        next.move(-5000, -5000);
+        next.close();
+    }
+    TForm1 offScreen;
+    offScreen.RestorePlace();
+    EXPECT_TRUE(offScreen.screen()->availableGeometry().intersects(offScreen.geometry()))
+        << "a place off every screen is moved back on";
 }
 
 TEST_F(FilesInTest, PathsAreRememberedAsTheAbsolutePathsCompared)
@@ -370,7 +390,7 @@ TEST_F(FilesInTest, AnotherCompareOrClosingLeavesAWaitingPipeBehind)
     form.Edit2->setText(Text(dir / "pipe"));
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QTest::qWait(100);
-    form.close();
+    form.windowHandle()->close();  // as the title bar's close button asks
     EXPECT_FALSE(form.isVisible()) << "closing does not wait for the pipe";
 
     // The reads left behind end once a writer comes, and change nothing.

@@ -38,8 +38,9 @@ TEST_F(WindowTest, StartsInTheStoredLayout)
     EXPECT_EQ(form.size(), QSize(688, 453));
     // The stored place where the screen has room for it; the window is never cut off by the screen's edge.
     const QRect available = form.screen()->availableGeometry();
-    if (available.contains(QRect(232, 129, 688, 453)))
+    if (available.contains(QRect(232, 129, 688, 453))) {
         EXPECT_EQ(form.pos(), QPoint(232, 129));
+    }
     EXPECT_TRUE(available.contains(form.frameGeometry())) << Describe(form.frameGeometry());
     EXPECT_EQ(form.font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(form.font().pixelSize(), 11);
