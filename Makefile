@@ -3,11 +3,11 @@
 #               wine), the format and tidy checks, and the package's own check
 # make run:     build, then start the window on the example files (or, with no display, compare
 #               them with artidx-diff)
-# make package: build the Debian package into build/
+# make package: build the Debian packages artidx-diff and artidx-compare into build/package/
 SHELL := /bin/bash
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest \
             libbenchmark-dev nlohmann-json3-dev git g++-mingw-w64-x86-64-posix wine64 \
-            clang-format clang-tidy dpkg-dev desktop-file-utils appstream
+            clang-format clang-tidy dpkg-dev debhelper lintian desktop-file-utils appstream
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -22,9 +22,15 @@ deps:
 	@missing=$$(for p in $(PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
+	    if [ "$$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then \
+	        echo "These packages are missing, and installing them needs root:" $$missing; \
+	        echo "Install them with: apt-get install" $$missing; exit 1; \
+	    fi; \
 	    echo "Installing:" $$missing; \
-	    $(SUDO) apt-get update -qq && \
-	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	    { $(SUDO) apt-get update -qq && \
+	      DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; } || { \
+	        echo "Could not install:" $$missing; \
+	        echo "Install them as root with: apt-get install" $$missing; exit 1; }; \
 	fi
 
 build: deps
@@ -56,11 +62,19 @@ check-tidy: build
 	if grep -E 'warning:|error:' build/tidy.log; then echo "clang-tidy found the above"; exit 1; fi; \
 	echo "clang-tidy: no findings"
 
-package: build
-	cmake --build --preset default --target package
+# The distribution's way: debhelper builds both packages from a copy of the sources, with the
+# distribution's hardening flags, into build/package/.
+PACKAGE_DIR := build/package
+package: deps
+	rm -rf $(PACKAGE_DIR) && mkdir -p $(PACKAGE_DIR)/src
+	tar --exclude=./build --exclude=./build-asan --exclude=./build-windows --exclude=./.git -cf - . \
+	    | tar -xf - -C $(PACKAGE_DIR)/src
+	cd $(PACKAGE_DIR)/src && DEB_BUILD_OPTIONS=parallel=2 dpkg-buildpackage -b --no-sign >../build.log 2>&1 \
+	    || { tail -40 ../build.log; exit 1; }
+	@ls $(PACKAGE_DIR)/*.deb
 
-check-package: package
-	tests/check-package.sh $$(ls -t build/artidx-compare_*.deb | head -1) build/examples
+check-package: package build
+	tests/check-package.sh $(PACKAGE_DIR) build/examples
 
 # Quick checks and the tests first, so that a fault shows within minutes; the slow checks last.
 test: deps

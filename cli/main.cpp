@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -20,6 +21,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -229,8 +231,27 @@ int Run(Options& options, artidx::Output& out)
 
 }  // namespace
 
+#ifdef _WIN32
+namespace {
+
+// The console shows what it is given in its own code page; ours is UTF-8, so for the run the
+// console takes UTF-8 too, and gets its own back at the end.
+void SpeakUtf8ToTheConsole()
+{
+    static const UINT previous = GetConsoleOutputCP();
+    if (previous == 0 || previous == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8))
+        return;
+    std::atexit([] { SetConsoleOutputCP(previous); });
+}
+
+}  // namespace
+#endif
+
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    SpeakUtf8ToTheConsole();
+#endif
     // Text mode stays: on Windows, printed lines end in CR LF as other programs' lines do there.
     artidx::Output out(stdout);
     int status = Trouble;

@@ -8,6 +8,10 @@
 
 #include <cstdlib>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace artidx::test {
 namespace {
 
@@ -341,6 +345,33 @@ std::string Shell(const std::filesystem::path& folder, const std::string& comman
     EXPECT_EQ(status, 0) << command << ": " << out;
     return out;
 }
+
+#ifdef _WIN32
+TEST_F(CliTest, CarriesItsVersionAndAManifestThatAllowsLongPaths)
+{
+    const std::wstring exe = ProgramBeside(ARTIDX_DIFF).wstring();
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+    ASSERT_GT(size, 0U);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, size, info.data()));
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\ProductVersion", &value, &length));
+    const std::string version = ARTIDX_VERSION;
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(value)), std::wstring(version.begin(), version.end()));
+
+    const HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr);
+    const std::string manifest(static_cast<const char*>(LockResource(LoadResource(module, found))),
+                               SizeofResource(module, found));
+    EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">UTF-8</activeCodePage>"), std::string::npos) << manifest;
+    FreeLibrary(module);
+}
+#endif
 
 TEST_F(CliTest, ANamedPipeIsReadOnceItsWriterComesAsCmpReadsIt)
 {

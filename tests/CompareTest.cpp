@@ -315,12 +315,13 @@ TEST(CompareStreamsTest, StopsAtTheFirstDifferenceWhenAskedAndNamesAFailedRead)
     const IndexFile file2 = OpenIndex(dir / "2.mul");
     EXPECT_EQ(CompareIndexStreams({file1.get(), "1"}, {file2.get(), "2"}, true).differences,
               (std::vector<SlotDifference>{{3, DifferenceKind::Size}}));
-    if (OnWindows)
-        return;
+#ifndef _WIN32
+    // A folder opens for reading here, and fails at the first read.
     const IndexFile folder{std::fopen(dir.path().c_str(), "rb")};
     ASSERT_NE(folder, nullptr);
     const IndexFile file3 = OpenIndex(dir / "1.mul");
     EXPECT_THROW(CompareIndexStreams({folder.get(), "the folder"}, {file3.get(), "1"}), FileReadError);
+#endif
 }
 
 TEST(ComparisonTest, FindsTheReportLineAndKindOfASlot)

@@ -1,43 +1,93 @@
 #!/usr/bin/env bash
-# Checks the Debian package: the files it holds, the libraries it depends on, its desktop entry
-# and metainfo, and its artidx-diff run from an unpacked copy on the example files.
+# Checks the two Debian packages: the files each holds, what each depends on, lintian, the
+# desktop entry and metainfo, artidx-diff run from an unpacked copy on the example files, and
+# that installing and removing each with apt leaves nothing behind.
 set -euo pipefail
-deb=$1
+packages=$1
 examples=$2
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+diff_deb=$packages/artidx-diff_${version}_amd64.deb
+compare_deb=$packages/artidx-compare_${version}_amd64.deb
 
-files=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' | sort)
-expected=$(sort <<'LIST'
-/usr/bin/artidx-compare
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+files_of() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' | sort; }
+expect_files() {
+    local deb=$1 expected
+    expected=$(sort)
+    [ "$(files_of "$deb")" = "$expected" ] || {
+        diff <(echo "$expected") <(files_of "$deb") || true
+        fail "$(basename "$deb") holds other files than it should"
+    }
+}
+expect_files "$diff_deb" <<'LIST'
 /usr/bin/artidx-diff
+/usr/share/doc/artidx-diff/changelog.Debian.gz
+/usr/share/doc/artidx-diff/copyright
+/usr/share/lintian/overrides/artidx-diff
+/usr/share/man/man1/artidx-diff.1.gz
+LIST
+expect_files "$compare_deb" <<'LIST'
+/usr/bin/artidx-compare
 /usr/share/applications/org.artidx.compare.desktop
+/usr/share/doc/artidx-compare/changelog.Debian.gz
+/usr/share/doc/artidx-compare/copyright
 /usr/share/icons/hicolor/scalable/apps/org.artidx.compare.svg
-/usr/share/man/man1/artidx-diff.1
+/usr/share/lintian/overrides/artidx-compare
+/usr/share/man/man1/artidx-compare.1.gz
 /usr/share/metainfo/org.artidx.compare.metainfo.xml
 LIST
-)
-if [ "$files" != "$expected" ]; then
-    echo "The package holds other files than it should:"
-    diff <(echo "$expected") <(echo "$files") || true
-    exit 1
-fi
 
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6widgets6; do
-    if [[ "$depends" != *"$library"* ]]; then
-        echo "The package does not depend on $library: $depends"
-        exit 1
-    fi
+# The command line needs the C library only; the window what it links, and recommends artidx-diff.
+diff_depends=$(dpkg-deb -f "$diff_deb" Depends)
+[[ "$diff_depends" =~ ^libc6(\ \(>=\ [0-9.]+\))?$ ]] || fail "artidx-diff depends on more than libc6: $diff_depends"
+compare_depends=$(dpkg-deb -f "$compare_deb" Depends)
+for library in libc6 libqt6widgets6 qt6-qpa-plugins; do
+    [[ "$compare_depends" == *"$library"* ]] || fail "artidx-compare does not depend on $library: $compare_depends"
 done
+[ "$(dpkg-deb -f "$compare_deb" Recommends)" = artidx-diff ] || fail "artidx-compare does not recommend artidx-diff"
+
+# Informational tags may stay; errors and warnings may not.
+lintian_out=$(lintian -EvIL +pedantic --tag-display-limit 0 "$diff_deb" "$compare_deb" 2>&1 | grep -v '^N:' \
+    | grep -v 'running with root privileges' || true)
+if grep -E '^[EW]: ' <<<"$lintian_out"; then
+    fail "lintian found the errors and warnings above"
+fi
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-dpkg-deb -x "$deb" "$root"
+dpkg-deb -x "$diff_deb" "$root"
+dpkg-deb -x "$compare_deb" "$root"
 desktop-file-validate "$root/usr/share/applications/org.artidx.compare.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.artidx.compare.metainfo.xml" >/dev/null
 status=0
 "$root/usr/bin/artidx-diff" "$examples/installed-artidx.mul" "$examples/working-artidx.mul" >"$root/report.txt" || status=$?
 if [ "$status" -ne 1 ] || [ "$(head -1 "$root/report.txt")" != "Land: Difference in existance :0xD" ]; then
-    echo "The unpacked artidx-diff did not report the example files' differences (exit $status)."
-    exit 1
+    fail "the unpacked artidx-diff did not report the example files' differences (exit $status)"
 fi
-echo "Package checked: $(basename "$deb") holds $(wc -l <<<"$files") files and depends on $depends"
+
+# Each package installs with apt and goes without a trace; only where we may install.
+if [ "$(id -u)" -ne 0 ]; then
+    echo "check-package: not root, so installing and removing the packages is left out"
+else
+    for package in artidx-diff artidx-compare; do
+        deb=$(realpath "$packages/${package}_${version}_amd64.deb")
+        if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+            fail "$package is installed already; remove it first"
+        fi
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$root/apt.log" 2>&1 \
+            || { cat "$root/apt.log"; fail "apt could not install $package"; }
+        installed=$(dpkg-query -L "$package" | sort)
+        "/usr/bin/$package" --version >/dev/null || fail "the installed $package does not run"
+        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$package" >"$root/apt.log" 2>&1 \
+            || { cat "$root/apt.log"; fail "apt could not remove $package"; }
+        left=$(while read -r path; do
+            if [ -f "$path" ] || [ -L "$path" ]; then echo "$path"; fi
+        done <<<"$installed")
+        [ -z "$left" ] || fail "removing $package left $left"
+        if dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qv not-installed; then
+            fail "$package is still known to dpkg"
+        fi
+    done
+fi
+echo "Packages checked: $(basename "$diff_deb") and $(basename "$compare_deb")"
