@@ -69,7 +69,7 @@ package: deps
 	rm -rf $(PACKAGE_DIR) && mkdir -p $(PACKAGE_DIR)/src
 	tar --exclude=./build --exclude=./build-asan --exclude=./build-windows --exclude=./.git -cf - . \
 	    | tar -xf - -C $(PACKAGE_DIR)/src
-	cd $(PACKAGE_DIR)/src && DEB_BUILD_OPTIONS=parallel=2 dpkg-buildpackage -b --no-sign >../build.log 2>&1 \
+	cd $(PACKAGE_DIR)/src && DEB_BUILD_OPTIONS="parallel=2 noautodbgsym" dpkg-buildpackage -b --no-sign >../build.log 2>&1 \
 	    || { tail -40 ../build.log; exit 1; }
 	@ls $(PACKAGE_DIR)/*.deb
 
