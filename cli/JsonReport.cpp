@@ -32,23 +32,51 @@ std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::erro
 
 }  // namespace
 
+namespace {
+
+const char* KindName(DifferenceKind kind)
+{
+    switch (kind) {
+    case DifferenceKind::Existence: return "existence";
+    case DifferenceKind::Size: return "size";
+    case DifferenceKind::Content: return "content";
+    case DifferenceKind::Outside: return "outside";
+    }
+    return "size";
+}
+
+}  // namespace
+
 std::string CompareJson(const Operand& first, const Operand& second, const Comparison& comparison,
-                        const IndexTable& table1, const IndexTable& table2)
+                        const IndexTable& table1, const IndexTable& table2, const std::vector<DataOperand>& data)
 {
     Json differences = Json::array();
     for (const SlotDifference& difference : comparison.differences) {
         Json entry = SlotJson(difference.slot);
-        entry["kind"] = difference.kind == DifferenceKind::Existence ? "existence" : "size";
+        entry["kind"] = KindName(difference.kind);
         entry["first"] = RecordJson(table1[difference.slot]);
         entry["second"] = RecordJson(table2[difference.slot]);
+        if (const ContentDifference* content = comparison.ContentAt(difference.slot)) {
+            entry["firstDifference"] = content->firstDifference;
+            entry["differingBytes"] = content->differingBytes;
+        }
         differences.push_back(std::move(entry));
     }
-    const Json json = {{"files", {FileJson(first), FileJson(second)}},
-                       {"differences", std::move(differences)},
-                       {"counts",
-                        {{"existence", comparison.CountOf(DifferenceKind::Existence)},
-                         {"size", comparison.CountOf(DifferenceKind::Size)},
-                         {"total", comparison.Count()}}}};
+    Json counts = {{"existence", comparison.CountOf(DifferenceKind::Existence)},
+                   {"size", comparison.CountOf(DifferenceKind::Size)}};
+    Json json = {{"files", {FileJson(first), FileJson(second)}}};
+    if (!data.empty()) {
+        Json files = Json::array();
+        for (const DataOperand& file : data)
+            files.push_back({{"path", file.text}, {"fullPath", Utf8Text(FullPath(file.path))}, {"size", file.size}});
+        json["dataFiles"] = std::move(files);
+        counts["content"] = comparison.CountOf(DifferenceKind::Content);
+        counts["outside"] = comparison.CountOf(DifferenceKind::Outside);
+        counts["outsideBoth"] = comparison.outsideBoth;
+    }
+    counts["total"] = comparison.Count();
+    json["differences"] = std::move(differences);
+    json["counts"] = std::move(counts);
     return Dump(json);
 }
 

@@ -3,8 +3,10 @@
 #include "index/Compare.h"
 #include "index/IndexTable.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace artidx {
 
@@ -16,9 +18,17 @@ struct Operand {
     std::size_t records = 0;  // whole records read
 };
 
+// A data file as the command line named it.
+struct DataOperand {
+    std::string text;  // as given
+    std::filesystem::path path;
+    std::uint64_t size = 0;
+};
+
 // One JSON document per run, on one line; text that is not valid UTF-8 comes out replaced.
+// With data files, they are named and their kinds of difference counted too.
 std::string CompareJson(const Operand& first, const Operand& second, const Comparison& comparison,
-                        const IndexTable& table1, const IndexTable& table2);
+                        const IndexTable& table1, const IndexTable& table2, const std::vector<DataOperand>& data = {});
 std::string ListJson(const Operand& file, const IndexTable& table);
 
 }  // namespace artidx

@@ -5,6 +5,7 @@
 #include "index/Sinks.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace artidx {
@@ -54,6 +55,11 @@ public:
         if (comparison_ != nullptr && line_ < comparison_->Count()) {
             const std::size_t slot = comparison_->differences[line_].slot;
             out_ << '\t' << ListingState((*table1_)[slot]) << ' ' << ListingState((*table2_)[slot]);
+            if (const ContentDifference* content = comparison_->ContentAt(slot)) {
+                out_ << "\tfirst difference at byte " << HexText(static_cast<std::uint32_t>(content->firstDifference))
+                     << ", " << std::to_string(content->differingBytes) << " of "
+                     << std::to_string((*table1_)[slot].Size) << " bytes differ";
+            }
         }
         out_ << '\n';
         ++line_;

@@ -4,6 +4,7 @@
 #include "StreamSinks.h"
 #include "artidx/Version.h"
 #include "index/Compare.h"
+#include "index/DataFile.h"
 #include "index/Loader.h"
 
 #include <getopt.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +40,15 @@ A FILE of - is read from standard input; one FILE at most can be.
 
   -l, --list     print the listing of FILE, one line per slot
   -v, --verbose  follow each report line, after a tab, with the slot's two
-                 records as the listing shows them
+                 records as the listing shows them, and for a content line
+                 where the bytes first differ and how many differ
       --json     print one JSON document: the files, every differing slot with
                  both records, and the counts (with --list, every slot)
+      --data1=DATA   the data file of FILE1, whose bytes its slots point to
+      --data2=DATA   the data file of FILE2; given both, a slot present in
+                 both files with the same size differs in content when its
+                 bytes differ, and lies outside when they lie inside one
+                 data file only
   -q, --quiet    print nothing, warnings included; the exit status tells the result
   -h, --help     display this help and exit
       --version  output version information and exit
@@ -65,9 +73,11 @@ struct Options {
     bool help = false;
     bool version = false;
     std::vector<artidx::Operand> files;
+    std::optional<std::string> data1;
+    std::optional<std::string> data2;
 };
 
-enum LongOnly { JsonOption = 0x100, VersionOption };
+enum LongOnly { JsonOption = 0x100, VersionOption, Data1Option, Data2Option };
 
 constexpr option LongOptions[] = {{"list", no_argument, nullptr, 'l'},
                                   {"quiet", no_argument, nullptr, 'q'},
@@ -75,6 +85,8 @@ constexpr option LongOptions[] = {{"list", no_argument, nullptr, 'l'},
                                   {"json", no_argument, nullptr, JsonOption},
                                   {"help", no_argument, nullptr, 'h'},
                                   {"version", no_argument, nullptr, VersionOption},
+                                  {"data1", required_argument, nullptr, Data1Option},
+                                  {"data2", required_argument, nullptr, Data2Option},
                                   {nullptr, 0, nullptr, 0}};
 
 // The long options a name given on the command line may mean: itself, or all it abbreviates.
@@ -101,7 +113,9 @@ UsageError LongOptionError(std::string_view arg)
             message += " '--" + std::string(option) + "'";
         return {message};
     }
-    if (meant.size() == 1 && arg.find('=') != std::string_view::npos)
+    if (meant.size() == 1 && arg.find('=') == std::string_view::npos)
+        return {"option '--" + std::string(meant.front()) + "' requires an argument"};
+    if (meant.size() == 1)
         return {"option '--" + std::string(meant.front()) + "' doesn't allow an argument"};
     return {"unrecognized option '" + std::string(arg) + "'"};
 }
@@ -118,6 +132,8 @@ Options ParseOptions(int argc, char** argv)
         case 'h': options.help = true; break;
         case JsonOption: options.json = true; break;
         case VersionOption: options.version = true; break;
+        case Data1Option: options.data1 = optarg; break;
+        case Data2Option: options.data2 = optarg; break;
         default: {
             const std::string_view arg = argv[optind - 1];
             if (!arg.starts_with("--"))
@@ -139,6 +155,12 @@ Options ParseOptions(int argc, char** argv)
         throw UsageError{"extra operand '" + options.files[wanted].text + "'"};
     if (wanted == 2 && options.files[0].standardInput && options.files[1].standardInput)
         throw UsageError{"standard input can be read for one file only"};
+    if (options.data1.has_value() != options.data2.has_value())
+        throw UsageError{"--data1 and --data2 go together"};
+    if (options.data1 && options.list)
+        throw UsageError{"--data1 and --data2 do not go with --list"};
+    if (options.data1 == "-" || options.data2 == "-")
+        throw UsageError{"a data file cannot be read from standard input: its bytes are read at offsets"};
     return options;
 }
 
@@ -208,7 +230,7 @@ int Run(Options& options, artidx::Output& out)
         return Same;
     }
 
-    if (!options.json && !options.verbose)
+    if (!options.json && !options.verbose && !options.data1)
         return ReportStreamed(options, out);
 
     const artidx::ReadTable read1 = Read(options.files[0]);
@@ -216,9 +238,22 @@ int Run(Options& options, artidx::Output& out)
     const artidx::IndexTable& table1 = *read1.table;
     const artidx::IndexTable& table2 = *read2.table;
     // Only the differing slots are looked at again; no listing line is made.
-    const artidx::Comparison comparison = artidx::CompareTables(table1, table2);
+    artidx::Comparison comparison = artidx::CompareTables(table1, table2);
+    std::vector<artidx::DataOperand> data;
+    if (options.data1) {
+        artidx::DataReader data1(artidx::PathFromUtf8(*options.data1));
+        artidx::DataReader data2(artidx::PathFromUtf8(*options.data2));
+        // Where the bytes differ, and how many, is only printed by -v and --json.
+        const bool countAll = (options.verbose || options.json) && !options.quiet;
+        artidx::CompareData(comparison, table1, table2, data1, data2, countAll);
+        data = {{*options.data1, data1.Path(), data1.Size()}, {*options.data2, data2.Path(), data2.Size()}};
+        if (!options.quiet && comparison.outsideBoth > 0)
+            std::fprintf(
+                stderr, "artidx-diff: %zu slot%s with the same size in both files lie%s outside both data files\n",
+                comparison.outsideBoth, comparison.outsideBoth == 1 ? "" : "s", comparison.outsideBoth == 1 ? "s" : "");
+    }
     if (options.json && !options.quiet) {
-        out << artidx::CompareJson(options.files[0], options.files[1], comparison, table1, table2);
+        out << artidx::CompareJson(options.files[0], options.files[1], comparison, table1, table2, data);
     } else if (!options.quiet) {
         artidx::StreamReportSink plain(out);
         artidx::StreamReportSink verbose(out, comparison, table1, table2);

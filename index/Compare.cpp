@@ -84,7 +84,20 @@ Comparison CompareTables(const IndexTable& table1, const IndexTable& table2)
 
 LineText ReportLine(const SlotDifference& difference)
 {
-    return difference.kind == DifferenceKind::Existence ? ExistenceLine(difference.slot) : SizeLine(difference.slot);
+    switch (difference.kind) {
+    case DifferenceKind::Existence: return ExistenceLine(difference.slot);
+    case DifferenceKind::Size: return SizeLine(difference.slot);
+    case DifferenceKind::Content: return ContentLine(difference.slot);
+    case DifferenceKind::Outside: return OutsideLine(difference.slot);
+    }
+    return SizeLine(difference.slot);
+}
+
+const ContentDifference* Comparison::ContentAt(std::size_t slot) const
+{
+    const auto found = std::lower_bound(content.begin(), content.end(), slot,
+                                        [](const ContentDifference& d, std::size_t s) { return d.slot < s; });
+    return found != content.end() && found->slot == slot ? &*found : nullptr;
 }
 
 void WriteReport(ReportSink& report, const Comparison& comparison)

@@ -19,6 +19,17 @@ namespace artidx {
 enum class DifferenceKind : std::uint8_t {
     Existence,  // present in one file, absent in the other
     Size,       // same existence, other Size
+    Content,    // same Size, other bytes in the data files
+    Outside,    // same Size, its bytes inside one data file only
+};
+
+// Where a slot's bytes differ: the first differing byte within the slot, and how many differ.
+struct ContentDifference {
+    std::uint32_t slot = 0;
+    std::uint64_t firstDifference = 0;
+    std::uint64_t differingBytes = 0;
+
+    friend bool operator==(const ContentDifference&, const ContentDifference&) = default;
 };
 
 struct SlotDifference {
@@ -34,8 +45,14 @@ struct Comparison {
     std::vector<SlotDifference> differences;
     std::size_t wholeRecords1 = SlotCount;  // whole records the first file gave, at most SlotCount
     std::size_t wholeRecords2 = SlotCount;
+    // With data files compared: where the bytes of each slot of kind Content differ, in slot
+    // order, and how many slots' bytes lie outside both data files.
+    bool dataCompared = false;
+    std::vector<ContentDifference> content;
+    std::size_t outsideBoth = 0;
 
     std::size_t Count() const { return differences.size(); }
+    const ContentDifference* ContentAt(std::size_t slot) const;
     std::size_t CountOf(DifferenceKind kind) const;
 
     // The position of the slot's difference in differences, if the slot differs.

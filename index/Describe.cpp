@@ -97,9 +97,15 @@ std::string DifferenceCountText(const Comparison& comparison)
     const std::size_t count = comparison.Count();
     if (count == 0)
         return "No slot differs";
-    return std::to_string(count) + (count == 1 ? " slot differs: " : " slots differ: ")
-           + std::to_string(comparison.CountOf(DifferenceKind::Existence)) + " in existence, "
-           + std::to_string(comparison.CountOf(DifferenceKind::Size)) + " in size";
+    std::string text = std::to_string(count) + (count == 1 ? " slot differs: " : " slots differ: ")
+                       + std::to_string(comparison.CountOf(DifferenceKind::Existence)) + " in existence, "
+                       + std::to_string(comparison.CountOf(DifferenceKind::Size)) + " in size";
+    if (comparison.dataCompared) {
+        text += ", " + std::to_string(comparison.CountOf(DifferenceKind::Content)) + " in content";
+        if (const std::size_t outside = comparison.CountOf(DifferenceKind::Outside); outside > 0)
+            text += ", " + std::to_string(outside) + " outside a data file";
+    }
+    return text;
 }
 
 std::string ShortFileText(int fileNumber, std::size_t wholeRecords)

@@ -77,4 +77,18 @@ LineText SizeLine(std::size_t slot)
     return line.AppendHex(ItemNumber(slot));
 }
 
+LineText ContentLine(std::size_t slot)
+{
+    LineText line;
+    line << (IsLandSlot(slot) ? "Land: Difference in CONTENT :" : "Art: Difference in CONTENT :");
+    return line.AppendHex(ItemNumber(slot));
+}
+
+LineText OutsideLine(std::size_t slot)
+{
+    LineText line;
+    line << (IsLandSlot(slot) ? "Land: Data outside the data file :" : "Art: Data outside the data file :");
+    return line.AppendHex(ItemNumber(slot));
+}
+
 }  // namespace artidx

@@ -42,4 +42,10 @@ LineText ExistenceLine(std::size_t slot);
 // "Land: Difference in SIZE :0x1A", "Art: ..." for slots from ArtBase on.
 LineText SizeLine(std::size_t slot);
 
+// "Land: Difference in CONTENT :0x1A": the slot's bytes in the data files differ.
+LineText ContentLine(std::size_t slot);
+
+// "Art: Data outside the data file :0x3000": the slot's bytes lie inside one data file only.
+LineText OutsideLine(std::size_t slot);
+
 }  // namespace artidx

@@ -373,6 +373,56 @@ TEST_F(CliTest, CarriesItsVersionAndAManifestThatAllowsLongPaths)
 }
 #endif
 
+TEST_F(CliTest, ComparesTheBytesOfTheDataFilesWhenBothAreNamed)
+{
+    auto records = Records(SlotCount, {-1, 0, 0});
+    records[0x1A] = {0, 16, 0};
+    records[0x4000] = {16, 16, 0};
+    records[0x4001] = {0x1000, 4, 0};  // outside both data files
+    WriteIndex(dir / "i1.mul", records);
+    records[0x4000].Position = 32;  // the same bytes, moved
+    WriteIndex(dir / "i2.mul", records);
+    std::string data = "0123456789abcdefGHIJKLMNOPQRSTUV";
+    WriteFile(dir / "a.dat", data);
+    data[3] = 'x';
+    data[5] = 'y';
+    WriteFile(dir / "b.dat", data + data.substr(16));
+
+    const std::vector<std::string> files = {"--data1", At("a.dat"), "--data2=" + At("b.dat"), At("i1.mul"),
+                                            At("i2.mul")};
+    const auto with = [&files](std::vector<std::string> first) {
+        first.insert(first.end(), files.begin(), files.end());
+        return first;
+    };
+    const std::string warning = "artidx-diff: 1 slot with the same size in both files lies outside both data files\n";
+    EXPECT_EQ(Run(with({})), Expected("Land: Difference in CONTENT :0x1A\n", warning, 1));
+    EXPECT_EQ(Run(with({"-v"})),
+              Expected("Land: Difference in CONTENT :0x1A\t(S:0x10) (S:0x10)\tfirst difference at byte 0x3, 2 of 16 "
+                       "bytes differ\n",
+                       warning, 1));
+    EXPECT_EQ(Run(with({"-q"})), Expected("", "", 1));
+    const Outcome json = Run(with({"--json"}));
+    const auto document = nlohmann::json::parse(json.out);
+    EXPECT_EQ(document["differences"][0]["kind"], "content");
+    EXPECT_EQ(document["differences"][0]["firstDifference"], 3);
+    EXPECT_EQ(document["differences"][0]["differingBytes"], 2);
+    EXPECT_EQ(document["dataFiles"][1]["size"], 48);
+    EXPECT_EQ(document["counts"]["outsideBoth"], 1);
+    EXPECT_EQ(Run({At("i1.mul"), At("i2.mul")}), Expected("NO DIFFERENZES FOUND!\n", "", 0)) << "the index alone";
+
+    EXPECT_EQ(Run({"--data1", At("a.dat"), At("i1.mul"), At("i2.mul")}),
+              Expected("", "artidx-diff: --data1 and --data2 go together\n" + std::string(Usage), 2));
+    EXPECT_EQ(Run({"--data1=-", "--data2", At("b.dat"), At("i1.mul"), At("i2.mul")}),
+              Expected("",
+                       "artidx-diff: a data file cannot be read from standard input: its bytes are read at offsets\n"
+                           + std::string(Usage),
+                       2));
+    EXPECT_EQ(Run({"--data1", At("gone.dat"), "--data2", At("b.dat"), At("i1.mul"), At("i2.mul")}),
+              Expected("",
+                       "artidx-diff: Cannot open data file \"" + Full("gone.dat") + "\". No such file or directory\n",
+                       2));
+}
+
 TEST_F(CliTest, ANamedPipeIsReadOnceItsWriterComesAsCmpReadsIt)
 {
     if (OnWindows)

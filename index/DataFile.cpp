@@ -1,0 +1,170 @@
+#include "DataFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace artidx {
+
+namespace {
+
+std::string Named(const std::filesystem::path& file) { return "data file \"" + Utf8Text(FullPath(file)) + "\""; }
+
+// A plain file's size and modification time, or why the file is none.
+struct Status {
+    bool regular = false;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+};
+
+Status StatusOf(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto kind = std::filesystem::status(file, error);
+    if (error)
+        throw DataFileError("Cannot open " + Named(file) + ". " + error.message());
+    if (!std::filesystem::exists(kind))
+        throw DataFileError("Cannot open " + Named(file) + ". " + std::generic_category().message(ENOENT));
+    if (!std::filesystem::is_regular_file(kind))
+        throw DataFileError("Cannot use " + Named(file) + ". It is no plain file, and a data file is read at offsets.");
+    Status status{true, std::filesystem::file_size(file, error), 0};
+    status.modified =
+        static_cast<std::int64_t>(std::filesystem::last_write_time(file, error).time_since_epoch().count());
+    return status;
+}
+
+}  // namespace
+
+DataReader::DataReader(const std::filesystem::path& file)
+    : path_(file)
+{
+    // Looked at before it is opened: opening a pipe would wait for its writer.
+    const Status status = StatusOf(file);
+    try {
+        file_ = OpenIndex(file);
+    } catch (const IndexFileError&) {
+        throw DataFileError("Cannot open " + Named(file) + ". " + std::generic_category().message(errno));
+    }
+    size_ = status.size;
+    modified_ = status.modified;
+    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BlockBytes);
+}
+
+void DataReader::CheckUnchanged() const
+{
+    const Status now = StatusOf(path_);
+    if (now.size != size_ || now.modified != modified_)
+        throw DataFileError("The " + Named(path_) + " changed while it was read; compare again.");
+}
+
+std::span<const unsigned char> DataReader::Read(std::uint64_t offset, std::size_t length)
+{
+    if (offset >= bufferStart_ && offset + length <= bufferStart_ + bufferLength_)
+        return {buffer_.get() + (offset - bufferStart_), length};
+    // In order, a block at a time; out of order, only what is asked for.
+    const bool inOrder = offset == lastEnd_ || offset == bufferStart_ + bufferLength_;
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(inOrder ? BlockBytes : length, size_ - std::min(offset, size_)));
+    std::size_t got = 0;
+    while (got < wanted) {
+#ifdef _WIN32
+        if (_fseeki64(file_.get(), static_cast<long long>(offset + got), SEEK_SET) != 0)
+            break;
+        const std::size_t read = std::fread(buffer_.get() + got, 1, wanted - got, file_.get());
+        if (read == 0)
+            break;
+#else
+        const ssize_t read =
+            ::pread(::fileno(file_.get()), buffer_.get() + got, wanted - got, static_cast<off_t>(offset + got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            throw DataFileError("Cannot read " + Named(path_) + ". " + std::generic_category().message(errno));
+        if (read == 0)
+            break;
+#endif
+        got += static_cast<std::size_t>(read);
+    }
+    if (got < length)
+        throw DataFileError("The " + Named(path_) + " changed while it was read; compare again.");
+    bufferStart_ = offset;
+    bufferLength_ = got;
+    lastEnd_ = offset + length;
+    return {buffer_.get(), length};
+}
+
+bool InsideData(const IndexEntry& entry, std::uint64_t dataSize)
+{
+    if (entry.Position < 0 || entry.Size < 0)
+        return false;
+    const auto end = static_cast<std::uint64_t>(entry.Position) + static_cast<std::uint64_t>(entry.Size);
+    return end <= dataSize;
+}
+
+std::optional<ContentDifference> CompareBytes(DataReader& data1, std::uint64_t offset1, DataReader& data2,
+                                              std::uint64_t offset2, std::uint64_t length, bool countAll)
+{
+    std::optional<ContentDifference> found;
+    for (std::uint64_t done = 0; done < length;) {
+        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, DataReader::BlockBytes));
+        const auto bytes1 = data1.Read(offset1 + done, chunk);
+        const auto bytes2 = data2.Read(offset2 + done, chunk);
+        if (std::memcmp(bytes1.data(), bytes2.data(), chunk) != 0) {
+            for (std::size_t i = 0; i < chunk; ++i) {
+                if (bytes1[i] == bytes2[i])
+                    continue;
+                if (!found)
+                    found = ContentDifference{0, done + i, 0};
+                ++found->differingBytes;
+                if (!countAll)
+                    return found;
+            }
+        }
+        done += chunk;
+    }
+    return found;
+}
+
+void CompareData(Comparison& comparison, const IndexTable& table1, const IndexTable& table2, DataReader& data1,
+                 DataReader& data2, bool countAll)
+{
+    std::vector<SlotDifference> merged;
+    merged.reserve(comparison.differences.size());
+    auto next = comparison.differences.begin();
+    for (std::uint32_t slot = 0; slot < SlotCount; ++slot) {
+        if (next != comparison.differences.end() && next->slot == slot) {
+            merged.push_back(*next++);
+            continue;
+        }
+        const IndexEntry& a = table1[slot];
+        const IndexEntry& b = table2[slot];
+        // Only a slot present in both with equal sizes has bytes to compare; none for Size 0.
+        if (IsAbsent(a) || IsAbsent(b) || a.Size != b.Size || a.Size == 0)
+            continue;
+        const bool inside1 = InsideData(a, data1.Size());
+        const bool inside2 = InsideData(b, data2.Size());
+        if (inside1 != inside2) {
+            merged.push_back({slot, DifferenceKind::Outside});
+        } else if (!inside1) {
+            ++comparison.outsideBoth;
+        } else if (auto difference = CompareBytes(data1, static_cast<std::uint64_t>(a.Position), data2,
+                                                  static_cast<std::uint64_t>(b.Position),
+                                                  static_cast<std::uint64_t>(a.Size), countAll)) {
+            difference->slot = slot;
+            merged.push_back({slot, DifferenceKind::Content});
+            comparison.content.push_back(*difference);
+        }
+    }
+    data1.CheckUnchanged();
+    data2.CheckUnchanged();
+    comparison.differences = std::move(merged);
+    comparison.dataCompared = true;
+}
+
+}  // namespace artidx
