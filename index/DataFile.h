@@ -25,7 +25,7 @@ public:
 // never held in memory whole; reading in order, it reads ahead in large blocks.
 class DataReader {
 public:
-    static constexpr std::size_t BlockBytes = std::size_t{1} << 20;
+    static constexpr std::size_t BlockBytes = std::size_t{1} << 17;
 
     explicit DataReader(const std::filesystem::path& file);
     DataReader(const DataReader&) = delete;
