@@ -2,6 +2,7 @@
 
 #include "index/Loader.h"
 #include "widgets/Application.h"
+#include "widgets/BytesDialog.h"
 #include "widgets/Text.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 
+#include <algorithm>
 #include <stdexcept>
 
 TForm1* Form1 = nullptr;
@@ -35,7 +37,11 @@ TForm1::TForm1(QWidget* parent)
     move(232, 129);
     storedSize_ = size();
     stored_ = {Edit1->geometry(),   Edit2->geometry(),     ListBox1->geometry(), ListBox2->geometry(),
-               Button1->geometry(), Overview1->geometry(), Memo1->geometry(),    StatusBar1->geometry()};
+               Button1->geometry(), Overview1->geometry(), Memo1->geometry(),    StatusBar1->geometry(),
+               Data1->geometry(),   Data2->geometry()};
+    // The data files' fields show only when asked for, so the window starts as it always has.
+    Data1->hide();
+    Data2->hide();
     setMinimumSize(480, 300);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
@@ -48,6 +54,10 @@ TForm1::TForm1(QWidget* parent)
 
     Edit1->setAccessibleName(tr("First file (installed)"));
     Edit2->setAccessibleName(tr("Second file (working copy)"));
+    Data1->setAccessibleName(tr("Data file of the first file"));
+    Data2->setAccessibleName(tr("Data file of the second file"));
+    Data1->setPlaceholderText(tr("Data file of the first index"));
+    Data2->setPlaceholderText(tr("Data file of the second index"));
     ListBox1->setAccessibleName(tr("Slots of the first file"));
     ListBox2->setAccessibleName(tr("Slots of the second file"));
     Memo1->setAccessibleName(tr("Difference report"));
@@ -56,7 +66,7 @@ TForm1::TForm1(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(Button1); }));
     // Enter on the focused button presses it, as Space does.
     Button1->setAutoDefault(true);
-    for (PathField* field : {Edit1, Edit2}) {
+    for (PathField* field : {Edit1, Edit2, Data1, Data2}) {
         connect(field, &PathField::Submitted, this, &TForm1::StartCompare);
         connect(field, &PathField::FilesDropped, this, &TForm1::DropFiles);
     }
@@ -104,11 +114,16 @@ TForm1::TForm1(QWidget* parent)
     differencesOnly_->setCheckable(true);
     swap_ = action(tr("Swap Sides"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), [this] { SwapSides(); });
     save_ = action(tr("Save Report…"), QKeySequence::Save, [this] { SaveReport(); });
+    data_ = action(tr("Compare Data Files"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+                   [this](bool on) { ShowDataFields(on); });
+    data_->setCheckable(true);
     copy_ = action(tr("Copy Slot Details"), QKeySequence(), [this] {
         if (view_.Selected())
             QApplication::clipboard()->setText(ToQString(view_.Details(*view_.Selected())));
     });
     for (TListBox* list : {ListBox1, ListBox2}) {
+        connect(list, &QAbstractItemView::activated, this,
+                [this, list](const QModelIndex& index) { ShowBytes(list->Rows().SlotAt(index.row())); });
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
             const QModelIndex index = list->indexAt(at);
@@ -122,8 +137,10 @@ TForm1::TForm1(QWidget* parent)
                     line.isValid() ? view_.SlotOfReportLine(static_cast<std::size_t>(line.row())) : std::nullopt);
     });
 
+    // Keys of the window itself, not of the windows it opens, such as the bytes of a slot.
     const auto shortcut = [this](const QKeySequence& keys, void (TForm1::*step)()) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, step);
+        connect(new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut), &QShortcut::activated,
+                this, step);
     };
     shortcut(QKeySequence(Qt::Key_F7), &TForm1::NextDifference);
     shortcut(QKeySequence(Qt::ALT | Qt::Key_Down), &TForm1::NextDifference);
@@ -148,8 +165,39 @@ void TForm1::StartCompare()
 
 void TForm1::StartRun(const QString& text1, const QString& text2)
 {
+    const artidx::DataPaths data = DataNamed();
     StatusBar1->SetSimpleText("Loading File 1");
-    job_.Start(PathFromText(text1), PathFromText(text2));
+    job_.Start(PathFromText(text1), PathFromText(text2), data);
+}
+
+artidx::DataPaths TForm1::DataNamed() const
+{
+    if (!DataFieldsShown() || (Data1->text().isEmpty() && Data2->text().isEmpty()))
+        return {};
+    if (Data1->text().isEmpty() || Data2->text().isEmpty())
+        throw std::runtime_error("Name both data files to compare the bytes of the slots, or hide their fields "
+                                 "(Ctrl+Shift+D) to compare the index files alone.");
+    return {Data1->Path(), Data2->Path()};
+}
+
+std::vector<std::filesystem::path> TForm1::FieldPaths() const
+{
+    std::vector<std::filesystem::path> paths = {Edit1->AbsolutePath(), Edit2->AbsolutePath()};
+    if (DataFieldsShown() && !Data1->text().isEmpty() && !Data2->text().isEmpty()) {
+        paths.push_back(Data1->AbsolutePath());
+        paths.push_back(Data2->AbsolutePath());
+    }
+    return paths;
+}
+
+void TForm1::ShowDataFields(bool shown)
+{
+    Data1->setVisible(shown);
+    Data2->setVisible(shown);
+    data_->setChecked(shown);
+    Anchor();
+    if (shown && Data1->text().isEmpty())
+        Data1->setFocus();
 }
 
 void TForm1::Finished(const artidx::SharedResult& result)
@@ -165,8 +213,14 @@ void TForm1::Finished(const artidx::SharedResult& result)
     StatusBar1->SetSummaryTexts(view_.SummaryTexts());
 
     const QString unwatchable = ToQString(watched_.Watch(*result));
-    watch_.Watch({PathQText(result->path1), PathQText(result->path2)});
+    QStringList watched;
+    for (const auto& path : watched_.Paths())
+        watched.push_back(PathQText(path));
+    watch_.Watch(watched);
     settings_.RememberPaths(PathQText(result->path1), PathQText(result->path2));
+    settings_.RememberDataPaths(PathQText(result->data1), PathQText(result->data2));
+    if (bytes_ != nullptr && bytes_->isVisible())
+        bytes_->ShowSlot(result, bytes_->Slot());
     for (const QString& notice : {std::exchange(pendingNotice_, {}), unwatchable, settings_.TakeFailure()}) {
         if (!notice.isEmpty())
             StatusBar1->SetPhaseText(notice);
@@ -179,8 +233,10 @@ void TForm1::Finished(const artidx::SharedResult& result)
 void TForm1::Failed(const artidx::CompareFailure& failure)
 {
     view_.ShowFailure(failure);
-    if (failure.file == 2 && failure.table1)
+    if (failure.file >= 2 && failure.table1)
         Table1 = *failure.table1;
+    if (failure.file >= 3 && failure.table2)
+        Table2 = *failure.table2;
     // The report of other files would otherwise stand beside the lists of these.
     Memo1->Clear();
     RowsChanged();
@@ -198,21 +254,26 @@ void TForm1::CheckWatched()
     // A compare that is running checks once more when it ends.
     if (job_.Running() || !watched_.Active())
         return;
-    const artidx::WatchVerdict verdict =
-        watched_.Check(Edit1->AbsolutePath(), Edit2->AbsolutePath(), artidx::StampOf(watched_.Path(1)),
-                       artidx::StampOf(watched_.Path(2)));
+    std::vector<artidx::FileStamp> now;
+    for (const auto& path : watched_.Paths())
+        now.push_back(artidx::StampOf(path));
+    const artidx::WatchVerdict verdict = watched_.Check(FieldPaths(), now);
     switch (verdict.action) {
     case artidx::WatchAction::None: break;
     case artidx::WatchAction::Notice: StatusBar1->SetPhaseText(ToQString(verdict.notice)); break;
     case artidx::WatchAction::CompareAgain:
         automatic_ = true;
         pendingNotice_ = ToQString(verdict.notice);
-        StartRun(Edit1->text(), Edit2->text());
+        try {
+            StartRun(Edit1->text(), Edit2->text());
+        } catch (const std::exception& error) {
+            StatusBar1->SetPhaseText(tr("Could not compare again: %1").arg(QString::fromStdString(error.what())));
+        }
         break;
     }
 }
 
-void TForm1::OpenAtStart(const QStringList& files)
+void TForm1::OpenAtStart(const QStringList& files, const QStringList& data)
 {
     const std::array<QString, 2> remembered = settings_.Paths();
     PathField* const fields[] = {Edit1, Edit2};
@@ -221,6 +282,17 @@ void TForm1::OpenAtStart(const QStringList& files)
             fields[i]->setText(files[i]);
         else if (!remembered[static_cast<std::size_t>(i)].isEmpty())
             fields[i]->setText(remembered[static_cast<std::size_t>(i)]);
+    }
+    // Data files given, or taken by the last compare, show their fields; none, and the window
+    // starts as it always has.
+    const bool given = std::any_of(data.begin(), data.end(), [](const QString& path) { return !path.isEmpty(); });
+    const std::array<QString, 2> rememberedData = settings_.DataPaths();
+    const std::array<QString, 2> shownData =
+        given ? std::array<QString, 2>{data.value(0), data.value(1)} : rememberedData;
+    if (!shownData[0].isEmpty() || !shownData[1].isEmpty()) {
+        Data1->setText(shownData[0]);
+        Data2->setText(shownData[1]);
+        ShowDataFields(true);
     }
     if (files.size() >= 2)
         QMetaObject::invokeMethod(this, &TForm1::StartCompare, Qt::QueuedConnection);
@@ -282,6 +354,8 @@ void TForm1::Anchor()
     const int dw = width() - storedSize_.width();
     const int dh = height() - storedSize_.height();
     const int widths = stored_[0].width() + stored_[1].width() + stored_[6].width();
+    // The data files' fields, when they show, push the lists down by a row.
+    const int dataRow = DataFieldsShown() ? stored_[8].height() + 3 : 0;
     const int grow1 = dw * stored_[0].width() / widths;
     const int grow2 = dw * stored_[1].width() / widths;
     const int grow3 = dw - grow1 - grow2;
@@ -290,8 +364,10 @@ void TForm1::Anchor()
     };
     place(Edit1, stored_[0], 0, grow1, 0);
     place(Edit2, stored_[1], grow1, grow2, 0);
-    place(ListBox1, stored_[2], 0, grow1, dh);
-    place(ListBox2, stored_[3], grow1, grow2, dh);
+    place(Data1, stored_[8], 0, grow1, 0);
+    place(Data2, stored_[9], grow1, grow2, 0);
+    place(ListBox1, stored_[2], 0, grow1, dh - dataRow, dataRow);
+    place(ListBox2, stored_[3], grow1, grow2, dh - dataRow, dataRow);
     place(Button1, stored_[4], grow1 + grow2, 0, 0);
     place(Overview1, stored_[5], grow1 + grow2, 0, dh);
     place(Memo1, stored_[6], grow1 + grow2, grow3, dh);
@@ -505,6 +581,20 @@ void TForm1::SaveReportAs(const QString& file, artidx::ReportFormat format)
     }
 }
 
+void TForm1::ShowBytes(std::size_t slot)
+{
+    const artidx::SharedResult& result = view_.Result();
+    if (!result || !result->comparison.dataCompared) {
+        StatusBar1->SetPhaseText(tr("Name the data files (Ctrl+Shift+D) and compare to see a slot's bytes"));
+        return;
+    }
+    if (bytes_ == nullptr)
+        bytes_ = new BytesDialog(this);
+    bytes_->ShowSlot(result, slot);
+    bytes_->show();
+    bytes_->raise();
+}
+
 void TForm1::ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_t> slot)
 {
     if (slot)
@@ -517,7 +607,7 @@ void TForm1::ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_
         menu->addSeparator();
     }
     copy_->setEnabled(view_.Selected() && view_.Result());
-    menu->addActions({copy_, differencesOnly_, swap_, save_});
+    menu->addActions({copy_, differencesOnly_, swap_, data_, save_});
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Lists and the report give the place in their viewport.
     auto* area = qobject_cast<QAbstractScrollArea*>(on);

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QFileDialog;
@@ -33,7 +34,13 @@ public:
 
     // Fills the fields from the files given on the command line, else from the last compare
     // that succeeded; given two files, compares them once the window shows.
-    void OpenAtStart(const QStringList& files);
+    void OpenAtStart(const QStringList& files, const QStringList& data = {});
+    // Shows or hides the fields of the data files, whose bytes are compared while they show.
+    void ShowDataFields(bool shown);
+    bool DataFieldsShown() const { return !Data1->isHidden(); }
+    // Opens the bytes of the slot from both data files, side by side.
+    void ShowBytes(std::size_t slot);
+    class BytesDialog* Bytes() const { return bytes_; }
     // Takes the size and place the window had when it last closed, kept on a screen.
     void RestorePlace();
     // Whether a compare is running.
@@ -59,6 +66,7 @@ public:
     QAction* DifferencesOnlyAction() const { return differencesOnly_; }
     QAction* SwapAction() const { return swap_; }
     QAction* CopyAction() const { return copy_; }
+    QAction* DataAction() const { return data_; }
 
     // Zero until the first load; filled from each compare's result.
     artidx::IndexTable Table1{};
@@ -79,6 +87,9 @@ protected:
 private:
     void StartCompare();
     void StartRun(const QString& text1, const QString& text2);
+    // The data files the fields name, when they show; throws when only one is named.
+    artidx::DataPaths DataNamed() const;
+    std::vector<std::filesystem::path> FieldPaths() const;
     void Finished(const artidx::SharedResult& result);
     void Failed(const artidx::CompareFailure& failure);
     void CheckWatched();
@@ -106,11 +117,13 @@ private:
     QAction* swap_ = nullptr;
     QAction* copy_ = nullptr;
     QAction* save_ = nullptr;
+    QAction* data_ = nullptr;
+    class BytesDialog* bytes_ = nullptr;
     // The stored layout's places, which the controls keep at the stored size and are anchored
     // from at any other.
     QSize storedSize_;
     bool shown_ = false;
-    std::array<QRect, 8> stored_;
+    std::array<QRect, 10> stored_;
 };
 
 extern TForm1* Form1;

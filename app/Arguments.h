@@ -8,6 +8,9 @@ struct Arguments {
     bool help = false;
     bool version = false;
     std::vector<int> files;  // positions in argv of the files to compare, at most two
+    // Positions in argv of the data files, 0 for none; negative where the path follows "=".
+    int data1 = 0;
+    int data2 = 0;
 };
 
 // A command line the program cannot follow; the message says why, for standard error.
@@ -22,6 +25,9 @@ Open the window that compares two art index files slot by slot. Given two
 files, compare them as soon as the window shows; given one, take it as the
 first file. Paths of the last compare that succeeded fill the fields otherwise.
 
+      --data1=DATA   the data file of FILE1, whose bytes its slots point to
+      --data2=DATA   the data file of FILE2; given both, the bytes of each
+                 slot are compared too
   -h, --help     display this help and exit
       --version  output version information and exit
 )";

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -40,10 +41,15 @@ int main(int argc, char* argv[])
     QStringList files;
     for (const int i : arguments.files)
         files.push_back(QFile::decodeName(argv[i]));
+    QStringList data;
+    for (const int i : {arguments.data1, arguments.data2}) {
+        const std::string_view arg = i == 0 ? "" : i > 0 ? argv[i] : std::string_view(argv[-i]).substr(8);
+        data.push_back(QFile::decodeName(QByteArray(arg.data(), static_cast<qsizetype>(arg.size()))));
+    }
     TApplication application(argc, argv);
     Application->Initialize();
     Application->CreateForm(Form1);
     Form1->RestorePlace();
-    Form1->OpenAtStart(files);
+    Form1->OpenAtStart(files, data);
     return Application->Run();
 }

@@ -72,6 +72,11 @@ MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight)
     colours.line = Tone({235, 175, 30}, light, {base});
     if (Contrast(colours.line, highlight) < MarkContrast)
         colours.line = Tone({235, 175, 30}, light, {base, highlight});
+    // The data files' kinds keep apart from the base; they are told from the others by hue.
+    colours.content = Tone({40, 170, 80}, light, {base});
+    colours.outside = Tone({160, 70, 210}, light, {base});
+    colours.contentText = TextOn(colours.content);
+    colours.outsideText = TextOn(colours.outside);
     colours.existenceText = TextOn(colours.existence);
     colours.sizeText = TextOn(colours.size);
     colours.lineText = TextOn(colours.line);

@@ -22,9 +22,13 @@ struct MarkColours {
     Rgb existence;      // a slot present in one file only
     Rgb size;           // a slot whose size changed
     Rgb line;           // the report line of the selected slot
+    Rgb content;        // a slot whose bytes differ in the data files
+    Rgb outside;        // a slot whose bytes lie inside one data file only
     Rgb existenceText;  // readable text on each of them
     Rgb sizeText;
     Rgb lineText;
+    Rgb contentText;
+    Rgb outsideText;
 };
 
 inline constexpr double MarkContrast = 3.0;

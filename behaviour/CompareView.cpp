@@ -3,11 +3,24 @@
 #include "index/Describe.h"
 #include "index/Lines.h"
 
+#include <cstdint>
+
 #include <algorithm>
 
 namespace artidx {
 
 namespace {
+
+std::uint8_t MarkOf(DifferenceKind kind)
+{
+    switch (kind) {
+    case DifferenceKind::Existence: return ExistenceMark;
+    case DifferenceKind::Size: return SizeMark;
+    case DifferenceKind::Content: return ContentMark;
+    case DifferenceKind::Outside: return OutsideMark;
+    }
+    return SizeMark;
+}
 
 std::string Plural(std::size_t count, const char* one, const char* many)
 {
@@ -41,11 +54,15 @@ void CompareView::ShowResult(SharedResult result)
 void CompareView::ShowFailure(const CompareFailure& failure)
 {
     result_.reset();
-    if (failure.file == 1)
+    if (failure.file == 1) {
         listed1_.reset();
-    else {
+    } else if (failure.file == 2) {
         listed1_ = failure.table1;
         listed2_.reset();
+    } else {
+        // A data file failed: both indexes were read.
+        listed1_ = failure.table1;
+        listed2_ = failure.table2;
     }
     failure_ = "The last compare failed: " + failure.message;
     message_.clear();
@@ -198,9 +215,19 @@ std::vector<std::string> CompareView::SlotTexts() const
     if (!selected_ || !result_)
         return {};
     const std::size_t slot = *selected_;
-    const std::string change =
-        SlotName(slot) + ": " + DescribeChange((*result_->table1)[slot], (*result_->table2)[slot]);
     const auto line = result_->comparison.IndexOf(slot);
+    std::string change = SlotName(slot) + ": ";
+    const auto kind = line ? std::optional(result_->comparison.differences[*line].kind) : std::nullopt;
+    if (kind == DifferenceKind::Content) {
+        const ContentDifference* content = result_->comparison.ContentAt(slot);
+        change += "bytes differ from byte " + std::string(HexText(static_cast<std::uint32_t>(content->firstDifference)))
+                  + " on, " + std::to_string(content->differingBytes) + " of "
+                  + std::to_string((*result_->table1)[slot].Size);
+    } else if (kind == DifferenceKind::Outside) {
+        change += "its bytes lie outside one data file";
+    } else {
+        change += DescribeChange((*result_->table1)[slot], (*result_->table2)[slot]);
+    }
     if (!line)
         return {change};
     const std::string ordinal = std::to_string(*line + 1) + " of " + std::to_string(result_->comparison.Count());
@@ -215,6 +242,9 @@ std::vector<std::string> CompareView::SummaryTexts() const
         return {};
     const Comparison& comparison = result_->comparison;
     std::vector<std::string> counts = {DifferenceCountText(comparison)};
+    if (comparison.outsideBoth > 0)
+        counts.front() += ". " + std::to_string(comparison.outsideBoth)
+                          + (comparison.outsideBoth == 1 ? " slot lies" : " slots lie") + " outside both data files";
     if (comparison.Count() > 0) {
         const auto existence = comparison.CountOf(DifferenceKind::Existence);
         const auto size = comparison.CountOf(DifferenceKind::Size);
@@ -256,7 +286,7 @@ std::vector<std::uint8_t> CompareView::Overview(int pixels) const
     for (std::size_t i = 0; i < differences.size(); ++i) {
         const std::size_t row = DifferencesOnly() ? i : differences[i].slot;
         const std::size_t y = row * lanes.size() / static_cast<std::size_t>(rows);
-        lanes[y] |= differences[i].kind == DifferenceKind::Existence ? ExistenceMark : SizeMark;
+        lanes[y] |= MarkOf(differences[i].kind);
     }
     return lanes;
 }

@@ -16,6 +16,8 @@ namespace artidx {
 // Overview lanes of one pixel row: which kinds of difference lie under it.
 inline constexpr std::uint8_t ExistenceMark = 1;
 inline constexpr std::uint8_t SizeMark = 2;
+inline constexpr std::uint8_t ContentMark = 4;
+inline constexpr std::uint8_t OutsideMark = 8;
 
 class CompareView {
 public:

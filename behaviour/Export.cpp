@@ -65,9 +65,15 @@ std::string ReportText(const CompareResult& result)
 
 std::string ReportJson(const CompareResult& result)
 {
+    std::vector<DataOperand> data;
+    if (result.comparison.dataCompared) {
+        for (const auto& [path, stamp] :
+             {std::pair{result.data1, result.dataStamp1}, {result.data2, result.dataStamp2}})
+            data.push_back({Utf8Text(path), path, stamp.size});
+    }
     return CompareJson(OperandOf(result.path1, result.comparison.wholeRecords1),
                        OperandOf(result.path2, result.comparison.wholeRecords2), result.comparison, *result.table1,
-                       *result.table2);
+                       *result.table2, data);
 }
 
 std::string ReportCsv(const CompareResult& result)
@@ -77,7 +83,8 @@ std::string ReportCsv(const CompareResult& result)
         const std::size_t slot = difference.slot;
         csv += std::to_string(slot) + (IsLandSlot(slot) ? ",Land," : ",Art,");
         csv += std::string(HexText(ItemNumber(slot)));
-        csv += difference.kind == DifferenceKind::Existence ? ",existence" : ",size";
+        static constexpr const char* Kinds[] = {",existence", ",size", ",content", ",outside"};
+        csv += Kinds[static_cast<std::size_t>(difference.kind)];
         AppendRecord(csv, (*result.table1)[slot]);
         AppendRecord(csv, (*result.table2)[slot]);
         csv += '\n';
@@ -88,7 +95,9 @@ std::string ReportCsv(const CompareResult& result)
 void SaveReport(const CompareResult& result, const std::filesystem::path& file, ReportFormat format)
 {
     const std::string name = Utf8Text(FullPath(file));
-    for (const auto& compared : {result.path1, result.path2}) {
+    for (const auto& compared : {result.path1, result.path2, result.data1, result.data2}) {
+        if (compared.empty())
+            continue;
         if (SameFile(file, compared))
             throw SaveError("The report was not saved: \"" + name
                             + "\" is one of the compared index files, which are never written.");

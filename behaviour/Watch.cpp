@@ -2,11 +2,13 @@
 
 #include "index/Loader.h"
 
+#include <algorithm>
+
 namespace artidx {
 
 namespace {
 
-const char* Name(std::size_t i) { return i == 0 ? "first" : "second"; }
+constexpr const char* Names[] = {"first file", "second file", "first data file", "second data file"};
 
 std::string Capitalised(std::string text)
 {
@@ -15,61 +17,78 @@ std::string Capitalised(std::string text)
     return text;
 }
 
-// "the first file", "the second file" or "both files"
-std::string Files(const std::array<bool, 2>& which)
+// "the first file", "both files", "3 files"
+std::string Files(const std::vector<bool>& which)
 {
-    return which[0] && which[1] ? "both files" : "the " + std::string(Name(which[0] ? 0 : 1)) + " file";
+    const auto count = static_cast<std::size_t>(std::count(which.begin(), which.end(), true));
+    if (count == 1)
+        return "the " + std::string(Names[std::find(which.begin(), which.end(), true) - which.begin()]);
+    return count == 2 ? "both files" : std::to_string(count) + " files";
 }
 
-const char* Is(const std::array<bool, 2>& which) { return which[0] && which[1] ? " are" : " is"; }
-const char* Was(const std::array<bool, 2>& which) { return which[0] && which[1] ? " were" : " was"; }
+std::size_t CountOf(const std::vector<bool>& which)
+{
+    return static_cast<std::size_t>(std::count(which.begin(), which.end(), true));
+}
 
-bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) { return FullPath(a) == FullPath(b); }
+const char* Is(const std::vector<bool>& which) { return CountOf(which) > 1 ? " are" : " is"; }
+const char* Was(const std::vector<bool>& which) { return CountOf(which) > 1 ? " were" : " was"; }
 
 }  // namespace
 
 std::string WatchedPair::Watch(const CompareResult& result)
 {
     files_ = {File{result.path1, result.stamp1}, File{result.path2, result.stamp2}};
-    active_ = true;
+    if (result.comparison.dataCompared) {
+        files_.push_back({result.data1, result.dataStamp1});
+        files_.push_back({result.data2, result.dataStamp2});
+    }
     goneSaid_ = false;
-    std::array<bool, 2> unwatchable{};
-    for (std::size_t i = 0; i < 2; ++i)
+    std::vector<bool> unwatchable(files_.size());
+    for (std::size_t i = 0; i < files_.size(); ++i)
         unwatchable[i] = files_[i].stamp.exists && !files_[i].stamp.regular;
-    if (!unwatchable[0] && !unwatchable[1])
+    if (CountOf(unwatchable) == 0)
         return {};
     return Capitalised(Files(unwatchable)) + Is(unwatchable)
            + " not a plain file, so its changes on disk are not followed";
 }
 
-WatchVerdict WatchedPair::Check(const std::filesystem::path& field1, const std::filesystem::path& field2,
-                                const FileStamp& now1, const FileStamp& now2)
+std::vector<std::filesystem::path> WatchedPair::Paths() const
 {
-    if (!active_)
+    std::vector<std::filesystem::path> paths;
+    for (const File& file : files_)
+        paths.push_back(file.path);
+    return paths;
+}
+
+WatchVerdict WatchedPair::Check(const std::vector<std::filesystem::path>& fields, const std::vector<FileStamp>& now)
+{
+    if (files_.empty() || now.size() != files_.size())
         return {};
-    const std::array<const FileStamp*, 2> now = {&now1, &now2};
-    std::array<bool, 2> gone{};
-    std::array<bool, 2> changed{};
-    for (std::size_t i = 0; i < 2; ++i) {
+    std::vector<bool> gone(files_.size());
+    std::vector<bool> changed(files_.size());
+    for (std::size_t i = 0; i < files_.size(); ++i) {
         if (!files_[i].stamp.regular)
             continue;  // pipes and devices say nothing of their changes
-        gone[i] = !now[i]->exists;
-        changed[i] = !gone[i] && *now[i] != files_[i].stamp;
+        gone[i] = !now[i].exists;
+        changed[i] = !gone[i] && now[i] != files_[i].stamp;
     }
-    if (gone[0] || gone[1]) {
+    if (CountOf(gone) > 0) {
         goneSaid_ = true;
-        const std::string who = Capitalised(Files(gone));
-        return {WatchAction::Notice, who + Is(gone) + " gone from disk; the result shown is of the last compare"};
+        return {WatchAction::Notice,
+                Capitalised(Files(gone)) + Is(gone) + " gone from disk; the result shown is of the last compare"};
     }
-    if (!changed[0] && !changed[1]) {
+    if (CountOf(changed) == 0) {
         if (!goneSaid_)
             return {};
         goneSaid_ = false;  // moved away and back again
-        return {WatchAction::Notice, "Both files are back on disk as they were compared"};
+        return {WatchAction::Notice, "The files are back on disk as they were compared"};
     }
     goneSaid_ = false;
     const std::string who = Capitalised(Files(changed));
-    const bool stillNamed = SamePath(field1, files_[0].path) && SamePath(field2, files_[1].path);
+    bool stillNamed = fields.size() == files_.size();
+    for (std::size_t i = 0; stillNamed && i < files_.size(); ++i)
+        stillNamed = FullPath(fields[i]) == FullPath(files_[i].path);
     if (!stillNamed)
         return {WatchAction::Notice,
                 who + " changed on disk, but the fields name other files now; the result shown is out of date"};

@@ -1,5 +1,7 @@
 #include "Result.h"
 
+#include "DataFile.h"
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -41,7 +43,7 @@ CompareFailed::CompareFailed(CompareFailure failure)
 }
 
 SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesystem::path& file2,
-                          const std::function<void(std::string_view phase)>& phase)
+                          const std::function<void(std::string_view phase)>& phase, const DataPaths& data)
 {
     const auto say = [&phase](std::string_view text) {
         if (phase)
@@ -56,7 +58,7 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
     try {
         read1 = ReadIndex(file1);
     } catch (const IndexFileError& error) {
-        throw CompareFailed({1, error.what(), {}});
+        throw CompareFailed({1, error.what(), {}, {}});
     }
     result->table1 = std::move(read1.table);
     say("Loading File 2");
@@ -65,13 +67,30 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
     try {
         read2 = ReadIndex(file2);
     } catch (const IndexFileError& error) {
-        throw CompareFailed({2, error.what(), result->table1});
+        throw CompareFailed({2, error.what(), result->table1, {}});
     }
     result->table2 = std::move(read2.table);
     say("Comparing Files");
     result->comparison = CompareTables(*result->table1, *result->table2);
     result->comparison.wholeRecords1 = read1.wholeRecords;
     result->comparison.wholeRecords2 = read2.wholeRecords;
+    if (data.Given()) {
+        say("Comparing Data Files");
+        result->data1 = FullPath(data.data1);
+        result->data2 = FullPath(data.data2);
+        result->dataStamp1 = StampOf(data.data1);
+        result->dataStamp2 = StampOf(data.data2);
+        int failing = 3;
+        try {
+            DataReader reader1(data.data1);
+            failing = 4;
+            DataReader reader2(data.data2);
+            failing = 0;
+            CompareData(result->comparison, *result->table1, *result->table2, reader1, reader2);
+        } catch (const DataFileError& error) {
+            throw CompareFailed({failing == 0 ? 3 : failing, error.what(), result->table1, result->table2});
+        }
+    }
     say("Finished comparing");
     return result;
 }

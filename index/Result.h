@@ -37,15 +37,23 @@ struct CompareResult {
     SharedTable table1;
     SharedTable table2;
     Comparison comparison;
+    // The data files compared too, absolute, and their stamps before they were read; empty
+    // paths when only the indexes were compared.
+    std::filesystem::path data1;
+    std::filesystem::path data2;
+    FileStamp dataStamp1;
+    FileStamp dataStamp2;
 };
 
 using SharedResult = std::shared_ptr<const CompareResult>;
 
-// A compare that failed part way; the first table is there when only the second file failed.
+// A compare that failed part way; the first table is there when only the second file failed,
+// and both when a data file failed (file 3 or 4).
 struct CompareFailure {
     int file = 1;
     std::string message;
     SharedTable table1;
+    SharedTable table2;
 };
 
 // Reads both files and compares them, naming each phase as it starts ("Loading File 1", ...,
@@ -60,7 +68,16 @@ private:
     CompareFailure failure_;
 };
 
+// The two data files an index compare may take, both or neither.
+struct DataPaths {
+    std::filesystem::path data1;
+    std::filesystem::path data2;
+    bool Given() const { return !data1.empty() && !data2.empty(); }
+};
+
+// Given data files, their bytes are compared as well, named by the phase "Comparing Data Files";
+// a data file that fails is failure 3 or 4.
 SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesystem::path& file2,
-                          const std::function<void(std::string_view phase)>& phase = {});
+                          const std::function<void(std::string_view phase)>& phase = {}, const DataPaths& data = {});
 
 }  // namespace artidx

@@ -158,7 +158,7 @@ TEST_F(CompareViewTest, AFailedCompareListsWhatWasReadAndSaysWhy)
 {
     view.Select(3);
     auto read = std::make_shared<const IndexTable>(table2);
-    view.ShowFailure({2, "Cannot open file \"/x\". Is a directory", read});
+    view.ShowFailure({2, "Cannot open file \"/x\". Is a directory", read, {}});
     EXPECT_FALSE(view.Result());
     EXPECT_EQ(view.Listed(1), read);
     EXPECT_FALSE(view.Listed(2));
@@ -168,7 +168,7 @@ TEST_F(CompareViewTest, AFailedCompareListsWhatWasReadAndSaysWhy)
     EXPECT_EQ(view.SummaryTexts(),
               (std::vector<std::string>{"The last compare failed: Cannot open file \"/x\". Is a directory",
                                         "The last compare failed"}));
-    view.ShowFailure({1, "gone", {}});
+    view.ShowFailure({1, "gone", {}, {}});
     EXPECT_EQ(view.RowCount(1), 0);
     EXPECT_EQ(view.Selected(), std::nullopt) << "no list has the slot any more";
 }
@@ -236,8 +236,8 @@ TEST_P(WatchTest, ComparesAgainOnlyWhatTheFieldsStillName)
     result.stamp2 = Read;
     WatchedPair pair;
     EXPECT_EQ(pair.Watch(result), "");
-    const WatchVerdict verdict = pair.Check("/data/a.mul", GetParam().sameFields ? "/data/./b.mul" : "/data/c.mul",
-                                            Read, GetParam().now2.value_or(Read));
+    const WatchVerdict verdict = pair.Check({"/data/a.mul", GetParam().sameFields ? "/data/./b.mul" : "/data/c.mul"},
+                                            {Read, GetParam().now2.value_or(Read)});
     EXPECT_EQ(verdict.action, GetParam().action);
     EXPECT_EQ(verdict.notice, GetParam().notice);
 }
@@ -266,14 +266,35 @@ TEST(WatchedPairTest, AFileBackAsItWasClearsTheNoticeAndAPipeIsNeverWatched)
     result.stamp2 = {true, false, 0, 5, 9};
     WatchedPair pair;
     EXPECT_EQ(pair.Watch(result), "The second file is not a plain file, so its changes on disk are not followed");
-    EXPECT_EQ(pair.Check("/data/a.mul", "/data/pipe", FileStamp{}, FileStamp{}).action, WatchAction::Notice);
-    const WatchVerdict back = pair.Check("/data/a.mul", "/data/pipe", Read, FileStamp{});
+    const std::vector<std::filesystem::path> fields = {"/data/a.mul", "/data/pipe"};
+    EXPECT_EQ(pair.Check(fields, {FileStamp{}, FileStamp{}}).action, WatchAction::Notice);
+    const WatchVerdict back = pair.Check(fields, {Read, FileStamp{}});
     EXPECT_EQ(back.action, WatchAction::Notice);
-    EXPECT_EQ(back.notice, "Both files are back on disk as they were compared");
-    EXPECT_EQ(pair.Check("/data/a.mul", "/data/pipe", Read, FileStamp{true, false, 0, 6, 9}).action, WatchAction::None)
+    EXPECT_EQ(back.notice, "The files are back on disk as they were compared");
+    EXPECT_EQ(pair.Check(fields, {Read, FileStamp{true, false, 0, 6, 9}}).action, WatchAction::None)
         << "a pipe says nothing of its changes";
-    const WatchVerdict first = pair.Check("/data/a.mul", "/data/pipe", FileStamp{true, true, 1, 1, 7}, FileStamp{});
+    const WatchVerdict first = pair.Check(fields, {FileStamp{true, true, 1, 1, 7}, FileStamp{}});
     EXPECT_EQ(first.action, WatchAction::CompareAgain) << "the other file is still watched";
+}
+
+TEST(WatchedPairTest, DataFilesAreWatchedWithTheIndexes)
+{
+    CompareResult result;
+    result.path1 = "/data/a.mul";
+    result.path2 = "/data/b.mul";
+    result.data1 = "/data/a.dat";
+    result.data2 = "/data/b.dat";
+    result.stamp1 = result.stamp2 = result.dataStamp1 = result.dataStamp2 = Read;
+    result.comparison.dataCompared = true;
+    WatchedPair pair;
+    pair.Watch(result);
+    ASSERT_EQ(pair.Paths().size(), 4U);
+    const FileStamp written{true, true, 393204, 2000, 7};
+    const WatchVerdict verdict = pair.Check(pair.Paths(), {Read, Read, Read, written});
+    EXPECT_EQ(verdict.action, WatchAction::CompareAgain);
+    EXPECT_EQ(verdict.notice, "The second data file changed on disk and was compared again");
+    EXPECT_EQ(pair.Check({"/data/a.mul", "/data/b.mul"}, {Read, Read, Read, written}).action, WatchAction::Notice)
+        << "the data fields no longer name the data files";
 }
 
 struct PathCase {
@@ -360,6 +381,10 @@ TEST_P(ColourTest, MarksHighlightAndSelectionStandApart)
     EXPECT_GE(Contrast(marks.existence, marks.existenceText), 4.5) << "text on a mark stays readable";
     EXPECT_GE(Contrast(marks.size, marks.sizeText), 4.5);
     EXPECT_GE(Contrast(marks.line, marks.lineText), 4.5);
+    for (const auto& [mark, text] : {std::pair{marks.content, marks.contentText}, {marks.outside, marks.outsideText}}) {
+        EXPECT_GE(Contrast(mark, base), MarkContrast);
+        EXPECT_GE(Contrast(mark, text), 4.5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ColourTest,

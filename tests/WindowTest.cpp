@@ -51,7 +51,7 @@ TEST_F(WindowTest, TabOrderFollowsTheLayout)
 {
     std::vector<std::string> order;
     for (QWidget* w = form.Edit1; order.size() < 6; w = w->nextInFocusChain())
-        if (w->focusPolicy() & Qt::TabFocus)
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible())
             order.push_back(w->objectName().toStdString());
     EXPECT_EQ(order, (std::vector<std::string>{"Edit1", "Edit2", "Button1", "ListBox1", "ListBox2", "Memo1"}));
 }

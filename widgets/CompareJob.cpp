@@ -29,12 +29,13 @@ CompareJob::~CompareJob()
     channel_->job = nullptr;
 }
 
-void CompareJob::Start(const std::filesystem::path& file1, const std::filesystem::path& file2)
+void CompareJob::Start(const std::filesystem::path& file1, const std::filesystem::path& file2,
+                       const artidx::DataPaths& data)
 {
     const std::uint64_t run = ++run_;
     running_ = true;
     // The thread owns what it reads; it is left to finish on its own if nobody waits any more.
-    std::thread([channel = channel_, run, file1, file2] {
+    std::thread([channel = channel_, run, file1, file2, data] {
         const auto post = [&channel, run](std::function<void(CompareJob&)> call) {
             const std::lock_guard lock(channel->mutex);
             if (channel->job == nullptr)
@@ -49,9 +50,12 @@ void CompareJob::Start(const std::filesystem::path& file1, const std::filesystem
                 Qt::QueuedConnection);
         };
         try {
-            artidx::SharedResult result = artidx::CompareFiles(file1, file2, [&post](std::string_view phase) {
-                post([text = ToQString(phase)](CompareJob& job) { emit job.Phase(text); });
-            });
+            artidx::SharedResult result = artidx::CompareFiles(
+                file1, file2,
+                [&post](std::string_view phase) {
+                    post([text = ToQString(phase)](CompareJob& job) { emit job.Phase(text); });
+                },
+                data);
             post([result = std::move(result)](CompareJob& job) {
                 job.running_ = false;
                 emit job.Finished(result);
@@ -64,7 +68,7 @@ void CompareJob::Start(const std::filesystem::path& file1, const std::filesystem
         } catch (const std::exception& error) {
             post([message = std::string(error.what())](CompareJob& job) {
                 job.running_ = false;
-                emit job.Failed({1, message, {}});
+                emit job.Failed({1, message, {}, {}});
             });
         }
     }).detach();

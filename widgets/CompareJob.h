@@ -23,7 +23,8 @@ public:
     ~CompareJob() override;
 
     // Starts comparing; a compare still running is abandoned and says nothing more.
-    void Start(const std::filesystem::path& file1, const std::filesystem::path& file2);
+    void Start(const std::filesystem::path& file1, const std::filesystem::path& file2,
+               const artidx::DataPaths& data = {});
     bool Running() const { return running_; }
     // Leaves the compare running behind: nothing more is heard of it.
     void Abandon();

@@ -21,8 +21,10 @@ MarkPalette MarksFor(const QPalette& palette)
     if (made && nowBase.rgb() == base && nowHighlight.rgb() == highlight)
         return marks;
     const artidx::MarkColours colours = artidx::MarkColoursFor(ToRgb(nowBase), ToRgb(nowHighlight));
-    marks = {ToColor(colours.existence),     ToColor(colours.size),     ToColor(colours.line),
-             ToColor(colours.existenceText), ToColor(colours.sizeText), ToColor(colours.lineText)};
+    marks = {ToColor(colours.existence),  ToColor(colours.size),     ToColor(colours.line),
+             ToColor(colours.content),    ToColor(colours.outside),  ToColor(colours.existenceText),
+             ToColor(colours.sizeText),   ToColor(colours.lineText), ToColor(colours.contentText),
+             ToColor(colours.outsideText)};
     base = nowBase.rgb();
     highlight = nowHighlight.rgb();
     made = true;

@@ -11,17 +11,23 @@ struct MarkPalette {
     QColor existence;
     QColor size;
     QColor line;
+    QColor content;
+    QColor outside;
     QColor existenceText;
     QColor sizeText;
     QColor lineText;
+    QColor contentText;
+    QColor outsideText;
 
     QColor Background(artidx::DifferenceKind kind) const
     {
-        return kind == artidx::DifferenceKind::Existence ? existence : size;
+        const QColor colours[] = {existence, size, content, outside};
+        return colours[static_cast<int>(kind)];
     }
     QColor Text(artidx::DifferenceKind kind) const
     {
-        return kind == artidx::DifferenceKind::Existence ? existenceText : sizeText;
+        const QColor colours[] = {existenceText, sizeText, contentText, outsideText};
+        return colours[static_cast<int>(kind)];
     }
 };
 

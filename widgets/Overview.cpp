@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <span>
+#include <tuple>
+
 Overview::Overview(QWidget* parent)
     : QWidget(parent)
 {
@@ -60,11 +63,17 @@ void Overview::paintEvent(QPaintEvent* /*event*/)
         lanesFor_ = strip.height();
     }
     const MarkPalette marks = MarksFor(colours);
-    const int half = strip.width() / 2;
-    // Runs of equal pixel rows are filled at once, so that a strip full of marks costs little.
-    for (const auto& [bit, left, width, colour] :
-         {std::tuple{artidx::ExistenceMark, strip.left(), half, marks.existence},
-          std::tuple{artidx::SizeMark, strip.left() + half, strip.width() - half, marks.size}}) {
+    // A lane for each kind of difference, so that every kind stays visible when all slots differ;
+    // the data files' two kinds share the third lane.
+    const bool data = view_->Result() && view_->Result()->comparison.dataCompared;
+    const int lanes = data ? 3 : 2;
+    const int width = strip.width() / lanes;
+    const std::tuple<std::uint8_t, int, int, QColor> runs[] = {
+        {artidx::ExistenceMark, strip.left(), width, marks.existence},
+        {artidx::SizeMark, strip.left() + width, data ? width : strip.width() - width, marks.size},
+        {artidx::ContentMark, strip.left() + 2 * width, strip.width() - 2 * width, marks.content},
+        {artidx::OutsideMark, strip.left() + 2 * width, strip.width() - 2 * width, marks.outside}};
+    for (const auto& [bit, left, laneWidth, colour] : std::span(runs).first(data ? 4 : 2)) {
         std::size_t y = 0;
         while (y < lanes_.size()) {
             if ((lanes_[y] & bit) == 0) {
@@ -75,7 +84,7 @@ void Overview::paintEvent(QPaintEvent* /*event*/)
             while (end < lanes_.size() && (lanes_[end] & bit) != 0)
                 ++end;
             // At least two pixels high, so that a lone difference still shows.
-            painter.fillRect(left, strip.top() + static_cast<int>(y), width,
+            painter.fillRect(left, strip.top() + static_cast<int>(y), laneWidth,
                              std::max<int>(2, static_cast<int>(end - y)), colour);
             y = end;
         }

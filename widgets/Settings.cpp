@@ -21,6 +21,21 @@ void Settings::RememberPaths(const QString& first, const QString& second)
     Save();
 }
 
+std::array<QString, 2> Settings::DataPaths() const
+{
+    return {settings_.value(QStringLiteral("paths/data1")).toString(),
+            settings_.value(QStringLiteral("paths/data2")).toString()};
+}
+
+void Settings::RememberDataPaths(const QString& first, const QString& second)
+{
+    if (DataPaths() == std::array<QString, 2>{first, second})
+        return;
+    settings_.setValue(QStringLiteral("paths/data1"), first);
+    settings_.setValue(QStringLiteral("paths/data2"), second);
+    Save();
+}
+
 QByteArray Settings::Geometry() const { return settings_.value(QStringLiteral("window/geometry")).toByteArray(); }
 
 void Settings::RememberGeometry(const QByteArray& geometry)

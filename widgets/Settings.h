@@ -14,6 +14,9 @@ public:
 
     std::array<QString, 2> Paths() const;
     void RememberPaths(const QString& first, const QString& second);
+    // The data files of the last compare that took them; empty after one that did not.
+    std::array<QString, 2> DataPaths() const;
+    void RememberDataPaths(const QString& first, const QString& second);
     QByteArray Geometry() const;
     void RememberGeometry(const QByteArray& geometry);
 

@@ -1,0 +1,108 @@
+// The data files in the window: their fields, their marks, and a slot's bytes.
+#include "WindowFixture.h"
+#include "widgets/BytesDialog.h"
+#include "widgets/Marks.h"
+
+#include <QAction>
+#include <QTableView>
+
+namespace artidx::test {
+namespace {
+
+class DataWindowTest : public WindowTest {
+protected:
+    DataWindowTest()
+    {
+        auto records = Records(SlotCount, {-1, 0, 0});
+        records[0x1A] = {0, 40, 0};
+        records[0x4000] = {40, 8, 0};
+        records[0x4001] = {1000, 8, 0};  // outside the second data file only
+        WriteIndex(dir / "d1.mul", records);
+        records[0x4001].Position = 4000;
+        WriteIndex(dir / "d2.mul", records);
+        std::string data(2000, 'a');
+        WriteFile(dir / "d1.dat", data);
+        data[0x13] = 'b';
+        WriteFile(dir / "d2.dat", data.substr(0, 1200));
+    }
+
+    QString Text(const char* name) const { return QString::fromStdString((dir / name).string()); }
+};
+
+TEST_F(DataWindowTest, DataFilesNamedAtStartShowTheirFieldsAndAreCompared)
+{
+    form.OpenAtStart({Text("d1.mul"), Text("d2.mul")}, {Text("d1.dat"), Text("d2.dat")});
+    ASSERT_TRUE(form.DataFieldsShown());
+    EXPECT_TRUE(form.DataAction()->isChecked());
+    EXPECT_EQ(Describe(form.ListBox1->geometry()), "16,64 185x361") << "the lists make room for the data row";
+    EXPECT_EQ(Describe(form.Data2->geometry()), "216,40 161x21");
+    QApplication::processEvents();
+    WaitForCompare();
+    EXPECT_EQ(Report(),
+              (std::vector<std::string>{"Land: Difference in CONTENT :0x1A", "Art: Data outside the data file :0x1"}));
+    EXPECT_EQ(form.StatusBar1->Summary().toStdString(),
+              "2 slots differ: 0 in existence, 0 in size, 1 in content, 1 outside a data file");
+    EXPECT_EQ(form.View().KindAtRow(0x1A), DifferenceKind::Content);
+
+    form.SelectSlot(0x1A);
+    EXPECT_EQ(form.StatusBar1->SlotText().toStdString(),
+              "Difference 1 of 2 · Land 0x1A: bytes differ from byte 0x13 on, 1 of 40");
+    form.ListBox1->setFocus();
+    QTest::keyClick(form.ListBox1, Qt::Key_Return);
+    BytesDialog* bytes = form.Bytes();
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_TRUE(bytes->isVisible());
+    EXPECT_EQ(bytes->Model().rowCount(), 3) << "40 bytes, sixteen a row";
+    EXPECT_EQ(bytes->Model().index(1, 1 + 3).data().toString(), QStringLiteral("61"));
+    EXPECT_EQ(bytes->Model().index(1, BytesModel::FirstColumn2 + 3).data().toString(), QStringLiteral("62"));
+    EXPECT_TRUE(bytes->Model().index(1, 1 + 3).data(Qt::BackgroundRole).isValid()) << "a differing byte is marked";
+    EXPECT_FALSE(bytes->Model().index(1, 1 + 2).data(Qt::BackgroundRole).isValid());
+    // The dialog has the keys, as it does once it opens in front of the window.
+    QApplication::setActiveWindow(bytes);
+    bytes->Table()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), bytes->Table());
+    const auto press = [bytes](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(bytes->Table(), Qt::Key_F7, modifiers);
+    };
+    press(Qt::NoModifier);
+    EXPECT_EQ(bytes->SelectedOffset(), 0x13U);
+    press(Qt::NoModifier);
+    EXPECT_EQ(bytes->SelectedOffset(), 0x13U) << "no other byte differs";
+    bytes->Table()->setCurrentIndex(bytes->Model().index(0, 1));
+    press(Qt::ShiftModifier);
+    EXPECT_EQ(bytes->SelectedOffset(), 0U) << "none before the first byte: nothing moves";
+    bytes->close();
+
+    QTest::keyClick(form.ListBox1, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(form.DataFieldsShown());
+    EXPECT_EQ(Describe(form.ListBox1->geometry()), "16,40 185x385");
+}
+
+TEST_F(DataWindowTest, OneDataFileAloneIsRefusedWithAReason)
+{
+    form.ShowDataFields(true);
+    form.Data1->setText(Text("d1.dat"));
+    Compare("d1.mul", "d2.mul");
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_NE(errors[0].find("Name both data files"), std::string::npos);
+    form.Data1->clear();
+    Compare("d1.mul", "d2.mul");
+    EXPECT_EQ(errors.size(), 1U) << "with no data file named, the indexes alone are compared";
+    EXPECT_EQ(Report(), std::vector<std::string>{"NO DIFFERENZES FOUND!"});
+}
+
+TEST_F(DataWindowTest, AMissingDataFileIsAnErrorThatKeepsBothListsListed)
+{
+    form.ShowDataFields(true);
+    form.Data1->setText(Text("d1.dat"));
+    form.Data2->setText(Text("gone.dat"));
+    Compare("d1.mul", "d2.mul");
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0], "Cannot open data file \"" + Full("gone.dat") + "\". No such file or directory");
+    EXPECT_EQ(form.ListBox1->Rows().rowCount(), static_cast<int>(SlotCount));
+    EXPECT_EQ(form.ListBox2->Rows().rowCount(), static_cast<int>(SlotCount));
+    EXPECT_TRUE(form.StatusBar1->Summary().startsWith(QStringLiteral("The last compare failed")));
+}
+
+}  // namespace
+}  // namespace artidx::test

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "index/DataFile.h"
+#include "index/Result.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QTableView;
+
+// A slot's bytes from both data files, sixteen a row: offset, each file's bytes in hex and the
+// same as text. Rows are read when they are shown, so a slot of megabytes costs no more.
+class BytesModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int BytesPerRow = 16;
+    static constexpr int TextColumn1 = 1 + BytesPerRow;
+    static constexpr int FirstColumn2 = TextColumn1 + 1;
+    static constexpr int TextColumn2 = FirstColumn2 + BytesPerRow;
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Shows the slot of the result; returns why a data file cannot be read, or nothing.
+    QString SetSlot(const artidx::SharedResult& result, std::size_t slot);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The offset within the slot of the next (or previous) byte that differs from the other
+    // file's, after (or before) the given offset; nothing when there is none.
+    std::optional<std::uint64_t> FindDifference(std::optional<std::uint64_t> from, bool forward);
+
+private:
+    struct Side {
+        std::unique_ptr<artidx::DataReader> reader;
+        std::uint64_t position = 0;
+        std::uint64_t length = 0;  // the slot's bytes this file has inside it
+    };
+    struct Row {
+        int row = -1;
+        std::array<unsigned char, BytesPerRow> bytes[2] = {};
+        int count[2] = {};
+    };
+    const Row& RowBytes(int row) const;
+
+    Side sides_[2];
+    std::uint64_t length_ = 0;  // the longer of the two
+    mutable Row cached_;
+};
+
+// The window that shows a slot's bytes from both data files side by side, and steps from one
+// differing byte to the next with F7 and Shift+F7.
+class BytesDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit BytesDialog(QWidget* parent = nullptr);
+
+    void ShowSlot(const artidx::SharedResult& result, std::size_t slot);
+    std::size_t Slot() const { return slot_; }
+    BytesModel& Model() { return model_; }
+    QTableView* Table() const { return table_; }
+    // The offset within the slot of the byte selected, if any.
+    std::optional<std::uint64_t> SelectedOffset() const;
+    void NextDifference();
+    void PreviousDifference();
+    QString Summary() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Step(bool forward);
+
+    BytesModel model_;
+    QTableView* table_;
+    QLabel* summary_;
+    QLabel* status_;
+    std::size_t slot_ = 0;
+};
