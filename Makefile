@@ -87,10 +87,12 @@ test: deps
 run: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
 	    echo "Comparing the example files $(EXAMPLES)/installed-artidx.mul and $(EXAMPLES)/working-artidx.mul"; \
-	    build/bin/artidx-compare $(EXAMPLES)/installed-artidx.mul $(EXAMPLES)/working-artidx.mul; \
+	    build/bin/artidx-compare --data1 $(EXAMPLES)/installed-art.mul --data2 $(EXAMPLES)/working-art.mul \
+	        $(EXAMPLES)/installed-artidx.mul $(EXAMPLES)/working-artidx.mul; \
 	else \
 	    echo "No display to open the window on; comparing the example files with artidx-diff instead."; \
-	    build/bin/artidx-diff $(EXAMPLES)/installed-artidx.mul $(EXAMPLES)/working-artidx.mul; \
+	    build/bin/artidx-diff --data1 $(EXAMPLES)/installed-art.mul --data2 $(EXAMPLES)/working-art.mul \
+	        $(EXAMPLES)/installed-artidx.mul $(EXAMPLES)/working-artidx.mul; \
 	    [ $$? -le 1 ]; \
 	fi
 

@@ -1,12 +1,17 @@
 // Writes two made-up art index files: an "installed" one and a "working" copy of it with a
-// handful of changes of every kind the report knows.
+// handful of changes of every kind the report knows; given two more names, the data files the
+// indexes point into, where a few slots were redrawn at the same size and one only moved. The
+// data files are sparse: what no slot was drawn into reads as zeros and takes no room on disk.
 #include "index/Record.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,6 +61,55 @@ std::vector<Record> Working(std::vector<Record> records)
     return records;
 }
 
+// A slot's picture: bytes that tell it from its neighbours.
+std::string Picture(int slot, std::int32_t size, char stroke)
+{
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    for (std::size_t i = 0; i < bytes.size(); i += 61)
+        bytes[i] = static_cast<char>(slot * 7 + static_cast<int>(i)) | stroke;
+    return bytes;
+}
+
+// A data file of the given size, zero but for the slots' pictures written into it.
+void WriteData(const std::filesystem::path& file, std::uint64_t size,
+               const std::vector<std::pair<std::int32_t, std::string>>& pictures)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (const auto& [position, bytes] : pictures) {
+        out.seekp(position);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    out.close();
+    std::filesystem::resize_file(file, size);
+}
+
+std::uint64_t End(const std::vector<Record>& records)
+{
+    std::uint64_t end = 0;
+    for (const Record& record : records) {
+        if (record.Position >= 0 && record.Size > 0)
+            end = std::max(end, static_cast<std::uint64_t>(record.Position) + static_cast<std::uint64_t>(record.Size));
+    }
+    return end;
+}
+
+void WriteDataFiles(const std::filesystem::path& installedData, const std::filesystem::path& workingData,
+                    const std::vector<Record>& installed, const std::vector<Record>& working)
+{
+    std::vector<std::pair<std::int32_t, std::string>> before;
+    std::vector<std::pair<std::int32_t, std::string>> after;
+    for (const int slot : {0x20, 0x21, ArtBase + 0x5, ArtBase + 0x101}) {
+        const Record& was = installed[static_cast<std::size_t>(slot)];
+        const Record& is = working[static_cast<std::size_t>(slot)];
+        before.emplace_back(was.Position, Picture(slot, was.Size, 0));
+        // Land 0x20 and Art 0x5 are redrawn at the same size; Art 0x101 only moved.
+        const bool redrawn = slot == 0x20 || slot == ArtBase + 0x5;
+        after.emplace_back(is.Position, Picture(slot, is.Size, redrawn ? 0x40 : 0));
+    }
+    WriteData(installedData, End(installed), before);
+    WriteData(workingData, End(working), after);
+}
+
 void Write(const std::filesystem::path& file, const std::vector<Record>& records)
 {
     const std::string bytes = artidx::EncodeRecords(records);
@@ -69,14 +123,17 @@ void Write(const std::filesystem::path& file, const std::vector<Record>& records
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: make-examples INSTALLED WORKING\n";
+    if (argc != 3 && argc != 5) {
+        std::cerr << "usage: make-examples INSTALLED WORKING [INSTALLED-DATA WORKING-DATA]\n";
         return 2;
     }
     try {
         const auto installed = Installed();
+        const auto working = Working(installed);
         Write(argv[1], installed);
-        Write(argv[2], Working(installed));
+        Write(argv[2], working);
+        if (argc == 5)
+            WriteDataFiles(argv[3], argv[4], installed, working);
     } catch (const std::exception& error) {
         std::cerr << "make-examples: " << error.what() << '\n';
         return 1;

@@ -98,6 +98,8 @@ TEST_F(FilesInTest, WindowProgramAnswersHelpVersionAndBadOptionsWithoutAWindow)
         {{"--version"}, 0, "artidx-compare " ARTIDX_VERSION, ""},
         {{"--bogus"}, 2, "", "artidx-compare: unrecognized option '--bogus'"},
         {{"a", "b", "c"}, 2, "", "artidx-compare: extra operand 'c'"},
+        {{"a", "--data1"}, 2, "", "artidx-compare: option '--data1' requires an argument"},
+        {{"--data3=x"}, 2, "", "artidx-compare: unrecognized option '--data3=x'"},
     };
     for (const Case& c : cases) {
         QProcess process;
