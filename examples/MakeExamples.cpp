@@ -66,7 +66,7 @@ std::string Picture(int slot, std::int32_t size, char stroke)
 {
     std::string bytes(static_cast<std::size_t>(size), '\0');
     for (std::size_t i = 0; i < bytes.size(); i += 61)
-        bytes[i] = static_cast<char>(slot * 7 + static_cast<int>(i)) | stroke;
+        bytes[i] = static_cast<char>((slot * 7 + static_cast<int>(i)) | stroke);
     return bytes;
 }
 

@@ -42,7 +42,8 @@ Comparison Reference(const IndexTable& table1, const IndexTable& table2, const s
         }
         ContentDifference content{slot, 0, 0};
         for (std::int32_t i = 0; i < a.Size; ++i) {
-            if (data1[static_cast<std::size_t>(a.Position + i)] != data2[static_cast<std::size_t>(b.Position + i)]) {
+            if (data1[static_cast<std::size_t>(a.Position) + static_cast<std::size_t>(i)]
+                != data2[static_cast<std::size_t>(b.Position) + static_cast<std::size_t>(i)]) {
                 if (content.differingBytes++ == 0)
                     content.firstDifference = static_cast<std::uint64_t>(i);
             }

@@ -138,7 +138,7 @@ std::optional<std::uint64_t> BytesModel::FindDifference(std::optional<std::uint6
         return std::nullopt;
     // Past the end of the shorter side, every byte differs.
     const std::uint64_t common = std::min(sides_[0].length, sides_[1].length);
-    constexpr std::uint64_t Chunk = 64 * 1024;
+    constexpr std::uint64_t Chunk = std::uint64_t{64} * 1024;
     std::vector<unsigned char> first(Chunk);
     const auto differing = [&](std::uint64_t begin, std::uint64_t end) -> std::optional<std::uint64_t> {
         const auto count = static_cast<std::size_t>(end - begin);
