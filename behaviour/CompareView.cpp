@@ -163,29 +163,24 @@ std::vector<std::string> CompareView::ReportLines() const
     return lines;
 }
 
-bool CompareView::Next()
-{
-    const auto index = result_ ? result_->comparison.NextAfter(selected_) : std::nullopt;
-    if (!index) {
-        message_ = !result_                           ? "Nothing compared yet"
-                   : result_->comparison.Count() == 0 ? "No slot differs"
-                                                      : "No more differences after this slot";
-        return false;
-    }
-    Select(result_->comparison.differences[*index].slot);
-    return true;
-}
+bool CompareView::Next() { return Step(true); }
 
-bool CompareView::Previous()
+bool CompareView::Previous() { return Step(false); }
+
+bool CompareView::Step(bool forward)
 {
-    const auto index = result_ ? result_->comparison.PreviousBefore(selected_) : std::nullopt;
+    const Comparison* comparison = result_ ? &result_->comparison : nullptr;
+    const auto index = !comparison ? std::nullopt
+                       : forward   ? comparison->NextAfter(selected_)
+                                   : comparison->PreviousBefore(selected_);
     if (!index) {
-        message_ = !result_                           ? "Nothing compared yet"
-                   : result_->comparison.Count() == 0 ? "No slot differs"
-                                                      : "No more differences before this slot";
+        message_ = !comparison                ? "Nothing compared yet"
+                   : comparison->Count() == 0 ? "No slot differs"
+                   : forward                  ? "No more differences after this slot"
+                                              : "No more differences before this slot";
         return false;
     }
-    Select(result_->comparison.differences[*index].slot);
+    Select(comparison->differences[*index].slot);
     return true;
 }
 

@@ -74,6 +74,7 @@ public:
     std::optional<std::size_t> DifferenceAtOverview(int y, int pixels) const;
 
 private:
+    bool Step(bool forward);
     const IndexEntry* Entry(int side, std::size_t slot) const;
 
     SharedResult result_;

@@ -63,32 +63,36 @@ LineText ListingLine(std::size_t slot, const IndexEntry& entry)
     return AppendState(line, entry);
 }
 
-LineText ExistenceLine(std::size_t slot)
+namespace {
+
+// A report line: the fixed text of the slot's group, then the slot's item number.
+LineText ReportText(std::size_t slot, std::string_view land, std::string_view art)
 {
     LineText line;
-    line << (IsLandSlot(slot) ? "Land: Difference in existance :" : "Art: Difference in existance :");
+    line << (IsLandSlot(slot) ? land : art);
     return line.AppendHex(ItemNumber(slot));
+}
+
+}  // namespace
+
+LineText ExistenceLine(std::size_t slot)
+{
+    return ReportText(slot, "Land: Difference in existance :", "Art: Difference in existance :");
 }
 
 LineText SizeLine(std::size_t slot)
 {
-    LineText line;
-    line << (IsLandSlot(slot) ? "Land: Difference in SIZE :" : "Art: Difference in SIZE :");
-    return line.AppendHex(ItemNumber(slot));
+    return ReportText(slot, "Land: Difference in SIZE :", "Art: Difference in SIZE :");
 }
 
 LineText ContentLine(std::size_t slot)
 {
-    LineText line;
-    line << (IsLandSlot(slot) ? "Land: Difference in CONTENT :" : "Art: Difference in CONTENT :");
-    return line.AppendHex(ItemNumber(slot));
+    return ReportText(slot, "Land: Difference in CONTENT :", "Art: Difference in CONTENT :");
 }
 
 LineText OutsideLine(std::size_t slot)
 {
-    LineText line;
-    line << (IsLandSlot(slot) ? "Land: Data outside the data file :" : "Art: Data outside the data file :");
-    return line.AppendHex(ItemNumber(slot));
+    return ReportText(slot, "Land: Data outside the data file :", "Art: Data outside the data file :");
 }
 
 }  // namespace artidx

@@ -53,6 +53,15 @@ protected:
         EXPECT_TRUE(drop.isAccepted());
     }
 
+    // Starts comparing the first file with the pipe and lets the window run for a while.
+    void CompareWithPipe(int milliseconds)
+    {
+        form.Edit1->setText(Text(dir / "first.mul"));
+        form.Edit2->setText(Text(dir / "pipe"));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTest::qWait(milliseconds);
+    }
+
     // As a person types: the completion's folders are read in the background meanwhile.
     static void TypeSlowly(QWidget* field, const QString& text)
     {
@@ -357,10 +366,7 @@ TEST_F(FilesInTest, RapidWritesEndShowingTheFilesAsTheyAreOnDisk)
 TEST_F(FilesInTest, APipeIsReadOnceItsWriterComesAndTheWindowAnswersMeanwhile)
 {
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    form.Edit1->setText(Text(dir / "first.mul"));
-    form.Edit2->setText(Text(dir / "pipe"));
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QTest::qWait(300);
+    CompareWithPipe(300);
     EXPECT_TRUE(form.Comparing()) << "the read waits for the pipe's writer";
     QTest::keyClicks(form.Edit1, QStringLiteral("x"));
     EXPECT_TRUE(form.Edit1->text().endsWith(QLatin1Char('x'))) << "the window takes input meanwhile";
@@ -381,17 +387,12 @@ TEST_F(FilesInTest, APipeIsReadOnceItsWriterComesAndTheWindowAnswersMeanwhile)
 TEST_F(FilesInTest, AnotherCompareOrClosingLeavesAWaitingPipeBehind)
 {
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    form.Edit1->setText(Text(dir / "first.mul"));
-    form.Edit2->setText(Text(dir / "pipe"));
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QTest::qWait(100);
+    CompareWithPipe(100);
     Compare("first.mul", "second.mul");
     EXPECT_EQ(Report(),
               (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
 
-    form.Edit2->setText(Text(dir / "pipe"));
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QTest::qWait(100);
+    CompareWithPipe(100);
     form.windowHandle()->close();  // as the title bar's close button asks
     EXPECT_FALSE(form.isVisible()) << "closing does not wait for the pipe";
 

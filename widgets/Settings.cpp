@@ -6,34 +6,38 @@ Settings::Settings()
 {
 }
 
+std::array<QString, 2> Settings::Pair(const QString& first, const QString& second) const
+{
+    return {settings_.value(first).toString(), settings_.value(second).toString()};
+}
+
+void Settings::RememberPair(const QString& first, const QString& second, const std::array<QString, 2>& values)
+{
+    if (Pair(first, second) == values)
+        return;
+    settings_.setValue(first, values[0]);
+    settings_.setValue(second, values[1]);
+    Save();
+}
+
 std::array<QString, 2> Settings::Paths() const
 {
-    return {settings_.value(QStringLiteral("paths/first")).toString(),
-            settings_.value(QStringLiteral("paths/second")).toString()};
+    return Pair(QStringLiteral("paths/first"), QStringLiteral("paths/second"));
 }
 
 void Settings::RememberPaths(const QString& first, const QString& second)
 {
-    if (Paths() == std::array<QString, 2>{first, second})
-        return;
-    settings_.setValue(QStringLiteral("paths/first"), first);
-    settings_.setValue(QStringLiteral("paths/second"), second);
-    Save();
+    RememberPair(QStringLiteral("paths/first"), QStringLiteral("paths/second"), {first, second});
 }
 
 std::array<QString, 2> Settings::DataPaths() const
 {
-    return {settings_.value(QStringLiteral("paths/data1")).toString(),
-            settings_.value(QStringLiteral("paths/data2")).toString()};
+    return Pair(QStringLiteral("paths/data1"), QStringLiteral("paths/data2"));
 }
 
 void Settings::RememberDataPaths(const QString& first, const QString& second)
 {
-    if (DataPaths() == std::array<QString, 2>{first, second})
-        return;
-    settings_.setValue(QStringLiteral("paths/data1"), first);
-    settings_.setValue(QStringLiteral("paths/data2"), second);
-    Save();
+    RememberPair(QStringLiteral("paths/data1"), QStringLiteral("paths/data2"), {first, second});
 }
 
 QByteArray Settings::Geometry() const { return settings_.value(QStringLiteral("window/geometry")).toByteArray(); }

@@ -24,6 +24,8 @@ public:
     QString TakeFailure();
 
 private:
+    std::array<QString, 2> Pair(const QString& first, const QString& second) const;
+    void RememberPair(const QString& first, const QString& second, const std::array<QString, 2>& values);
     void Save();
 
     QSettings settings_;
