@@ -56,10 +56,13 @@ test-windows: build-windows
 check-format: deps
 	clang-format --dry-run -Werror $(SOURCES)
 
-# Our own sources and headers only; any finding fails the check.
+# Our own sources and headers only; any finding fails the check. The build is a unity build, so
+# tidy reads each target's sources as one, and Qt's headers once a target; that the generated
+# unity sources include ours is no finding.
 check-tidy: build
-	@run-clang-tidy -p build -quiet -j 2 -header-filter='^($(OURS))' '^($(OURS)).*\.cpp$$' >build/tidy.log 2>&1; \
-	if grep -E 'warning:|error:' build/tidy.log; then echo "clang-tidy found the above"; exit 1; fi; \
+	@run-clang-tidy -p build -quiet -j 2 -header-filter='^($(OURS))' '/Unity/unity_[0-9]+_cxx\.cxx$$' >build/tidy.log 2>&1; \
+	if grep -E 'warning:|error:' build/tidy.log | grep -vE '/Unity/unity_[0-9]+_cxx\.cxx:.*bugprone-suspicious-include'; then \
+	    echo "clang-tidy found the above"; exit 1; fi; \
 	echo "clang-tidy: no findings"
 
 # The distribution's way: debhelper builds both packages from a copy of the sources, with the

@@ -75,7 +75,7 @@ void BM_LoadIndexFile(benchmark::State& state)
 {
     CountingList list;
     auto table = std::make_unique<IndexTable>();
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(LoadIndexFile(list, BenchFile("a.mul"), *table));
     state.counters["rows"] = static_cast<double>(list.rows);
 }
@@ -85,7 +85,7 @@ void BM_LoadIndexFileSeekRead(benchmark::State& state)
 {
     CountingList list;
     auto table = std::make_unique<IndexTable>();
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         LoadIndexFileSeekRead(list, BenchFile("a.mul"), *table);
     state.counters["rows"] = static_cast<double>(list.rows);
 }
@@ -101,7 +101,7 @@ void Compare(benchmark::State& state, const char* second)
     auto tables = std::make_unique<IndexTable[]>(2);
     const auto file1 = BenchFile("a.mul");
     const auto file2 = BenchFile(second);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if constexpr (SeekRead) {
             status.SetSimpleText("Loading File 1");
             LoadIndexFileSeekRead(list1, file1, tables[0]);
@@ -129,7 +129,7 @@ void BM_DiffEverySlotDiffers(benchmark::State& state)
     CountingReport report;
     const auto file1 = BenchFile("a.mul");
     const auto file2 = BenchFile("other.mul");
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const ReadTable read1 = ReadIndex(file1);
         const ReadTable read2 = ReadIndex(file2);
         WriteReport(report, CompareTables(*read1.table, *read2.table));

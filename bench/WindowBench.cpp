@@ -38,7 +38,7 @@ template <class First, class Second>
 void InTurns(benchmark::State& state, const char* firstName, First first, const char* secondName, Second second)
 {
     std::chrono::nanoseconds spent[2] = {};
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         first();
         spent[0] += std::chrono::steady_clock::now() - start;
@@ -95,7 +95,7 @@ void BM_WindowButton1Click(benchmark::State& state)
     form->Edit2->setText(FilePath("other.mul"));
     form->show();
     Settle();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         form->Button1Click(form->Button1);
         Compared(*form);
         form->repaint();
@@ -133,7 +133,7 @@ void BM_WindowFloor(benchmark::State& state)
     memo.setModel(&lines);
     window.show();
     Settle();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         model1.setStringList(rows1);
         model2.setStringList(rows2);
         lines.setStringList(report);
@@ -212,7 +212,7 @@ BENCHMARK(BM_DifferencesOnlyAgainstButton1Click)->Unit(benchmark::kMillisecond);
 void BM_NextDifference(benchmark::State& state)
 {
     const auto form = ComparedForm("other.mul");
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (form->SelectedSlot() == artidx::SlotCount - 1)
             form->SelectSlot(0);
         form->NextDifference();
@@ -224,7 +224,7 @@ void BM_ReportLineToSlot(benchmark::State& state)
 {
     const auto form = ComparedForm("other.mul");
     int line = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         line = (line + 7919) % static_cast<int>(artidx::SlotCount);
         form->Memo1->SetCurrentLine(line);
     }
@@ -240,7 +240,7 @@ void BM_NaiveListWidget(benchmark::State& state)
     list.setGeometry(16, 40, 185, 385);
     list.show();
     Settle();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         list.clear();
         for (const QString& row : rows)
             list.addItem(row);

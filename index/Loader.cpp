@@ -66,7 +66,8 @@ FileHandle OpenShared(const std::filesystem::path& fileName)
     return file;
 }
 
-std::int32_t SwapBytes(std::int32_t value)
+// Used on big-endian hosts only.
+[[maybe_unused]] std::int32_t SwapBytes(std::int32_t value)
 {
     const auto bits = static_cast<std::uint32_t>(value);
     return static_cast<std::int32_t>((bits >> 24) | ((bits >> 8) & 0xFF00U) | ((bits << 8) & 0xFF0000U) | (bits << 24));

@@ -74,7 +74,7 @@ protected:
     std::unique_ptr<IndexTable> table2 = MakeTable({-1, 0, 0});
 };
 
-struct SlotCase {
+struct DataSlotCase {
     const char* name;
     IndexEntry a;
     IndexEntry b;
@@ -83,10 +83,10 @@ struct SlotCase {
     std::size_t outsideBoth;
 };
 
-class SlotCaseTest : public DataCompareTest, public ::testing::WithParamInterface<SlotCase> {};
+class DataSlotCaseTest : public DataCompareTest, public ::testing::WithParamInterface<DataSlotCase> {};
 
 // data1 holds "abcdefgh" then "ABCDEFGH"; data2 the same with byte 2 and 5 changed and 8 more.
-TEST_P(SlotCaseTest, GivesOneKindPerSlot)
+TEST_P(DataSlotCaseTest, GivesOneKindPerSlot)
 {
     (*table1)[0x4001] = GetParam().a;
     (*table2)[0x4001] = GetParam().b;
@@ -103,19 +103,19 @@ TEST_P(SlotCaseTest, GivesOneKindPerSlot)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Slots, SlotCaseTest,
-    ::testing::Values(SlotCase{"SameBytes", {8, 8, 0}, {8, 8, 0}, std::nullopt, {}, 0},
-                      SlotCase{
+    Slots, DataSlotCaseTest,
+    ::testing::Values(DataSlotCase{"SameBytes", {8, 8, 0}, {8, 8, 0}, std::nullopt, {}, 0},
+                      DataSlotCase{
                           "RedrawnAtTheSameSize", {0, 8, 0}, {0, 8, 0}, DifferenceKind::Content, {0x4001, 2, 2}, 0},
-                      SlotCase{"OnlyMoved", {0, 8, 0}, {16, 8, 0}, std::nullopt, {}, 0},
-                      SlotCase{"ExtraIsNotCompared", {8, 8, 1}, {8, 8, 2}, std::nullopt, {}, 0},
-                      SlotCase{"PastTheEndOfTheFirst", {12, 8, 0}, {12, 8, 0}, DifferenceKind::Outside, {}, 0},
-                      SlotCase{"NegativePositionInTheSecond", {8, 8, 0}, {-2, 8, 0}, DifferenceKind::Outside, {}, 0},
-                      SlotCase{"OutsideBoth", {100, 8, 0}, {100, 8, 0}, std::nullopt, {}, 1},
-                      SlotCase{"NegativeSizeInBoth", {0, -4, 0}, {0, -4, 0}, std::nullopt, {}, 1},
-                      SlotCase{"SizeZeroIsEqual", {100, 0, 0}, {0, 0, 0}, std::nullopt, {}, 0},
-                      SlotCase{"SizeDifferenceComesFirst", {0, 8, 0}, {0, 7, 0}, DifferenceKind::Size, {}, 0},
-                      SlotCase{"ExistenceComesFirst", {0, 8, 0}, {-1, 8, 0}, DifferenceKind::Existence, {}, 0}),
+                      DataSlotCase{"OnlyMoved", {0, 8, 0}, {16, 8, 0}, std::nullopt, {}, 0},
+                      DataSlotCase{"ExtraIsNotCompared", {8, 8, 1}, {8, 8, 2}, std::nullopt, {}, 0},
+                      DataSlotCase{"PastTheEndOfTheFirst", {12, 8, 0}, {12, 8, 0}, DifferenceKind::Outside, {}, 0},
+                      DataSlotCase{"NegativePositionInTheSecond", {8, 8, 0}, {-2, 8, 0}, DifferenceKind::Outside, {}, 0},
+                      DataSlotCase{"OutsideBoth", {100, 8, 0}, {100, 8, 0}, std::nullopt, {}, 1},
+                      DataSlotCase{"NegativeSizeInBoth", {0, -4, 0}, {0, -4, 0}, std::nullopt, {}, 1},
+                      DataSlotCase{"SizeZeroIsEqual", {100, 0, 0}, {0, 0, 0}, std::nullopt, {}, 0},
+                      DataSlotCase{"SizeDifferenceComesFirst", {0, 8, 0}, {0, 7, 0}, DifferenceKind::Size, {}, 0},
+                      DataSlotCase{"ExistenceComesFirst", {0, 8, 0}, {-1, 8, 0}, DifferenceKind::Existence, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataLinesTest, NameTheSlotAsTheOtherLinesDo)
