@@ -104,18 +104,18 @@ TEST_P(DataSlotCaseTest, GivesOneKindPerSlot)
 
 INSTANTIATE_TEST_SUITE_P(
     Slots, DataSlotCaseTest,
-    ::testing::Values(DataSlotCase{"SameBytes", {8, 8, 0}, {8, 8, 0}, std::nullopt, {}, 0},
-                      DataSlotCase{
-                          "RedrawnAtTheSameSize", {0, 8, 0}, {0, 8, 0}, DifferenceKind::Content, {0x4001, 2, 2}, 0},
-                      DataSlotCase{"OnlyMoved", {0, 8, 0}, {16, 8, 0}, std::nullopt, {}, 0},
-                      DataSlotCase{"ExtraIsNotCompared", {8, 8, 1}, {8, 8, 2}, std::nullopt, {}, 0},
-                      DataSlotCase{"PastTheEndOfTheFirst", {12, 8, 0}, {12, 8, 0}, DifferenceKind::Outside, {}, 0},
-                      DataSlotCase{"NegativePositionInTheSecond", {8, 8, 0}, {-2, 8, 0}, DifferenceKind::Outside, {}, 0},
-                      DataSlotCase{"OutsideBoth", {100, 8, 0}, {100, 8, 0}, std::nullopt, {}, 1},
-                      DataSlotCase{"NegativeSizeInBoth", {0, -4, 0}, {0, -4, 0}, std::nullopt, {}, 1},
-                      DataSlotCase{"SizeZeroIsEqual", {100, 0, 0}, {0, 0, 0}, std::nullopt, {}, 0},
-                      DataSlotCase{"SizeDifferenceComesFirst", {0, 8, 0}, {0, 7, 0}, DifferenceKind::Size, {}, 0},
-                      DataSlotCase{"ExistenceComesFirst", {0, 8, 0}, {-1, 8, 0}, DifferenceKind::Existence, {}, 0}),
+    ::testing::Values(
+        DataSlotCase{"SameBytes", {8, 8, 0}, {8, 8, 0}, std::nullopt, {}, 0},
+        DataSlotCase{"RedrawnAtTheSameSize", {0, 8, 0}, {0, 8, 0}, DifferenceKind::Content, {0x4001, 2, 2}, 0},
+        DataSlotCase{"OnlyMoved", {0, 8, 0}, {16, 8, 0}, std::nullopt, {}, 0},
+        DataSlotCase{"ExtraIsNotCompared", {8, 8, 1}, {8, 8, 2}, std::nullopt, {}, 0},
+        DataSlotCase{"PastTheEndOfTheFirst", {12, 8, 0}, {12, 8, 0}, DifferenceKind::Outside, {}, 0},
+        DataSlotCase{"NegativePositionInTheSecond", {8, 8, 0}, {-2, 8, 0}, DifferenceKind::Outside, {}, 0},
+        DataSlotCase{"OutsideBoth", {100, 8, 0}, {100, 8, 0}, std::nullopt, {}, 1},
+        DataSlotCase{"NegativeSizeInBoth", {0, -4, 0}, {0, -4, 0}, std::nullopt, {}, 1},
+        DataSlotCase{"SizeZeroIsEqual", {100, 0, 0}, {0, 0, 0}, std::nullopt, {}, 0},
+        DataSlotCase{"SizeDifferenceComesFirst", {0, 8, 0}, {0, 7, 0}, DifferenceKind::Size, {}, 0},
+        DataSlotCase{"ExistenceComesFirst", {0, 8, 0}, {-1, 8, 0}, DifferenceKind::Existence, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataLinesTest, NameTheSlotAsTheOtherLinesDo)
