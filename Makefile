@@ -4,6 +4,7 @@
 # make run:     build, then start the window on the example files (or, with no display, compare
 #               them with artidx-diff)
 # make package: build the Debian packages artidx-diff and artidx-compare into build/package/
+# make release-windows: zip the Windows programs with the README and the licence
 SHELL := /bin/bash
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest \
             libbenchmark-dev nlohmann-json3-dev git g++-mingw-w64-x86-64-posix wine64 \
@@ -15,7 +16,8 @@ WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES=
 SOURCES = $(shell find index behaviour cli widgets app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
 OURS := $(CURDIR)/(index|behaviour|cli|widgets|app|tests|bench|examples)/|$(CURDIR)/Unit1
 
-.PHONY: deps build build-asan build-windows test test-windows check-format check-tidy package check-package \
+.PHONY: deps build build-asan build-windows test test-windows release-windows check-format check-tidy package \
+        check-package \
         run clean
 
 deps:
@@ -53,6 +55,17 @@ test-windows: build-windows
 	fi
 	ctest --preset windows --stop-on-failure
 
+# The Windows programs built so far, stripped, with the README and the licence, in one zip.
+VERSION = $(shell grep -m1 -o 'artidx-compare VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+RELEASE = artidx-compare-$(VERSION)-windows-x64.zip
+release-windows: build-windows
+	rm -rf build-windows/release && mkdir -p build-windows/release
+	x86_64-w64-mingw32-strip -o build-windows/release/artidx-diff.exe build-windows/bin/artidx-diff.exe
+	cp README.md LICENSE build-windows/release/
+	cd build-windows/release && cmake -E tar cf ../$(RELEASE) --format=zip artidx-diff.exe README.md LICENSE
+	@cmake -E tar tf build-windows/$(RELEASE) | grep -qx LICENSE || { echo "The licence is missing from $(RELEASE)"; exit 1; }
+	@echo "Windows release: build-windows/$(RELEASE)"
+
 check-format: deps
 	clang-format --dry-run -Werror $(SOURCES)
 
@@ -85,7 +98,7 @@ test: deps
 	ctest --preset default --stop-on-failure
 	$(MAKE) --no-print-directory build-asan
 	ctest --preset asan --stop-on-failure
-	$(MAKE) --no-print-directory test-windows check-tidy check-package
+	$(MAKE) --no-print-directory test-windows release-windows check-tidy check-package
 
 run: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
