@@ -53,6 +53,21 @@ protected:
         EXPECT_TRUE(drop.isAccepted());
     }
 
+    // Types the path of first.mul, beside first.mul.bak, into the first field until the
+    // completion list shows both, as it does for a person; returns the list.
+    QAbstractItemView* OpenCompletion()
+    {
+        WriteIndex(dir / "first.mul.bak", FirstFile());
+        form.Edit1->clear();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.Edit1->setFocus();
+        QAbstractItemView* popup = form.Edit1->completer()->popup();
+        TypeSlowly(form.Edit1, Text(dir / "first.mul"));
+        EXPECT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000));
+        return popup;
+    }
+
     // Starts comparing the first file with the pipe and lets the window run for a while.
     void CompareWithPipe(int milliseconds)
     {
@@ -215,15 +230,9 @@ TEST_F(FilesInTest, FieldsCompletePathsAndBrowseFromTheirFolder)
 
 TEST_F(FilesInTest, AClickBesideTheCompletionListLandsWhereItWasAimed)
 {
-    WriteIndex(dir / "first.mul.bak", FirstFile());
     form.Edit2->setText(Text(dir / "second.mul"));
-    form.Edit1->clear();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.Edit1->setFocus();
-    QAbstractItemView* popup = form.Edit1->completer()->popup();
-    TypeSlowly(form.Edit1, Text(dir / "first.mul"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000)) << "the folder is read in the background";
+    QAbstractItemView* popup = OpenCompletion();
+    ASSERT_TRUE(popup->isVisible()) << "the folder is read in the background";
     // The open list has the mouse: the press reaches it first, wherever it was aimed.
     const QPoint aimed = form.Button1->mapToGlobal(form.Button1->rect().center());
     QTest::mousePress(popup, Qt::LeftButton, {}, popup->mapFromGlobal(aimed));
@@ -236,14 +245,8 @@ TEST_F(FilesInTest, AClickBesideTheCompletionListLandsWhereItWasAimed)
 
 TEST_F(FilesInTest, EnterOnACompletionOnlyTakesIt)
 {
-    WriteIndex(dir / "first.mul.bak", FirstFile());
-    form.Edit1->clear();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.Edit1->setFocus();
-    QAbstractItemView* popup = form.Edit1->completer()->popup();
-    TypeSlowly(form.Edit1, Text(dir / "first.mul"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000));
+    QAbstractItemView* popup = OpenCompletion();
+    ASSERT_TRUE(popup->isVisible());
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
