@@ -155,7 +155,7 @@ void TForm1::Button1Click(QObject* /*Sender*/)
 {
     automatic_ = false;
     pendingNotice_.clear();
-    StartRun(Edit1->text(), Edit2->text());
+    StartRun();
 }
 
 void TForm1::StartCompare()
@@ -163,27 +163,29 @@ void TForm1::StartCompare()
     Guarded([this] { Button1Click(Button1); })();
 }
 
-void TForm1::StartRun(const QString& text1, const QString& text2)
+void TForm1::StartRun()
 {
     const artidx::DataPaths data = DataNamed();
     StatusBar1->SetSimpleText("Loading File 1");
-    job_.Start(PathFromText(text1), PathFromText(text2), data);
+    job_.Start(Edit1->Path(), Edit2->Path(), data);
 }
+
+bool TForm1::DataBothNamed() const { return DataFieldsShown() && !Data1->text().isEmpty() && !Data2->text().isEmpty(); }
 
 artidx::DataPaths TForm1::DataNamed() const
 {
-    if (!DataFieldsShown() || (Data1->text().isEmpty() && Data2->text().isEmpty()))
-        return {};
-    if (Data1->text().isEmpty() || Data2->text().isEmpty())
+    if (DataBothNamed())
+        return {Data1->Path(), Data2->Path()};
+    if (DataFieldsShown() && !(Data1->text().isEmpty() && Data2->text().isEmpty()))
         throw std::runtime_error("Name both data files to compare the bytes of the slots, or hide their fields "
                                  "(Ctrl+Shift+D) to compare the index files alone.");
-    return {Data1->Path(), Data2->Path()};
+    return {};
 }
 
 std::vector<std::filesystem::path> TForm1::FieldPaths() const
 {
     std::vector<std::filesystem::path> paths = {Edit1->AbsolutePath(), Edit2->AbsolutePath()};
-    if (DataFieldsShown() && !Data1->text().isEmpty() && !Data2->text().isEmpty()) {
+    if (DataBothNamed()) {
         paths.push_back(Data1->AbsolutePath());
         paths.push_back(Data2->AbsolutePath());
     }
@@ -265,7 +267,7 @@ void TForm1::CheckWatched()
         automatic_ = true;
         pendingNotice_ = ToQString(verdict.notice);
         try {
-            StartRun(Edit1->text(), Edit2->text());
+            StartRun();
         } catch (const std::exception& error) {
             StatusBar1->SetPhaseText(tr("Could not compare again: %1").arg(QString::fromStdString(error.what())));
         }

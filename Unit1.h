@@ -86,7 +86,10 @@ protected:
 
 private:
     void StartCompare();
-    void StartRun(const QString& text1, const QString& text2);
+    // Compares the files the fields name.
+    void StartRun();
+    // Whether the data files' fields show and name both.
+    bool DataBothNamed() const;
     // The data files the fields name, when they show; throws when only one is named.
     artidx::DataPaths DataNamed() const;
     std::vector<std::filesystem::path> FieldPaths() const;

@@ -20,13 +20,13 @@ Arguments ParseArguments(int argc, const char* const* argv)
             arguments.version = true;
         } else if (arg.starts_with("--data1") || arg.starts_with("--data2")) {
             const std::string name(arg.substr(0, 7));
-            int& data = arg[6] == '1' ? arguments.data1 : arguments.data2;
+            std::string& data = arg[6] == '1' ? arguments.data1 : arguments.data2;
             if (arg.size() > 7 && arg[7] != '=')
                 throw ArgumentError{"unrecognized option '" + std::string(arg) + "'"};
             if (arg.size() > 7) {
-                data = -i;  // the file follows the '=' in the same argument
+                data = arg.substr(8);
             } else if (i + 1 < argc) {
-                data = ++i;
+                data = argv[++i];
             } else {
                 throw ArgumentError{"option '" + name + "' requires an argument"};
             }

@@ -8,9 +8,9 @@ struct Arguments {
     bool help = false;
     bool version = false;
     std::vector<int> files;  // positions in argv of the files to compare, at most two
-    // Positions in argv of the data files, 0 for none; negative where the path follows "=".
-    int data1 = 0;
-    int data2 = 0;
+    // The data files as given, empty for none.
+    std::string data1;
+    std::string data2;
 };
 
 // A command line the program cannot follow; the message says why, for standard error.

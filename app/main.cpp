@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include <cstdio>
-#include <string_view>
 
 namespace {
 
@@ -41,11 +40,7 @@ int main(int argc, char* argv[])
     QStringList files;
     for (const int i : arguments.files)
         files.push_back(QFile::decodeName(argv[i]));
-    QStringList data;
-    for (const int i : {arguments.data1, arguments.data2}) {
-        const std::string_view arg = i == 0 ? "" : i > 0 ? argv[i] : std::string_view(argv[-i]).substr(8);
-        data.push_back(QFile::decodeName(QByteArray(arg.data(), static_cast<qsizetype>(arg.size()))));
-    }
+    const QStringList data = {QFile::decodeName(arguments.data1.c_str()), QFile::decodeName(arguments.data2.c_str())};
     TApplication application(argc, argv);
     Application->Initialize();
     Application->CreateForm(Form1);

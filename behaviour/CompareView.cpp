@@ -115,11 +115,11 @@ const IndexEntry* CompareView::Entry(int side, std::size_t slot) const
     return table && slot < SlotCount ? &(*table)[slot] : nullptr;
 }
 
-std::string CompareView::RowText(int side, int row) const
+LineText CompareView::RowText(int side, int row) const
 {
     const std::size_t slot = SlotAt(row);
     const IndexEntry* entry = Entry(side, slot);
-    return entry ? std::string(ListingLine(slot, *entry)) : std::string();
+    return entry ? ListingLine(slot, *entry) : LineText();
 }
 
 std::optional<DifferenceKind> CompareView::KindAtRow(int row) const
@@ -149,18 +149,6 @@ std::optional<std::size_t> CompareView::SlotOfReportLine(std::size_t line) const
     if (!result_ || line >= result_->comparison.Count())
         return std::nullopt;
     return result_->comparison.differences[line].slot;
-}
-
-std::vector<std::string> CompareView::ReportLines() const
-{
-    std::vector<std::string> lines;
-    if (!result_)
-        return lines;
-    for (const SlotDifference& difference : result_->comparison.differences)
-        lines.emplace_back(ReportLine(difference));
-    if (lines.empty())
-        lines.emplace_back(NoDifferencesLine);
-    return lines;
 }
 
 bool CompareView::Next() { return Step(true); }

@@ -41,7 +41,8 @@ public:
     int RowCount(int side) const;
     std::size_t SlotAt(int row) const;
     std::optional<int> RowOf(std::size_t slot) const;
-    std::string RowText(int side, int row) const;
+    // Made in place, as the lists ask for every row they paint.
+    LineText RowText(int side, int row) const;
     std::optional<DifferenceKind> KindAtRow(int row) const;
 
     // Selection: one slot, in both lists at once.
@@ -51,7 +52,6 @@ public:
     // The report line of the selected slot, if it differs.
     std::optional<std::size_t> SelectedReportLine() const;
     std::optional<std::size_t> SlotOfReportLine(std::size_t line) const;
-    std::vector<std::string> ReportLines() const;
 
     // Stepping: false, with a message in the slot text, where there is nowhere to go.
     bool Next();

@@ -54,12 +54,10 @@ ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chose
 std::string ReportText(const CompareResult& result)
 {
     std::string text;
-    for (const SlotDifference& difference : result.comparison.differences) {
-        text += ReportLine(difference);
+    for (std::size_t line = 0; line < ReportLineCount(result.comparison); ++line) {
+        text += ReportLineAt(result.comparison, line);
         text += '\n';
     }
-    if (result.comparison.differences.empty())
-        text += std::string(NoDifferencesLine) + '\n';
     return text;
 }
 

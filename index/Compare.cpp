@@ -100,14 +100,23 @@ const ContentDifference* Comparison::ContentAt(std::size_t slot) const
     return found != content.end() && found->slot == slot ? &*found : nullptr;
 }
 
+std::size_t ReportLineCount(const Comparison& comparison) { return std::max<std::size_t>(comparison.Count(), 1); }
+
+LineText ReportLineAt(const Comparison& comparison, std::size_t line)
+{
+    if (comparison.differences.empty()) {
+        LineText text;
+        return text << NoDifferencesLine;
+    }
+    return ReportLine(comparison.differences[line]);
+}
+
 void WriteReport(ReportSink& report, const Comparison& comparison)
 {
     report.BeginUpdate();
     report.Clear();
-    for (const SlotDifference& difference : comparison.differences)
-        report.Add(ReportLine(difference));
-    if (comparison.differences.empty())
-        report.Add(NoDifferencesLine);
+    for (std::size_t line = 0; line < ReportLineCount(comparison); ++line)
+        report.Add(ReportLineAt(comparison, line));
     report.EndUpdate();
 }
 

@@ -87,6 +87,10 @@ Comparison CompareIndexStreams(const IndexStream& first, const IndexStream& seco
 // "Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0", ...
 LineText ReportLine(const SlotDifference& difference);
 
+// The report's lines: one per difference, or NoDifferencesLine alone.
+std::size_t ReportLineCount(const Comparison& comparison);
+LineText ReportLineAt(const Comparison& comparison, std::size_t line);
+
 // Clears the report and writes one line per difference, or NoDifferencesLine.
 void WriteReport(ReportSink& report, const Comparison& comparison);
 

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #ifndef _WIN32
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -16,50 +15,26 @@ namespace {
 
 std::string Named(const std::filesystem::path& file) { return "data file \"" + Utf8Text(FullPath(file)) + "\""; }
 
-// A plain file's size and modification time, or why the file is none.
-struct Status {
-    bool regular = false;
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;
-};
-
-Status StatusOf(const std::filesystem::path& file)
-{
-    std::error_code error;
-    const auto kind = std::filesystem::status(file, error);
-    if (error)
-        throw DataFileError("Cannot open " + Named(file) + ". " + error.message());
-    if (!std::filesystem::exists(kind))
-        throw DataFileError("Cannot open " + Named(file) + ". " + std::generic_category().message(ENOENT));
-    if (!std::filesystem::is_regular_file(kind))
-        throw DataFileError("Cannot use " + Named(file) + ". It is no plain file, and a data file is read at offsets.");
-    Status status{true, std::filesystem::file_size(file, error), 0};
-    status.modified =
-        static_cast<std::int64_t>(std::filesystem::last_write_time(file, error).time_since_epoch().count());
-    return status;
-}
-
 }  // namespace
 
 DataReader::DataReader(const std::filesystem::path& file)
     : path_(file)
+    , stamp_(StampOf(file))
 {
     // Looked at before it is opened: opening a pipe would wait for its writer.
-    const Status status = StatusOf(file);
+    if (stamp_.exists && !stamp_.regular)
+        throw DataFileError("Cannot use " + Named(file) + ". It is no plain file, and a data file is read at offsets.");
     try {
         file_ = OpenIndex(file);
-    } catch (const IndexFileError&) {
-        throw DataFileError("Cannot open " + Named(file) + ". " + std::generic_category().message(errno));
+    } catch (const FileOpenError& error) {
+        throw DataFileError("Cannot open " + Named(file) + ". " + error.Reason());
     }
-    size_ = status.size;
-    modified_ = status.modified;
     buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BlockBytes);
 }
 
 void DataReader::CheckUnchanged() const
 {
-    const Status now = StatusOf(path_);
-    if (now.size != size_ || now.modified != modified_)
+    if (StampOf(path_) != stamp_)
         throw DataFileError("The " + Named(path_) + " changed while it was read; compare again.");
 }
 
@@ -70,7 +45,7 @@ std::span<const unsigned char> DataReader::Read(std::uint64_t offset, std::size_
     // In order, a block at a time; out of order, only what is asked for.
     const bool inOrder = offset == lastEnd_ || offset == bufferStart_ + bufferLength_;
     const std::size_t wanted = static_cast<std::size_t>(
-        std::min<std::uint64_t>(inOrder ? BlockBytes : length, size_ - std::min(offset, size_)));
+        std::min<std::uint64_t>(inOrder ? BlockBytes : length, Size() - std::min<std::uint64_t>(offset, Size())));
     std::size_t got = 0;
     while (got < wanted) {
 #ifdef _WIN32

@@ -32,7 +32,9 @@ public:
     DataReader& operator=(const DataReader&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
-    std::uint64_t Size() const { return size_; }
+    std::uint64_t Size() const { return stamp_.size; }
+    // The file as it was before it was read.
+    const FileStamp& Stamp() const { return stamp_; }
     // The bytes from offset on, length of them (at most BlockBytes), inside the file's size.
     std::span<const unsigned char> Read(std::uint64_t offset, std::size_t length);
     // Throws a DataFileError if the file is not as it was when it was opened.
@@ -40,9 +42,8 @@ public:
 
 private:
     std::filesystem::path path_;
+    FileStamp stamp_;
     IndexFile file_;
-    std::uint64_t size_ = 0;
-    std::int64_t modified_ = 0;
     std::unique_ptr<unsigned char[]> buffer_;
     std::uint64_t bufferStart_ = 0;
     std::size_t bufferLength_ = 0;

@@ -77,6 +77,7 @@ FileHandle OpenShared(const std::filesystem::path& fileName)
 
 FileOpenError::FileOpenError(const std::filesystem::path& file, const std::string& reason)
     : IndexFileError(Message("open", file, reason))
+    , reason_(reason)
 {
 }
 
@@ -232,6 +233,34 @@ IndexFile OpenIndex(const std::filesystem::path& fileName)
 }
 
 std::string SourceName(const std::filesystem::path& fileName) { return Source(fileName); }
+
+FileStamp StampOf(const std::filesystem::path& file)
+{
+    FileStamp stamp;
+#ifdef _WIN32
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (error || !std::filesystem::exists(status))
+        return stamp;
+    stamp.exists = true;
+    stamp.regular = std::filesystem::is_regular_file(status);
+    if (!stamp.regular)
+        return stamp;
+    stamp.size = std::filesystem::file_size(file, error);
+    stamp.modified =
+        static_cast<std::int64_t>(std::filesystem::last_write_time(file, error).time_since_epoch().count());
+#else
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.regular = S_ISREG(status.st_mode);
+    stamp.size = static_cast<std::uintmax_t>(status.st_size);
+    stamp.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.identity = static_cast<std::uintmax_t>(status.st_ino);
+#endif
+    return stamp;
+}
 
 ReadTable ReadIndex(std::FILE* file, const std::string& source)
 {

@@ -4,6 +4,7 @@
 #include "Sinks.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,11 @@ public:
 class FileOpenError : public IndexFileError {
 public:
     FileOpenError(const std::filesystem::path& file, const std::string& reason);
+    // The system's reason alone, for a message that names the file otherwise.
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 // The file opened but reading it failed part way.
@@ -58,6 +64,19 @@ ReadTable ReadIndex(std::FILE* file, const std::string& source);
 // wholly hold reads as EmptyEntry. Returns how many whole records the file gave.
 // A file that cannot be opened or read leaves the table as it was.
 std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& table);
+
+// What a file looked like when it was read, so that a later change on disk can be told apart.
+struct FileStamp {
+    bool exists = false;
+    bool regular = false;  // a plain file; pipes and devices cannot be watched for changes
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;
+    std::uintmax_t identity = 0;  // the file's inode or index, so that a replaced file differs
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp StampOf(const std::filesystem::path& file);
 
 struct FileCloser {
     void operator()(std::FILE* file) const;

@@ -12,19 +12,6 @@
 
 namespace artidx {
 
-// What a file looked like when it was read, so that a later change on disk can be told apart.
-struct FileStamp {
-    bool exists = false;
-    bool regular = false;  // a plain file; pipes and devices cannot be watched for changes
-    std::uintmax_t size = 0;
-    std::int64_t modified = 0;
-    std::uintmax_t identity = 0;  // the file's inode or index, so that a replaced file differs
-
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-
-FileStamp StampOf(const std::filesystem::path& file);
-
 using SharedTable = std::shared_ptr<const IndexTable>;
 
 // One finished compare: both files' tables and what differs between them. Once made it never
@@ -48,7 +35,7 @@ struct CompareResult {
 using SharedResult = std::shared_ptr<const CompareResult>;
 
 // A compare that failed part way; the first table is there when only the second file failed,
-// and both when a data file failed (file 3 or 4).
+// and both when a data file failed (file 3).
 struct CompareFailure {
     int file = 1;
     std::string message;
@@ -76,7 +63,7 @@ struct DataPaths {
 };
 
 // Given data files, their bytes are compared as well, named by the phase "Comparing Data Files";
-// a data file that fails is failure 3 or 4.
+// a data file that fails is failure 3, its message naming which.
 SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesystem::path& file2,
                           const std::function<void(std::string_view phase)>& phase = {}, const DataPaths& data = {});
 

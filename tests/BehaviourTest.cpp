@@ -98,7 +98,7 @@ TEST_F(CompareViewTest, DifferencesOnlyMapsRowsToTheDifferingSlots)
     EXPECT_EQ(view.SelectedRow(), 1);
     EXPECT_EQ(view.RowOf(0x7FFE), 2);
     EXPECT_EQ(view.RowOf(5), std::nullopt);
-    EXPECT_EQ(view.RowText(2, 0), "Land: 0x1A(leer)");
+    EXPECT_EQ(std::string(view.RowText(2, 0)), "Land: 0x1A(leer)");
     EXPECT_EQ(view.KindAtRow(0), DifferenceKind::Existence);
     EXPECT_EQ(view.Caption(), "64");
     EXPECT_TRUE(view.SetDifferencesOnly(false));
@@ -133,9 +133,11 @@ TEST_F(CompareViewTest, GoToTakesTheFormsPeopleTypeAndLeavesDifferencesOnlyForAH
 
 TEST_F(CompareViewTest, ReportLinesAndSlotsLeadToEachOther)
 {
-    EXPECT_EQ(view.ReportLines(),
-              (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0",
-                                        "Art: Difference in SIZE :0x3FFE"}));
+    std::vector<std::string> lines;
+    for (std::size_t line = 0; line < ReportLineCount(view.Result()->comparison); ++line)
+        lines.emplace_back(ReportLineAt(view.Result()->comparison, line));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0",
+                                               "Art: Difference in SIZE :0x3FFE"}));
     EXPECT_EQ(view.SlotOfReportLine(1), 0x4000U);
     EXPECT_EQ(view.SlotOfReportLine(3), std::nullopt);
     view.Select(0x7FFE);

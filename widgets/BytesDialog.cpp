@@ -136,44 +136,38 @@ std::optional<std::uint64_t> BytesModel::FindDifference(std::optional<std::uint6
 {
     if (!sides_[0].reader || !sides_[1].reader)
         return std::nullopt;
+    artidx::DataReader& data1 = *sides_[0].reader;
+    artidx::DataReader& data2 = *sides_[1].reader;
     // Past the end of the shorter side, every byte differs.
     const std::uint64_t common = std::min(sides_[0].length, sides_[1].length);
-    constexpr std::uint64_t Chunk = std::uint64_t{64} * 1024;
-    std::vector<unsigned char> first(Chunk);
-    const auto differing = [&](std::uint64_t begin, std::uint64_t end) -> std::optional<std::uint64_t> {
-        const auto count = static_cast<std::size_t>(end - begin);
-        const auto bytes1 = sides_[0].reader->Read(sides_[0].position + begin, count);
-        std::copy(bytes1.begin(), bytes1.end(), first.begin());
-        const auto bytes2 = sides_[1].reader->Read(sides_[1].position + begin, count);
-        std::optional<std::uint64_t> found;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (first[i] != bytes2[i]) {
-                found = begin + i;
-                if (forward)
-                    break;
-            }
-        }
-        return found;
-    };
     try {
         if (forward) {
-            for (std::uint64_t begin = from ? *from + 1 : 0; begin < common; begin += Chunk) {
-                if (const auto found = differing(begin, std::min(common, begin + Chunk)))
-                    return found;
+            const std::uint64_t begin = from ? *from + 1 : 0;
+            if (begin < common) {
+                if (const auto found = artidx::CompareBytes(data1, sides_[0].position + begin, data2,
+                                                            sides_[1].position + begin, common - begin, false))
+                    return begin + found->firstDifference;
             }
-            const std::uint64_t after = from ? *from + 1 : 0;
-            return std::max(after, common) < length_ ? std::optional(std::max(after, common)) : std::nullopt;
+            const std::uint64_t next = std::max(begin, common);
+            return next < length_ ? std::optional(next) : std::nullopt;
         }
         std::uint64_t end = from ? *from : length_;
         if (end > common)
             return end - 1;
+        // Backwards a block at a time, each from its end.
         while (end > 0) {
-            const std::uint64_t begin = end > Chunk ? end - Chunk : 0;
-            if (const auto found = differing(begin, end))
-                return found;
+            const std::uint64_t begin = end > artidx::DataReader::BlockBytes ? end - artidx::DataReader::BlockBytes : 0;
+            const auto count = static_cast<std::size_t>(end - begin);
+            const auto bytes1 = data1.Read(sides_[0].position + begin, count);
+            const auto bytes2 = data2.Read(sides_[1].position + begin, count);
+            for (std::size_t i = count; i-- > 0;) {
+                if (bytes1[i] != bytes2[i])
+                    return begin + i;
+            }
             end = begin;
         }
     } catch (const artidx::DataFileError&) {
+        // A file that changed has no differing byte to show; the summary names the change.
     }
     return std::nullopt;
 }

@@ -137,7 +137,7 @@ int ReportLinesModel::rowCount(const QModelIndex& parent) const
     if (parent.isValid())
         return 0;
     if (result_)
-        return static_cast<int>(std::max<std::size_t>(result_->comparison.Count(), 1));
+        return static_cast<int>(artidx::ReportLineCount(result_->comparison));
     return static_cast<int>(lines_.ends.size());
 }
 
@@ -154,11 +154,8 @@ std::string ReportLinesModel::Line(int line) const
     if (line < 0 || line >= rowCount())
         return {};
     const auto i = static_cast<std::size_t>(line);
-    if (result_) {
-        const auto& differences = result_->comparison.differences;
-        return differences.empty() ? std::string(artidx::NoDifferencesLine)
-                                   : std::string(artidx::ReportLine(differences[i]));
-    }
+    if (result_)
+        return std::string(artidx::ReportLineAt(result_->comparison, i));
     const std::size_t begin = i == 0 ? 0 : lines_.ends[i - 1];
     return lines_.text.substr(begin, lines_.ends[i] - begin);
 }

@@ -172,7 +172,6 @@ public:
     void SetSummaryTexts(const std::vector<std::string>& texts);
     QString Summary() const { return summary_->text(); }
     QString ShownSummary() const { return summary_->Shown(); }
-    QString ShownSlotText() const { return slot_->Shown(); }
 
 private:
     FittingLabel* phase_;

@@ -16,8 +16,6 @@ public:
     // Watches these files from now on; those watched already stay watched throughout, so that
     // no change between two calls is missed.
     void Watch(const QStringList& files);
-    QStringList Files() const { return files_; }
-    void SetSettleTime(int milliseconds) { settle_.setInterval(milliseconds); }
 
 signals:
     // A watched file or its folder changed, and all has been quiet since.

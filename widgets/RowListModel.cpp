@@ -25,7 +25,7 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     // Formatted here, for the rows a view paints only.
-    case Qt::DisplayRole: return ToQString(row(index.row()));
+    case Qt::DisplayRole: return ToQString(view_->RowText(side_, index.row()));
     case Qt::ToolTipRole: {
         const std::string details = view_->Details(SlotAt(index.row()));
         return details.empty() ? QVariant() : QVariant(ToQString(details));
@@ -38,7 +38,10 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-std::string RowListModel::row(int r) const { return r >= 0 && r < rows_ ? view_->RowText(side_, r) : std::string(); }
+std::string RowListModel::row(int r) const
+{
+    return r >= 0 && r < rows_ ? std::string(view_->RowText(side_, r)) : std::string();
+}
 
 std::size_t RowListModel::SlotAt(int r) const { return view_->SlotAt(r); }
 
