@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "behaviour/Paths.h"
 #include "index/Loader.h"
 #include "widgets/Application.h"
 #include "widgets/BytesDialog.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -36,9 +38,12 @@ TForm1::TForm1(QWidget* parent)
     // A stored layout keeps sizes only; the window's place and its font in pixels are set here.
     move(232, 129);
     storedSize_ = size();
-    stored_ = {Edit1->geometry(),   Edit2->geometry(),     ListBox1->geometry(), ListBox2->geometry(),
-               Button1->geometry(), Overview1->geometry(), Memo1->geometry(),    StatusBar1->geometry(),
-               Data1->geometry(),   Data2->geometry()};
+    const auto box = [](const QWidget* widget) {
+        const QRect r = widget->geometry();
+        return artidx::Box{r.x(), r.y(), r.width(), r.height()};
+    };
+    stored_ = {box(Edit1),    box(Edit2),   box(Data1),     box(Data2), box(ListBox1),
+               box(ListBox2), box(Button1), box(Overview1), box(Memo1), box(StatusBar1)};
     // The data files' fields show only when asked for, so the window starts as it always has.
     Data1->hide();
     Data2->hide();
@@ -174,12 +179,8 @@ bool TForm1::DataBothNamed() const { return DataFieldsShown() && !Data1->text().
 
 artidx::DataPaths TForm1::DataNamed() const
 {
-    if (DataBothNamed())
-        return {Data1->Path(), Data2->Path()};
-    if (DataFieldsShown() && !(Data1->text().isEmpty() && Data2->text().isEmpty()))
-        throw std::runtime_error("Name both data files to compare the bytes of the slots, or hide their fields "
-                                 "(Ctrl+Shift+D) to compare the index files alone.");
-    return {};
+    return artidx::DataFilesNamed(DataFieldsShown(), Data1->text().toStdString(), Data2->text().toStdString(),
+                                  QDir::homePath().toStdString());
 }
 
 std::vector<std::filesystem::path> TForm1::FieldPaths() const
@@ -351,29 +352,21 @@ void TForm1::Anchor()
 {
     if (!storedSize_.isValid())
         return;
-    // Lists and report take the new height; the three columns share the new width as they
-    // share the stored one, and the button and the overview keep beside the fields.
-    const int dw = width() - storedSize_.width();
-    const int dh = height() - storedSize_.height();
-    const int widths = stored_[0].width() + stored_[1].width() + stored_[6].width();
-    // The data files' fields, when they show, push the lists down by a row.
-    const int dataRow = DataFieldsShown() ? stored_[8].height() + 3 : 0;
-    const int grow1 = dw * stored_[0].width() / widths;
-    const int grow2 = dw * stored_[1].width() / widths;
-    const int grow3 = dw - grow1 - grow2;
-    const auto place = [](QWidget* widget, const QRect& stored, int dx, int dwidth, int dheight, int dy = 0) {
-        widget->setGeometry(stored.x() + dx, stored.y() + dy, stored.width() + dwidth, stored.height() + dheight);
+    const artidx::FormBoxes boxes =
+        artidx::Anchored(stored_, storedSize_.width(), storedSize_.height(), width(), height(), DataFieldsShown());
+    const auto place = [](QWidget* widget, const artidx::Box& box) {
+        widget->setGeometry(box.x, box.y, box.width, box.height);
     };
-    place(Edit1, stored_[0], 0, grow1, 0);
-    place(Edit2, stored_[1], grow1, grow2, 0);
-    place(Data1, stored_[8], 0, grow1, 0);
-    place(Data2, stored_[9], grow1, grow2, 0);
-    place(ListBox1, stored_[2], 0, grow1, dh - dataRow, dataRow);
-    place(ListBox2, stored_[3], grow1, grow2, dh - dataRow, dataRow);
-    place(Button1, stored_[4], grow1 + grow2, 0, 0);
-    place(Overview1, stored_[5], grow1 + grow2, 0, dh);
-    place(Memo1, stored_[6], grow1 + grow2, grow3, dh);
-    place(StatusBar1, stored_[7], 0, dw, 0, dh);
+    place(Edit1, boxes.edit1);
+    place(Edit2, boxes.edit2);
+    place(Data1, boxes.data1);
+    place(Data2, boxes.data2);
+    place(ListBox1, boxes.listBox1);
+    place(ListBox2, boxes.listBox2);
+    place(Button1, boxes.button1);
+    place(Overview1, boxes.overview1);
+    place(Memo1, boxes.memo1);
+    place(StatusBar1, boxes.statusBar1);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

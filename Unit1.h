@@ -2,6 +2,7 @@
 
 #include "behaviour/CompareView.h"
 #include "behaviour/Export.h"
+#include "behaviour/Layout.h"
 #include "behaviour/Watch.h"
 #include "index/IndexTable.h"
 #include "ui_Unit1.h"
@@ -126,7 +127,7 @@ private:
     // from at any other.
     QSize storedSize_;
     bool shown_ = false;
-    std::array<QRect, 10> stored_;
+    artidx::FormBoxes stored_;
 };
 
 extern TForm1* Form1;

@@ -3,6 +3,7 @@
 #include "index/Loader.h"
 
 #include <cctype>
+#include <stdexcept>
 
 namespace artidx {
 
@@ -71,6 +72,16 @@ std::string PathTextAsMeant(std::string_view text, std::string_view home)
 std::filesystem::path AbsolutePath(std::string_view text, std::string_view home)
 {
     return FullPath(PathFromUtf8(PathTextAsMeant(text, home)));
+}
+
+DataPaths DataFilesNamed(bool shown, std::string_view text1, std::string_view text2, std::string_view home)
+{
+    if (!shown || (text1.empty() && text2.empty()))
+        return {};
+    if (text1.empty() || text2.empty())
+        throw std::runtime_error("Name both data files to compare the bytes of the slots, or hide their fields "
+                                 "(Ctrl+Shift+D) to compare the index files alone.");
+    return {PathFromUtf8(PathTextAsMeant(text1, home)), PathFromUtf8(PathTextAsMeant(text2, home))};
 }
 
 }  // namespace artidx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "index/Result.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,5 +14,9 @@ std::string PathTextAsMeant(std::string_view text, std::string_view home);
 
 // The absolute path that a field's text names, from the current folder; what is remembered.
 std::filesystem::path AbsolutePath(std::string_view text, std::string_view home);
+
+// The data files the fields name when they show: both, or neither; one alone is refused with
+// a std::runtime_error that says what to do.
+DataPaths DataFilesNamed(bool shown, std::string_view text1, std::string_view text2, std::string_view home);
 
 }  // namespace artidx

@@ -9,6 +9,10 @@
 
 namespace artidx {
 
+// How long the files must be quiet after a change before they are compared again, so that a
+// file being written is read once it is whole.
+inline constexpr int SettleMilliseconds = 300;
+
 enum class WatchAction : std::uint8_t {
     None,          // nothing changed
     CompareAgain,  // the fields still name the changed files: compare them again

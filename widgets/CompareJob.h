@@ -1,5 +1,6 @@
 #pragma once
 
+#include "behaviour/Runner.h"
 #include "index/Result.h"
 
 #include <QObject>
@@ -20,14 +21,13 @@ class CompareJob final : public QObject {
 
 public:
     explicit CompareJob(QObject* parent = nullptr);
-    ~CompareJob() override;
 
     // Starts comparing; a compare still running is abandoned and says nothing more.
     void Start(const std::filesystem::path& file1, const std::filesystem::path& file2,
                const artidx::DataPaths& data = {});
-    bool Running() const { return running_; }
+    bool Running() const { return runner_.Running(); }
     // Leaves the compare running behind: nothing more is heard of it.
-    void Abandon();
+    void Abandon() { runner_.Abandon(); }
 
 signals:
     // "Loading File 1", "Loading File 2", "Comparing Files", "Finished comparing".
@@ -36,9 +36,5 @@ signals:
     void Failed(const artidx::CompareFailure& failure);
 
 private:
-    struct Channel;
-
-    std::shared_ptr<Channel> channel_;
-    std::uint64_t run_ = 0;
-    bool running_ = false;
+    artidx::CompareRunner runner_;
 };

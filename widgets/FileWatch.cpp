@@ -1,12 +1,14 @@
 #include "FileWatch.h"
 
+#include "behaviour/Watch.h"
+
 #include <QFileInfo>
 
 FileWatch::FileWatch(QObject* parent)
     : QObject(parent)
 {
     settle_.setSingleShot(true);
-    settle_.setInterval(300);
+    settle_.setInterval(artidx::SettleMilliseconds);
     connect(&settle_, &QTimer::timeout, this, &FileWatch::Settled);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &FileWatch::Changed);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FileWatch::Changed);

@@ -1,0 +1,33 @@
+#pragma once
+// Where the window's controls go at any size: the stored layout's places, anchored so that
+// lists and report take new height and the three columns share new width as they share the
+// stored one.
+namespace artidx {
+
+struct Box {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+struct FormBoxes {
+    Box edit1;
+    Box edit2;
+    Box data1;
+    Box data2;
+    Box listBox1;
+    Box listBox2;
+    Box button1;
+    Box overview1;
+    Box memo1;
+    Box statusBar1;
+    friend bool operator==(const FormBoxes&, const FormBoxes&) = default;
+};
+
+// The places for a client area of width × height, from those stored for storedWidth ×
+// storedHeight; the data files' fields, when they show, push the lists down by a row.
+FormBoxes Anchored(const FormBoxes& stored, int storedWidth, int storedHeight, int width, int height, bool dataShown);
+
+}  // namespace artidx
