@@ -7,14 +7,14 @@
 # make release-windows: zip the Windows programs with the README and the licence
 SHELL := /bin/bash
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest \
-            libbenchmark-dev nlohmann-json3-dev git g++-mingw-w64-x86-64-posix wine64 \
+            libbenchmark-dev nlohmann-json3-dev git g++-mingw-w64-x86-64-posix wine64 xvfb xauth \
             clang-format clang-tidy dpkg-dev debhelper lintian desktop-file-utils appstream
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-SOURCES = $(shell find index behaviour cli widgets app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
-OURS := $(CURDIR)/(index|behaviour|cli|widgets|app|tests|bench|examples)/|$(CURDIR)/Unit1
+SOURCES = $(shell find index behaviour cli widgets win32 app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
+OURS := $(CURDIR)/(index|behaviour|cli|widgets|win32|app|tests|bench|examples)/|$(CURDIR)/Unit1
 
 .PHONY: deps build build-asan build-windows test test-windows release-windows check-format check-tidy package \
         check-package \
@@ -47,23 +47,30 @@ build-windows: deps
 	cmake --preset windows
 	cmake --build --preset windows
 
-# The wine prefix is made once, before tests start wine side by side.
+# The Windows window's tests need a display: all of them run on a virtual one, and the wine
+# prefix is made once on it, before tests start wine side by side.
 test-windows: build-windows
-	@if [ ! -f build-windows/wine/system.reg ]; then \
-	    $(WINE) /usr/lib/wine/wine64 wineboot --init 2>/dev/null; \
-	    $(WINE) /usr/lib/wine/wineserver -w; \
-	fi
-	ctest --preset windows --stop-on-failure
+	xvfb-run -a -s '-screen 0 1280x800x24' bash -c '\
+	    if [ ! -f build-windows/wine/system.reg ]; then \
+	        $(WINE) /usr/lib/wine/wine64 wineboot --init 2>/dev/null; \
+	        $(WINE) /usr/lib/wine/wineserver -w; \
+	    fi; \
+	    ctest --preset windows --stop-on-failure; status=$$?; \
+	    $(WINE) /usr/lib/wine/wineserver -k; exit $$status'
 
-# The Windows programs built so far, stripped, with the README and the licence, in one zip.
+# Both Windows programs, stripped, with the README and the licence, in one zip.
 VERSION = $(shell grep -m1 -o 'artidx-compare VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 RELEASE = artidx-compare-$(VERSION)-windows-x64.zip
 release-windows: build-windows
 	rm -rf build-windows/release && mkdir -p build-windows/release
-	x86_64-w64-mingw32-strip -o build-windows/release/artidx-diff.exe build-windows/bin/artidx-diff.exe
+	for program in artidx-compare artidx-diff; do \
+	    x86_64-w64-mingw32-strip -o build-windows/release/$$program.exe build-windows/bin/$$program.exe; done
 	cp README.md LICENSE build-windows/release/
-	cd build-windows/release && cmake -E tar cf ../$(RELEASE) --format=zip artidx-diff.exe README.md LICENSE
-	@cmake -E tar tf build-windows/$(RELEASE) | grep -qx LICENSE || { echo "The licence is missing from $(RELEASE)"; exit 1; }
+	cd build-windows/release && rm -f ../$(RELEASE) && \
+	    cmake -E tar cf ../$(RELEASE) --format=zip artidx-compare.exe artidx-diff.exe README.md LICENSE
+	@for file in artidx-compare.exe artidx-diff.exe README.md LICENSE; do \
+	    cmake -E tar tf build-windows/$(RELEASE) | grep -qx $$file || { echo "$$file is missing from $(RELEASE)"; exit 1; }; \
+	done
 	@echo "Windows release: build-windows/$(RELEASE)"
 
 check-format: deps

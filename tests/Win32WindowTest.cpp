@@ -1,0 +1,232 @@
+// The Windows window's wiring, driven through its messages as a user would act: what the
+// behaviour layer does is tested without any window.
+#include "Fixtures.h"
+#include "Form.h"
+#include "Text.h"
+#include "resource.h"
+
+#include <commctrl.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace artidx::test {
+namespace {
+
+constexpr IndexEntry Present{0x100, 0x40, 0};
+
+std::vector<IndexEntry> FirstFile()
+{
+    auto records = Records(SlotCount, Present);
+    records[3] = {8, 0x240, 0};
+    return records;
+}
+
+std::vector<IndexEntry> SecondFile()
+{
+    auto records = FirstFile();
+    records[0x1A].Position = -1;
+    records[0x4000].Size = 0x120;
+    return records;
+}
+
+std::wstring Text(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::string ItemText(HWND list, int row)
+{
+    std::wstring text(256, L'\0');
+    ListView_GetItemText(list, row, 0, text.data(), static_cast<int>(text.size()));
+    text.resize(wcslen(text.c_str()));
+    return Utf8(text);
+}
+
+std::string StatusText(HWND status, int part)
+{
+    std::wstring text(512, L'\0');
+    SendMessageW(status, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(wcslen(text.c_str()));
+    return Utf8(text);
+}
+
+int SelectedRow(HWND list) { return ListView_GetNextItem(list, -1, LVNI_SELECTED); }
+
+class Win32WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\artidx-compare");
+        WriteIndex(dir / "first.mul", FirstFile());
+        WriteIndex(dir / "second.mul", SecondFile());
+        form = std::make_unique<TForm1>(GetModuleHandleW(nullptr));
+        ShowWindow(form->Handle(), SW_SHOW);
+        Pump(std::chrono::milliseconds(50));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\artidx-compare");
+    }
+
+    void Pump(std::chrono::milliseconds time)
+    {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end && form->ProcessMessages(10)) {
+        }
+    }
+
+    // Names the files in the fields and presses the button, then waits for the compare to end.
+    void Compare(const std::string& first, const std::string& second)
+    {
+        SetWindowTextW(form->Edit1, (dir / first).wstring().c_str());
+        SetWindowTextW(form->Edit2, (dir / second).wstring().c_str());
+        SendMessageW(form->Button1, BM_CLICK, 0, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (form->Comparing() && std::chrono::steady_clock::now() < end)
+            form->ProcessMessages(10);
+        ASSERT_FALSE(form->Comparing()) << "the compare did not end";
+        Pump(std::chrono::milliseconds(20));
+    }
+
+    void Press(HWND to, WPARAM key)
+    {
+        PostMessageW(to, WM_KEYDOWN, key, 1);
+        PostMessageW(to, WM_KEYUP, key, 0xC0000001);
+        Pump(std::chrono::milliseconds(50));
+    }
+
+    TempDir dir;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Win32WindowTest, OpensAtTheStoredLayout)
+{
+    RECT client{};
+    GetClientRect(form->Handle(), &client);
+    EXPECT_EQ(client.right, 688);
+    EXPECT_EQ(client.bottom, 453);
+    EXPECT_EQ(Text(form->Handle()), L"Form1");
+    EXPECT_EQ(Text(form->Button1), L"Start Compare");
+    EXPECT_EQ(Text(form->Edit1), L"c:\\Program Files\\Velmaran 2D\\ArtIdx.Mul");
+    const auto place = [this](HWND control) {
+        RECT box{};
+        GetWindowRect(control, &box);
+        MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&box), 2);
+        return std::to_string(box.left) + "," + std::to_string(box.top) + " " + std::to_string(box.right - box.left)
+               + "x" + std::to_string(box.bottom - box.top);
+    };
+    EXPECT_EQ(place(form->Edit1), "16,16 185x21");
+    EXPECT_EQ(place(form->ListBox2), "216,40 161x385");
+    EXPECT_EQ(place(form->Overview1), "384,48 83x377");
+    EXPECT_EQ(place(form->Memo1), "480,16 201x409");
+    EXPECT_EQ(place(form->StatusBar1), "0,434 688x19");
+    EXPECT_FALSE(IsWindowVisible(form->Data1));
+}
+
+TEST_F(Win32WindowTest, CompareFillsTheListsAndTheReport)
+{
+    Compare("first.mul", "second.mul");
+
+    EXPECT_EQ(ListView_GetItemCount(form->ListBox1), static_cast<int>(SlotCount));
+    EXPECT_EQ(ListView_GetItemCount(form->ListBox2), static_cast<int>(SlotCount));
+    EXPECT_EQ(ItemText(form->ListBox1, 0x1A), "Land: 0x1A(S:0x40)");
+    EXPECT_EQ(ItemText(form->ListBox2, 0x1A), "Land: 0x1A(leer)");
+    ASSERT_EQ(ListView_GetItemCount(form->Memo1), 2);
+    EXPECT_EQ(ItemText(form->Memo1, 0), "Land: Difference in existance :0x1A");
+    EXPECT_EQ(ItemText(form->Memo1, 1), "Art: Difference in SIZE :0x0");
+    EXPECT_EQ(StatusText(form->StatusBar1, 0), "Finished comparing");
+    EXPECT_NE(StatusText(form->StatusBar1, 2).find("2 slots differ"), std::string::npos)
+        << StatusText(form->StatusBar1, 2);
+}
+
+TEST_F(Win32WindowTest, SelectingARowLinksTheListsAndShowsItsSizeInTheCaption)
+{
+    Compare("first.mul", "second.mul");
+    ListView_SetItemState(form->ListBox1, 3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Pump(std::chrono::milliseconds(20));
+
+    EXPECT_EQ(Text(form->Handle()), L"576");
+    EXPECT_EQ(SelectedRow(form->ListBox2), 3);
+    EXPECT_EQ(form->View().Selected(), std::optional<std::size_t>(3));
+
+    // A report line selects its slot in both lists.
+    ListView_SetItemState(form->Memo1, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Pump(std::chrono::milliseconds(20));
+    EXPECT_EQ(SelectedRow(form->ListBox1), 0x4000);
+    EXPECT_EQ(SelectedRow(form->ListBox2), 0x4000);
+    EXPECT_EQ(Text(form->Handle()), L"64");
+}
+
+TEST_F(Win32WindowTest, F7StepsToTheNextDifference)
+{
+    Compare("first.mul", "second.mul");
+    SetFocus(form->ListBox1);
+
+    Press(form->ListBox1, VK_F7);
+    EXPECT_EQ(SelectedRow(form->ListBox1), 0x1A);
+    EXPECT_EQ(SelectedRow(form->ListBox2), 0x1A);
+    EXPECT_EQ(SelectedRow(form->Memo1), 0);
+    EXPECT_EQ(Text(form->Handle()), L"64");
+
+    Press(form->ListBox1, VK_F7);
+    EXPECT_EQ(SelectedRow(form->ListBox1), 0x4000);
+    EXPECT_EQ(SelectedRow(form->Memo1), 1);
+    EXPECT_NE(StatusText(form->StatusBar1, 1).find("2 of 2"), std::string::npos) << StatusText(form->StatusBar1, 1);
+}
+
+TEST_F(Win32WindowTest, MissingFileShowsAnErrorBoxAndTheWindowStaysUsable)
+{
+    // The error box is modal: a second thread reads it and closes it, as a user would.
+    std::atomic<bool> done = false;
+    std::wstring said;
+    const DWORD thread = GetCurrentThreadId();
+    std::thread user([&] {
+        while (!done) {
+            HWND box = nullptr;
+            EnumThreadWindows(
+                thread,
+                [](HWND window, LPARAM found) {
+                    wchar_t type[16] = {};
+                    GetClassNameW(window, type, 16);
+                    if (std::wstring(type) != L"#32770" || !IsWindowVisible(window))
+                        return TRUE;
+                    *reinterpret_cast<HWND*>(found) = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&box));
+            if (box != nullptr) {
+                said = Text(GetDlgItem(box, 0xFFFF));
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    Compare("missing.mul", "second.mul");
+    Pump(std::chrono::milliseconds(200));
+    done = true;
+    user.join();
+
+    const std::wstring full = (dir / "missing.mul").wstring();
+    EXPECT_EQ(said, L"Cannot open file \"" + full + L"\". No such file or directory");
+    EXPECT_EQ(ListView_GetItemCount(form->ListBox1), 0);
+    EXPECT_EQ(ListView_GetItemCount(form->Memo1), 0);
+    EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+
+    Compare("first.mul", "second.mul");
+    EXPECT_EQ(ListView_GetItemCount(form->Memo1), 2) << "the window stays usable";
+}
+
+}  // namespace
+}  // namespace artidx::test

@@ -1,0 +1,1221 @@
+#include "Form.h"
+
+#include "StoredLayout.h"
+#include "Text.h"
+#include "behaviour/Colours.h"
+#include "behaviour/Export.h"
+#include "behaviour/Layout.h"
+#include "behaviour/Paths.h"
+#include "index/Loader.h"
+#include "resource.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+constexpr const wchar_t* FormClass = L"TForm1";
+constexpr const wchar_t* OverviewClass = L"TOverview";
+constexpr const wchar_t* ErrorTitle = L"artidx-compare";
+// A call from the compare's thread, queued to the window's; lParam owns a std::function<void()>.
+constexpr UINT WM_RUN_CALL = WM_APP + 1;
+constexpr UINT_PTR SettleTimer = 1;
+constexpr int MinimumWidth = 480;
+constexpr int MinimumHeight = 300;
+
+COLORREF ToColorRef(const artidx::Rgb& colour) { return RGB(colour.red, colour.green, colour.blue); }
+artidx::Rgb ToRgb(COLORREF colour) { return {GetRValue(colour), GetGValue(colour), GetBValue(colour)}; }
+
+// Every painted row asks; the answer changes only with the system's colours.
+const artidx::MarkColours& Marks()
+{
+    static COLORREF base = CLR_INVALID;
+    static COLORREF highlight = CLR_INVALID;
+    static artidx::MarkColours marks;
+    const COLORREF nowBase = GetSysColor(COLOR_WINDOW);
+    const COLORREF nowHighlight = GetSysColor(COLOR_HIGHLIGHT);
+    if (nowBase != base || nowHighlight != highlight) {
+        marks = artidx::MarkColoursFor(ToRgb(nowBase), ToRgb(nowHighlight));
+        base = nowBase;
+        highlight = nowHighlight;
+    }
+    return marks;
+}
+
+std::string Home()
+{
+    const wchar_t* home = _wgetenv(L"USERPROFILE");
+    return home != nullptr ? Utf8(home) : std::string();
+}
+
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Copies text into a control's buffer, cut to fit.
+void CopyInto(std::string_view text, wchar_t* buffer, int size)
+{
+    if (buffer == nullptr || size <= 0)
+        return;
+    const std::wstring wide = Wide(text);
+    const std::size_t count = std::min(wide.size(), static_cast<std::size_t>(size - 1));
+    std::copy_n(wide.begin(), count, buffer);
+    buffer[count] = L'\0';
+}
+
+void SetClipboardText(HWND owner, const std::wstring& text)
+{
+    if (!OpenClipboard(owner))
+        return;
+    EmptyClipboard();
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+        auto* chars = static_cast<wchar_t*>(GlobalLock(memory));
+        std::copy(text.c_str(), text.c_str() + text.size() + 1, chars);
+        GlobalUnlock(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+}
+
+void SelectRow(HWND list, int row)
+{
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (row >= 0 && row < ListView_GetItemCount(list)) {
+        ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_EnsureVisible(list, row, FALSE);
+    }
+}
+
+int RowHeight(HWND list)
+{
+    RECT row{};
+    if (ListView_GetItemCount(list) == 0 || !ListView_GetItemRect(list, 0, &row, LVIR_BOUNDS))
+        return 1;
+    return std::max(1, static_cast<int>(row.bottom - row.top));
+}
+
+}  // namespace
+
+TForm1::TForm1(HINSTANCE instance)
+    : runner_(
+        [this](std::function<void()> call) {
+            auto* queued = new std::function<void()>(std::move(call));
+            if (!PostMessageW(handle_, WM_RUN_CALL, 0, reinterpret_cast<LPARAM>(queued)))
+                delete queued;
+        },
+        {
+            .phase = [this](const std::string& text) { SetPhaseText(text); },
+            .finished = [this](const artidx::SharedResult& result) { Finished(result); },
+            .failed = [this](const artidx::CompareFailure& failure) { Failed(failure); },
+        })
+{
+    static const bool registered = [instance] {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+        WNDCLASSEXW form{};
+        form.cbSize = sizeof form;
+        form.lpfnWndProc = WindowProc;
+        form.hInstance = instance;
+        form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP));
+        form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        form.lpszClassName = FormClass;
+        RegisterClassExW(&form);
+        WNDCLASSEXW overview{};
+        overview.cbSize = sizeof overview;
+        overview.style = CS_HREDRAW | CS_VREDRAW;
+        overview.lpfnWndProc = OverviewProc;
+        overview.hInstance = instance;
+        overview.hCursor = LoadCursorW(nullptr, IDC_HAND);
+        overview.lpszClassName = OverviewClass;
+        RegisterClassExW(&overview);
+        return true;
+    }();
+    (void)registered;
+
+    constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    handle_ = CreateWindowExW(WS_EX_ACCEPTFILES, FormClass, StoredCaption, style, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    if (handle_ == nullptr)
+        throw std::runtime_error("The window could not be created.");
+    dpi_ = GetDpiForWindow(handle_);
+    CreateControls();
+    ApplyDpi(dpi_);
+    // The stored layout's client area, at this screen's scale; the window's place is the frame's.
+    RECT outer{0, 0, Scaled(StoredWidth), Scaled(StoredHeight)};
+    AdjustWindowRectExForDpi(&outer, style, FALSE, WS_EX_ACCEPTFILES, dpi_);
+    SetWindowPos(handle_, nullptr, 232, 129, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    Anchor();
+
+    const std::array<ACCEL, 13> keys{{
+        {FVIRTKEY, VK_F7, ID_NEXT},
+        {FVIRTKEY | FSHIFT, VK_F7, ID_PREVIOUS},
+        {FVIRTKEY | FALT, VK_DOWN, ID_NEXT},
+        {FVIRTKEY | FALT, VK_UP, ID_PREVIOUS},
+        {FVIRTKEY | FCONTROL, 'G', ID_GOTO},
+        {FVIRTKEY, VK_F5, ID_COMPARE},
+        {FVIRTKEY | FCONTROL, 'D', ID_DIFFERENCES_ONLY},
+        {FVIRTKEY | FCONTROL, 'S', ID_SAVE},
+        {FVIRTKEY | FCONTROL | FSHIFT, 'X', ID_SWAP},
+        {FVIRTKEY | FCONTROL | FSHIFT, 'D', ID_DATA},
+        {FVIRTKEY | FCONTROL, 'C', ID_COPY},
+        {FVIRTKEY | FCONTROL, 'A', ID_SELECT_ALL},
+        {FVIRTKEY, VK_F4, ID_BROWSE},
+    }};
+    accelerators_ = CreateAcceleratorTableW(const_cast<ACCEL*>(keys.data()), static_cast<int>(keys.size()));
+}
+
+TForm1::~TForm1()
+{
+    runner_.Abandon();
+    if (IsWindow(handle_))
+        DestroyWindow(handle_);
+    CloseWatches();
+    if (accelerators_ != nullptr)
+        DestroyAcceleratorTable(accelerators_);
+    if (font_ != nullptr)
+        DeleteObject(font_);
+}
+
+void TForm1::CreateControls()
+{
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+    // Above the dialog commands (IDOK is 1), so that a control's notices are never taken for them.
+    int id = 1000;
+    const auto make = [&](DWORD extended, const wchar_t* type, const wchar_t* text, DWORD style) {
+        HWND control = CreateWindowExW(extended, type, text, WS_CHILD | style, 0, 0, 0, 0, handle_,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, this);
+        SetWindowSubclass(control, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        return control;
+    };
+    // Made in the order Tab takes: the fields, the button, the lists, the report.
+    constexpr DWORD field = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | WS_CLIPCHILDREN;
+    Edit1 = make(WS_EX_CLIENTEDGE, L"EDIT", StoredEdit1Text, field);
+    Edit2 = make(WS_EX_CLIENTEDGE, L"EDIT", StoredEdit2Text, field);
+    // The data files' fields show only when asked for, so the window starts as it always has.
+    Data1 = make(WS_EX_CLIENTEDGE, L"EDIT", L"", field & ~WS_VISIBLE);
+    Data2 = make(WS_EX_CLIENTEDGE, L"EDIT", L"", field & ~WS_VISIBLE);
+    Button1 = CreateWindowExW(0, L"BUTTON", StoredButton1Text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0,
+                              0, 0, handle_, reinterpret_cast<HMENU>(ID_COMPARE), instance, nullptr);
+    constexpr DWORD list =
+        WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS;
+    ListBox1 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Slots of the first file", list | LVS_SINGLESEL);
+    ListBox2 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Slots of the second file", list | LVS_SINGLESEL);
+    Overview1 = CreateWindowExW(0, OverviewClass, L"Overview", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, handle_, nullptr,
+                                instance, this);
+    Memo1 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Difference report", list);
+    StatusBar1 = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
+                                 WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER
+                                     | SBARS_SIZEGRIP | SBARS_TOOLTIPS,
+                                 0, 0, 0, 0, handle_, nullptr, instance, nullptr);
+
+    for (HWND view : {ListBox1, ListBox2, Memo1}) {
+        ListView_SetExtendedListViewStyle(view, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
+        LVCOLUMNW column{};
+        column.mask = LVCF_WIDTH;
+        column.cx = 100;
+        ListView_InsertColumn(view, 0, &column);
+    }
+    for (HWND path : {Edit1, Edit2, Data1, Data2}) {
+        SHAutoComplete(path, SHACF_FILESYSTEM | SHACF_AUTOSUGGEST_FORCE_ON | SHACF_AUTOAPPEND_FORCE_OFF);
+        // A browse button inside each field, so that the stored layout keeps its places.
+        CreateWindowExW(0, L"BUTTON", L"…", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0, path,
+                        reinterpret_cast<HMENU>(ID_BROWSE), instance, nullptr);
+    }
+    SendMessageW(Data1, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Data file of the first index"));
+    SendMessageW(Data2, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Data file of the second index"));
+}
+
+void TForm1::ApplyDpi(UINT dpi)
+{
+    dpi_ = dpi;
+    // The original's MS Sans Serif at 8 points, in its TrueType form, which scales without blur.
+    HFONT font = CreateFontW(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Microsoft Sans Serif");
+    for (HWND control : {Edit1, Edit2, Data1, Data2, Button1, ListBox1, ListBox2, Memo1, StatusBar1})
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    for (HWND path : {Edit1, Edit2, Data1, Data2}) {
+        HWND browse = GetDlgItem(path, ID_BROWSE);
+        SendMessageW(browse, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        SendMessageW(path, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, Scaled(18)));
+    }
+    if (font_ != nullptr)
+        DeleteObject(font_);
+    font_ = font;
+}
+
+void TForm1::Anchor()
+{
+    RECT client{};
+    GetClientRect(handle_, &client);
+    const int width = MulDiv(client.right, 96, static_cast<int>(dpi_));
+    const int height = MulDiv(client.bottom, 96, static_cast<int>(dpi_));
+    const artidx::FormBoxes boxes =
+        artidx::Anchored(StoredBoxes, StoredWidth, StoredHeight, width, height, DataFieldsShown());
+    HDWP places = BeginDeferWindowPos(10);
+    const auto place = [&](HWND control, const artidx::Box& box) {
+        places = DeferWindowPos(places, control, nullptr, Scaled(box.x), Scaled(box.y), Scaled(box.width),
+                                Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    place(Edit1, boxes.edit1);
+    place(Edit2, boxes.edit2);
+    place(Data1, boxes.data1);
+    place(Data2, boxes.data2);
+    place(ListBox1, boxes.listBox1);
+    place(ListBox2, boxes.listBox2);
+    place(Button1, boxes.button1);
+    place(Overview1, boxes.overview1);
+    place(Memo1, boxes.memo1);
+    place(StatusBar1, boxes.statusBar1);
+    EndDeferWindowPos(places);
+    SizeColumns();
+    LayoutStatus();
+    SyncScroll(ListBox1);
+}
+
+void TForm1::SizeColumns()
+{
+    for (HWND list : {ListBox1, ListBox2}) {
+        RECT client{};
+        GetClientRect(list, &client);
+        ListView_SetColumnWidth(list, 0, client.right);
+    }
+    // The report's lines are never wrapped: its column is as wide as its widest line.
+    RECT client{};
+    GetClientRect(Memo1, &client);
+    int widest = client.right;
+    if (const artidx::SharedResult& result = view_.Result()) {
+        const std::size_t lines = artidx::ReportLineCount(result->comparison);
+        std::size_t longest = 0;
+        std::size_t longestLine = 0;
+        for (std::size_t line = 0; line < lines; ++line) {
+            const std::size_t size = std::string_view(artidx::ReportLineAt(result->comparison, line)).size();
+            if (size > longest) {
+                longest = size;
+                longestLine = line;
+            }
+        }
+        if (lines > 0) {
+            const std::wstring text = Wide(artidx::ReportLineAt(result->comparison, longestLine));
+            HDC dc = GetDC(Memo1);
+            HGDIOBJ old = SelectObject(dc, font_);
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            SelectObject(dc, old);
+            ReleaseDC(Memo1, dc);
+            widest = std::max(widest, static_cast<int>(extent.cx) + Scaled(16));
+        }
+    }
+    ListView_SetColumnWidth(Memo1, 0, widest);
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        form->handle_ = window;
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY)
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (form == nullptr || message == WM_NCCREATE || message == WM_NCDESTROY)
+        return DefWindowProcW(window, message, wParam, lParam);
+    try {
+        return form->Handle(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        form->ErrorBox(error.what());
+        return 0;
+    }
+}
+
+LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE: Anchor(); return 0;
+    case WM_GETMINMAXINFO: {
+        RECT outer{0, 0, Scaled(MinimumWidth), Scaled(MinimumHeight)};
+        AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE)), FALSE,
+                                 static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE)), dpi_);
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize = {outer.right - outer.left, outer.bottom - outer.top};
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        ApplyDpi(HIWORD(wParam));
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(handle_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        Anchor();
+        return 0;
+    }
+    case WM_COMMAND:
+        // Only menus, keys and pressed buttons command; a control's other notices do not.
+        if (HIWORD(wParam) > 1)
+            return 0;
+        // Enter in a field asks the window for its default command.
+        if (LOWORD(wParam) == IDOK) {
+            const HWND focus = GetFocus();
+            if (focus == Edit1 || focus == Edit2 || focus == Data1 || focus == Data2)
+                StartCompare();
+            return 0;
+        }
+        Command(LOWORD(wParam));
+        return 0;
+    case WM_NOTIFY: return Notify(reinterpret_cast<NMHDR*>(lParam));
+    case WM_CONTEXTMENU:
+        ContextMenu(reinterpret_cast<HWND>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_DROPFILES: DropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_TIMER:
+        if (wParam == SettleTimer) {
+            KillTimer(handle_, SettleTimer);
+            CheckWatched();
+        }
+        return 0;
+    case WM_RUN_CALL: {
+        const std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
+        (*call)();
+        return 0;
+    }
+    case WM_SHOWWINDOW:
+        if (wParam != FALSE && !std::exchange(shown_, true))
+            SetFocus(Edit1);
+        break;
+    case WM_CLOSE: {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        if (GetWindowPlacement(handle_, &placement))
+            settings_.RememberPlacement(placement);
+        // A read that waits for a pipe's writer must not outlast the window's wish to close.
+        runner_.Abandon();
+        DestroyWindow(handle_);
+        return 0;
+    }
+    case WM_DESTROY: CloseWatches(); return 0;
+    default: break;
+    }
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TForm1::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                     DWORD_PTR form)
+{
+    try {
+        return reinterpret_cast<TForm1*>(form)->ControlMessage(window, message, wParam, lParam);
+    } catch (const std::exception& error) {
+        reinterpret_cast<TForm1*>(form)->ErrorBox(error.what());
+        return 0;
+    }
+}
+
+LRESULT TForm1::ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(control, ControlProc, 0);
+    const bool list = control == ListBox1 || control == ListBox2;
+    if (message == WM_COMMAND && LOWORD(wParam) == ID_BROWSE) {
+        Browse(control);
+        return 0;
+    }
+    const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
+    switch (message) {
+    case WM_SIZE:
+        if (HWND browse = GetDlgItem(control, ID_BROWSE)) {
+            RECT client{};
+            GetClientRect(control, &client);
+            const int width = Scaled(18);
+            SetWindowPos(browse, nullptr, client.right - width, 0, width, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        break;
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+        // Row r is the same slot in both lists, so they scroll as one.
+        if (list)
+            SyncScroll(control);
+        break;
+    default: break;
+    }
+    return result;
+}
+
+void TForm1::Command(int id)
+{
+    const HWND focus = GetFocus();
+    const bool field = focus == Edit1 || focus == Edit2 || focus == Data1 || focus == Data2;
+    switch (id) {
+    case ID_COMPARE: Button1Click(Button1); break;
+    case ID_NEXT: NextDifference(); break;
+    case ID_PREVIOUS: PreviousDifference(); break;
+    case ID_GOTO: GoToSlot(); break;
+    case ID_DIFFERENCES_ONLY: SetDifferencesOnly(!view_.DifferencesOnly()); break;
+    case ID_SWAP: SwapSides(); break;
+    case ID_SAVE: SaveReport(); break;
+    case ID_DATA: ShowDataFields(!DataFieldsShown()); break;
+    case ID_COPY:
+        if (field)
+            SendMessageW(focus, WM_COPY, 0, 0);
+        else
+            Copy();
+        break;
+    case ID_SELECT_ALL:
+        if (field)
+            SendMessageW(focus, EM_SETSEL, 0, -1);
+        else if (focus == Memo1)
+            ListView_SetItemState(Memo1, -1, LVIS_SELECTED, LVIS_SELECTED);
+        break;
+    case ID_COPY_DETAILS:
+        if (view_.Selected() && view_.Result())
+            SetClipboardText(handle_, Wide(view_.Details(*view_.Selected())));
+        break;
+    case ID_BROWSE:
+        if (field)
+            Browse(focus);
+        break;
+    default: break;
+    }
+}
+
+LRESULT TForm1::Notify(NMHDR* header)
+{
+    const HWND from = header->hwndFrom;
+    const bool list = from == ListBox1 || from == ListBox2;
+    if (!list && from != Memo1)
+        return 0;
+    switch (header->code) {
+    case LVN_GETDISPINFOW: {
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
+        if ((item.mask & LVIF_TEXT) == 0)
+            return 0;
+        if (list) {
+            CopyInto(view_.RowText(from == ListBox1 ? 1 : 2, item.iItem), item.pszText, item.cchTextMax);
+        } else if (const artidx::SharedResult& result = view_.Result()) {
+            CopyInto(artidx::ReportLineAt(result->comparison, static_cast<std::size_t>(item.iItem)), item.pszText,
+                     item.cchTextMax);
+        }
+        return 0;
+    }
+    case LVN_ITEMCHANGED: {
+        const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+        if (change->iItem < 0 || (change->uChanged & LVIF_STATE) == 0)
+            return 0;
+        const bool selected = (change->uNewState & LVIS_SELECTED) != 0 && (change->uOldState & LVIS_SELECTED) == 0;
+        const bool focused = (change->uNewState & LVIS_FOCUSED) != 0 && (change->uOldState & LVIS_FOCUSED) == 0;
+        if (from == ListBox1 && selected)
+            ListBox1Click(ListBox1);
+        if (list && selected)
+            SlotSelected(change->iItem);
+        if (from == Memo1 && focused)
+            ReportCursorMoved(change->iItem);
+        return 0;
+    }
+    case LVN_GETINFOTIPW: {
+        auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
+        std::optional<std::size_t> slot;
+        if (list && tip->iItem >= 0 && tip->iItem < view_.RowCount(1))
+            slot = view_.SlotAt(tip->iItem);
+        else if (from == Memo1 && tip->iItem >= 0)
+            slot = view_.SlotOfReportLine(static_cast<std::size_t>(tip->iItem));
+        if (slot)
+            CopyInto(view_.Details(*slot), tip->pszText, tip->cchTextMax);
+        return 0;
+    }
+    case NM_CUSTOMDRAW: return CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+    default: return 0;
+    }
+}
+
+LRESULT TForm1::CustomDraw(NMLVCUSTOMDRAW* draw)
+{
+    switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+        const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+        const artidx::MarkColours& marks = Marks();
+        if (draw->nmcd.hdr.hwndFrom == Memo1) {
+            if (view_.SelectedReportLine() == static_cast<std::size_t>(row)) {
+                draw->clrTextBk = ToColorRef(marks.line);
+                draw->clrText = ToColorRef(marks.lineText);
+            }
+            return CDRF_NEWFONT;
+        }
+        if (const auto kind = view_.KindAtRow(row)) {
+            const auto [back, text] = [&]() -> std::pair<artidx::Rgb, artidx::Rgb> {
+                switch (*kind) {
+                case artidx::DifferenceKind::Existence: return {marks.existence, marks.existenceText};
+                case artidx::DifferenceKind::Size: return {marks.size, marks.sizeText};
+                case artidx::DifferenceKind::Content: return {marks.content, marks.contentText};
+                case artidx::DifferenceKind::Outside: return {marks.outside, marks.outsideText};
+                }
+                return {marks.size, marks.sizeText};
+            }();
+            draw->clrTextBk = ToColorRef(back);
+            draw->clrText = ToColorRef(text);
+        }
+        return CDRF_NEWFONT;
+    }
+    default: return CDRF_DODEFAULT;
+    }
+}
+
+void TForm1::Button1Click(HWND /*Sender*/)
+{
+    automatic_ = false;
+    pendingNotice_.clear();
+    StartRun();
+}
+
+void TForm1::StartCompare() { Button1Click(Button1); }
+
+void TForm1::StartRun()
+{
+    const artidx::DataPaths data =
+        artidx::DataFilesNamed(DataFieldsShown(), FieldText(Data1), FieldText(Data2), Home());
+    SetPhaseText("Loading File 1");
+    runner_.Start(FieldPath(Edit1), FieldPath(Edit2), data);
+}
+
+std::string TForm1::FieldText(HWND field) const { return Utf8(WindowText(field)); }
+
+std::filesystem::path TForm1::FieldPath(HWND field) const
+{
+    return artidx::PathFromUtf8(artidx::PathTextAsMeant(FieldText(field), Home()));
+}
+
+std::vector<std::filesystem::path> TForm1::FieldPaths() const
+{
+    std::vector<std::filesystem::path> paths = {artidx::AbsolutePath(FieldText(Edit1), Home()),
+                                                artidx::AbsolutePath(FieldText(Edit2), Home())};
+    if (!artidx::DataFilesNamed(DataFieldsShown(), FieldText(Data1), FieldText(Data2), Home()).data1.empty()) {
+        paths.push_back(artidx::AbsolutePath(FieldText(Data1), Home()));
+        paths.push_back(artidx::AbsolutePath(FieldText(Data2), Home()));
+    }
+    return paths;
+}
+
+void TForm1::Finished(const artidx::SharedResult& result)
+{
+    view_.ShowResult(result);
+    Table1 = *result->table1;
+    Table2 = *result->table2;
+    RowsChanged();
+    SetSummaryTexts(view_.SummaryTexts());
+
+    const std::string unwatchable = watched_.Watch(*result);
+    WatchFolders();
+    settings_.RememberPaths(artidx::Utf8Text(result->path1), artidx::Utf8Text(result->path2));
+    settings_.RememberDataPaths(artidx::Utf8Text(result->data1), artidx::Utf8Text(result->data2));
+    for (const std::string& notice : {std::exchange(pendingNotice_, {}), unwatchable, settings_.TakeFailure()}) {
+        if (!notice.empty())
+            SetPhaseText(notice);
+    }
+    // A write while the files were read is seen here, so that no change is ever lost.
+    CheckWatched();
+}
+
+void TForm1::Failed(const artidx::CompareFailure& failure)
+{
+    view_.ShowFailure(failure);
+    if (failure.file >= 2 && failure.table1)
+        Table1 = *failure.table1;
+    if (failure.file >= 3 && failure.table2)
+        Table2 = *failure.table2;
+    RowsChanged();
+    SetSummaryTexts(view_.SummaryTexts());
+    pendingNotice_.clear();
+    if (automatic_)
+        SetPhaseText("Could not compare again: " + failure.message);
+    else
+        ErrorBox(failure.message);
+}
+
+void TForm1::CheckWatched()
+{
+    // A compare that is running checks once more when it ends.
+    if (runner_.Running() || !watched_.Active())
+        return;
+    std::vector<artidx::FileStamp> now;
+    for (const auto& path : watched_.Paths())
+        now.push_back(artidx::StampOf(path));
+    const artidx::WatchVerdict verdict = watched_.Check(FieldPaths(), now);
+    switch (verdict.action) {
+    case artidx::WatchAction::None: break;
+    case artidx::WatchAction::Notice: SetPhaseText(verdict.notice); break;
+    case artidx::WatchAction::CompareAgain:
+        automatic_ = true;
+        pendingNotice_ = verdict.notice;
+        try {
+            StartRun();
+        } catch (const std::exception& error) {
+            SetPhaseText(std::string("Could not compare again: ") + error.what());
+        }
+        break;
+    }
+}
+
+void TForm1::WatchFolders()
+{
+    CloseWatches();
+    std::set<std::filesystem::path> folders;
+    for (const auto& path : watched_.Paths())
+        folders.insert(path.parent_path());
+    for (const auto& folder : folders) {
+        // A folder's notice covers a file written, renamed over, or moved away and back.
+        HANDLE watch = FindFirstChangeNotificationW(folder.c_str(), FALSE,
+                                                    FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE
+                                                        | FILE_NOTIFY_CHANGE_LAST_WRITE);
+        if (watch != INVALID_HANDLE_VALUE)
+            watches_.push_back(watch);
+    }
+}
+
+void TForm1::CloseWatches()
+{
+    for (HANDLE watch : watches_)
+        FindCloseChangeNotification(watch);
+    watches_.clear();
+}
+
+bool TForm1::ProcessMessages(DWORD timeout)
+{
+    if (!IsWindow(handle_))
+        return false;
+    const auto count = static_cast<DWORD>(watches_.size());
+    const DWORD woke = MsgWaitForMultipleObjectsEx(count, watches_.data(), timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woke < WAIT_OBJECT_0 + count) {
+        const auto changed = watches_.begin() + static_cast<std::ptrdiff_t>(woke - WAIT_OBJECT_0);
+        if (!FindNextChangeNotification(*changed)) {
+            FindCloseChangeNotification(*changed);
+            watches_.erase(changed);
+        }
+        SetTimer(handle_, SettleTimer, artidx::SettleMilliseconds, nullptr);
+    }
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        if (IsWindow(handle_)
+            && (TranslateAcceleratorW(handle_, accelerators_, &message) || IsDialogMessageW(handle_, &message)))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return IsWindow(handle_) != FALSE;
+}
+
+void TForm1::OpenAtStart(const std::vector<std::string>& files, const std::string& data1, const std::string& data2)
+{
+    const std::array<std::string, 2> remembered = settings_.Paths();
+    const std::array<HWND, 2> fields = {Edit1, Edit2};
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (i < files.size())
+            SetWindowTextW(fields[i], Wide(files[i]).c_str());
+        else if (!remembered[i].empty())
+            SetWindowTextW(fields[i], Wide(remembered[i]).c_str());
+    }
+    // Data files given, or taken by the last compare, show their fields; none, and the window
+    // starts as it always has.
+    const bool given = !data1.empty() || !data2.empty();
+    const std::array<std::string, 2> data = given ? std::array<std::string, 2>{data1, data2} : settings_.DataPaths();
+    if (!data[0].empty() || !data[1].empty()) {
+        SetWindowTextW(Data1, Wide(data[0]).c_str());
+        SetWindowTextW(Data2, Wide(data[1]).c_str());
+        ShowDataFields(true);
+    }
+    if (files.size() >= 2)
+        PostMessageW(handle_, WM_COMMAND, ID_COMPARE, 0);
+}
+
+void TForm1::RestorePlace()
+{
+    std::optional<WINDOWPLACEMENT> placement = settings_.Placement();
+    if (!placement || MonitorFromRect(&placement->rcNormalPosition, MONITOR_DEFAULTTONULL) == nullptr)
+        return;
+    placement->showCmd = placement->showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_HIDE;
+    placement->flags = 0;
+    SetWindowPlacement(handle_, &*placement);
+    // Kept whole on the screen it is on, and never larger than that screen's work area.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT place{};
+    GetWindowRect(handle_, &place);
+    const RECT& work = monitor.rcWork;
+    const LONG width = std::min(place.right - place.left, work.right - work.left);
+    const LONG height = std::min(place.bottom - place.top, work.bottom - work.top);
+    const LONG left = std::clamp(place.left, work.left, work.right - width);
+    const LONG top = std::clamp(place.top, work.top, work.bottom - height);
+    SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::ShowDataFields(bool shown)
+{
+    ShowWindow(Data1, shown ? SW_SHOW : SW_HIDE);
+    ShowWindow(Data2, shown ? SW_SHOW : SW_HIDE);
+    Anchor();
+    if (shown && GetWindowTextLengthW(Data1) == 0)
+        SetFocus(Data1);
+}
+
+void TForm1::ListBox1Click(HWND /*Sender*/)
+{
+    const int row = ListView_GetNextItem(ListBox1, -1, LVNI_SELECTED);
+    if (row < 0 || row >= view_.RowCount(1))
+        return;
+    SetWindowTextW(handle_, std::to_wstring(Table1[view_.SlotAt(row)].Size).c_str());
+}
+
+void TForm1::RowsChanged()
+{
+    linking_ = true;
+    ListView_SetItemCountEx(ListBox1, view_.RowCount(1), LVSICF_NOSCROLL);
+    ListView_SetItemCountEx(ListBox2, view_.RowCount(2), LVSICF_NOSCROLL);
+    const artidx::SharedResult& result = view_.Result();
+    ListView_SetItemCountEx(Memo1, result ? static_cast<int>(artidx::ReportLineCount(result->comparison)) : 0,
+                            LVSICF_NOSCROLL);
+    linking_ = false;
+    SizeColumns();
+    lanesFor_ = -1;
+    InvalidateRect(Overview1, nullptr, FALSE);
+    ShowSelection();
+}
+
+void TForm1::ShowSelection()
+{
+    linking_ = true;
+    const int row = view_.SelectedRow().value_or(-1);
+    // The first list's own click handler shows the slot's size in the caption, as a click does.
+    SelectRow(ListBox1, row);
+    SelectRow(ListBox2, row);
+    const auto line = view_.SelectedReportLine();
+    if (line) {
+        SelectRow(Memo1, static_cast<int>(*line));
+    } else {
+        ListView_SetItemState(Memo1, -1, 0, LVIS_SELECTED);
+    }
+    InvalidateRect(Memo1, nullptr, FALSE);
+    SetSlotTexts(view_.SlotTexts());
+    linking_ = false;
+    SyncScroll(ListBox1);
+}
+
+void TForm1::SelectSlot(std::size_t slot)
+{
+    view_.Select(slot);
+    ShowSelection();
+}
+
+void TForm1::SlotSelected(int row)
+{
+    if (linking_ || row < 0 || row >= view_.RowCount(1))
+        return;
+    view_.Select(view_.SlotAt(row));
+    ShowSelection();
+}
+
+void TForm1::ReportCursorMoved(int line)
+{
+    if (linking_ || line < 0)
+        return;
+    if (const auto slot = view_.SlotOfReportLine(static_cast<std::size_t>(line)))
+        SelectSlot(*slot);
+}
+
+void TForm1::SyncScroll(HWND from)
+{
+    const HWND other = from == ListBox1 ? ListBox2 : ListBox1;
+    const int top = ListView_GetTopIndex(from);
+    const int otherTop = ListView_GetTopIndex(other);
+    if (top != otherTop)
+        ListView_Scroll(other, 0, (top - otherTop) * RowHeight(other));
+    InvalidateRect(Overview1, nullptr, FALSE);
+}
+
+void TForm1::NextDifference()
+{
+    view_.Next();
+    ShowSelection();
+}
+
+void TForm1::PreviousDifference()
+{
+    view_.Previous();
+    ShowSelection();
+}
+
+INT_PTR CALLBACK TForm1::GoToProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        return TRUE;
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (message != WM_COMMAND || form == nullptr)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDOK: {
+        HWND text = GetDlgItem(dialog, IDC_GOTO_TEXT);
+        if (const auto refused = form->view_.GoTo(Utf8(WindowText(text)))) {
+            // A bad entry keeps the dialog open and says why.
+            SetDlgItemTextW(dialog, IDC_GOTO_LABEL, Wide(*refused).c_str());
+            SendMessageW(text, EM_SETSEL, 0, -1);
+            SetFocus(text);
+            return TRUE;
+        }
+        EndDialog(dialog, IDOK);
+        return TRUE;
+    }
+    case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+    default: return FALSE;
+    }
+}
+
+void TForm1::GoToSlot()
+{
+    const bool differencesOnly = view_.DifferencesOnly();
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+    if (DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_GOTO), handle_, GoToProc, reinterpret_cast<LPARAM>(this))
+        != IDOK)
+        return;
+    if (differencesOnly != view_.DifferencesOnly())
+        RowsChanged();
+    else
+        ShowSelection();
+}
+
+void TForm1::SetDifferencesOnly(bool on)
+{
+    if (view_.SetDifferencesOnly(on))
+        RowsChanged();
+    if (const auto row = view_.SelectedRow())
+        ListView_EnsureVisible(ListBox1, *row, FALSE);
+    SyncScroll(ListBox1);
+}
+
+void TForm1::SwapSides()
+{
+    const std::wstring first = WindowText(Edit1);
+    SetWindowTextW(Edit1, WindowText(Edit2).c_str());
+    SetWindowTextW(Edit2, first.c_str());
+    StartCompare();
+}
+
+void TForm1::SaveReport()
+{
+    const artidx::SharedResult result = view_.Result();
+    if (!result) {
+        SetPhaseText("There is no report to save yet");
+        return;
+    }
+    std::array<wchar_t, 32768> file{};
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = handle_;
+    dialog.lpstrFilter = L"Text (*.txt)\0*.txt\0JSON (*.json)\0*.json\0CSV (*.csv)\0*.csv\0";
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = L"Save the report";
+    dialog.lpstrDefExt = L"txt";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!GetSaveFileNameW(&dialog))
+        return;
+    const std::filesystem::path path(file.data());
+    const artidx::ReportFormat chosen = dialog.nFilterIndex == 2   ? artidx::ReportFormat::Json
+                                        : dialog.nFilterIndex == 3 ? artidx::ReportFormat::Csv
+                                                                   : artidx::ReportFormat::Text;
+    try {
+        artidx::SaveReport(*result, path, artidx::FormatForFile(path, chosen));
+        SetPhaseText("Report saved as " + artidx::Utf8Text(path));
+    } catch (const artidx::SaveError& error) {
+        ErrorBox(error.what());
+    }
+}
+
+void TForm1::Browse(HWND field)
+{
+    std::array<wchar_t, 32768> file{};
+    const std::filesystem::path current = FieldPath(field);
+    std::error_code error;
+    const std::wstring folder =
+        std::filesystem::is_directory(current.parent_path(), error) ? current.parent_path().wstring() : L"";
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = handle_;
+    dialog.lpstrFilter = L"Art files (*.mul)\0*.mul\0All files (*.*)\0*.*\0";
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrTitle = field == Data1 || field == Data2 ? L"Choose an art data file" : L"Choose an art index file";
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!GetOpenFileNameW(&dialog))
+        return;
+    SetWindowTextW(field, file.data());
+    SetFocus(field);
+}
+
+void TForm1::Copy()
+{
+    const HWND focus = GetFocus();
+    const artidx::SharedResult& result = view_.Result();
+    if (focus == Memo1 && result) {
+        // The selected lines exactly, each ended as Windows ends lines.
+        std::wstring text;
+        for (int line = ListView_GetNextItem(Memo1, -1, LVNI_SELECTED); line >= 0;
+             line = ListView_GetNextItem(Memo1, line, LVNI_SELECTED)) {
+            text += Wide(artidx::ReportLineAt(result->comparison, static_cast<std::size_t>(line)));
+            text += L"\r\n";
+        }
+        if (!text.empty())
+            SetClipboardText(handle_, text);
+    } else if ((focus == ListBox1 || focus == ListBox2) && view_.Selected() && result) {
+        SetClipboardText(handle_, Wide(view_.Details(*view_.Selected())));
+    }
+}
+
+void TForm1::DropFiles(HDROP drop)
+{
+    std::vector<std::wstring> files(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0));
+    for (UINT i = 0; i < files.size(); ++i) {
+        files[i].resize(DragQueryFileW(drop, i, nullptr, 0) + 1);
+        files[i].resize(DragQueryFileW(drop, i, files[i].data(), static_cast<UINT>(files[i].size())));
+    }
+    POINT at{};
+    DragQueryPoint(drop, &at);
+    DragFinish(drop);
+    if (files.size() >= 2) {
+        SetWindowTextW(Edit1, files[0].c_str());
+        SetWindowTextW(Edit2, files[1].c_str());
+        StartCompare();
+        return;
+    }
+    if (files.empty())
+        return;
+    // One file dropped on a field, or on the list below it, sets that field.
+    const HWND on = ChildWindowFromPointEx(handle_, at, CWP_SKIPINVISIBLE);
+    const HWND field = on == ListBox1 ? Edit1 : on == ListBox2 ? Edit2 : on;
+    if (field == Edit1 || field == Edit2 || field == Data1 || field == Data2)
+        SetWindowTextW(field, files[0].c_str());
+}
+
+void TForm1::ContextMenu(HWND on, POINT at)
+{
+    if (on != ListBox1 && on != ListBox2 && on != Memo1)
+        return;
+    const bool byKeyboard = at.x == -1 && at.y == -1;
+    if (byKeyboard) {
+        RECT place{};
+        GetWindowRect(on, &place);
+        at = {place.left + Scaled(8), place.top + Scaled(8)};
+    } else {
+        LVHITTESTINFO hit{};
+        hit.pt = at;
+        ScreenToClient(on, &hit.pt);
+        const int row = ListView_HitTest(on, &hit);
+        if (row >= 0 && on != Memo1 && row < view_.RowCount(1))
+            SelectSlot(view_.SlotAt(row));
+        else if (row >= 0 && on == Memo1)
+            if (const auto slot = view_.SlotOfReportLine(static_cast<std::size_t>(row)))
+                SelectSlot(*slot);
+    }
+    HMENU menu = CreatePopupMenu();
+    if (on == Memo1) {
+        AppendMenuW(menu, MF_STRING, ID_COPY, L"&Copy\tCtrl+C");
+        AppendMenuW(menu, MF_STRING, ID_SELECT_ALL, L"Select &All\tCtrl+A");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    }
+    const auto flag = [](bool on) -> UINT { return on ? MF_CHECKED : MF_UNCHECKED; };
+    AppendMenuW(menu, MF_STRING | (view_.Selected() && view_.Result() ? MF_ENABLED : MF_GRAYED), ID_COPY_DETAILS,
+                L"Copy Slot &Details");
+    AppendMenuW(menu, MF_STRING | flag(view_.DifferencesOnly()), ID_DIFFERENCES_ONLY,
+                L"Show &Differences Only\tCtrl+D");
+    AppendMenuW(menu, MF_STRING, ID_SWAP, L"S&wap Sides\tCtrl+Shift+X");
+    AppendMenuW(menu, MF_STRING | flag(DataFieldsShown()), ID_DATA, L"Compare Data &Files\tCtrl+Shift+D");
+    AppendMenuW(menu, MF_STRING, ID_SAVE, L"&Save Report…\tCtrl+S");
+    SetFocus(on);
+    const int chosen =
+        static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, handle_, nullptr));
+    DestroyMenu(menu);
+    if (chosen != 0)
+        Command(chosen);
+}
+
+void TForm1::ErrorBox(const std::string& message)
+{
+    MessageBoxW(handle_, Wide(message).c_str(), ErrorTitle, MB_OK | MB_ICONERROR);
+}
+
+void TForm1::SetPhaseText(const std::string& text)
+{
+    phase_ = text;
+    LayoutStatus();
+}
+
+void TForm1::SetSlotTexts(std::vector<std::string> texts)
+{
+    slotTexts_ = std::move(texts);
+    LayoutStatus();
+}
+
+void TForm1::SetSummaryTexts(std::vector<std::string> texts)
+{
+    summaryTexts_ = std::move(texts);
+    LayoutStatus();
+}
+
+void TForm1::LayoutStatus()
+{
+    RECT client{};
+    GetClientRect(StatusBar1, &client);
+    HDC dc = GetDC(StatusBar1);
+    HGDIOBJ old = SelectObject(dc, font_);
+    const auto width = [dc](const std::wstring& text) {
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    const int padding = Scaled(12);
+    const int grip = Scaled(16);
+    // The phase takes the room its words need first; the others share the rest, 2 to 3.
+    const std::wstring phase = Wide(phase_);
+    const int phaseWidth = std::min<int>(phase.empty() ? 0 : width(phase) + padding, client.right / 2);
+    const int rest = std::max(0, static_cast<int>(client.right) - phaseWidth - grip);
+    const int slotWidth = rest * 2 / 5;
+    // The longest text that fits, dropping whole words; the shortest where none does.
+    const auto fitting = [&](const std::vector<std::string>& texts, int room) {
+        for (const std::string& text : texts) {
+            std::wstring wide = Wide(text);
+            if (width(wide) + padding <= room)
+                return wide;
+        }
+        return texts.empty() ? std::wstring() : Wide(texts.back());
+    };
+    const std::wstring slot = fitting(slotTexts_, slotWidth);
+    const std::wstring summary = fitting(summaryTexts_, rest - slotWidth);
+    SelectObject(dc, old);
+    ReleaseDC(StatusBar1, dc);
+    const std::array<int, 3> edges = {phaseWidth, phaseWidth + slotWidth, -1};
+    SendMessageW(StatusBar1, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+    SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(phase.c_str()));
+    SendMessageW(StatusBar1, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(slot.c_str()));
+    SendMessageW(StatusBar1, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(summary.c_str()));
+}
+
+LRESULT CALLBACK TForm1::OverviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    RECT strip{};
+    GetClientRect(window, &strip);
+    InflateRect(&strip, -1, -1);
+    switch (message) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(window, &paint);
+        RECT client{};
+        GetClientRect(window, &client);
+        // Painted aside and shown whole, so that scrolling never flickers.
+        HDC aside = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+        HGDIOBJ old = SelectObject(aside, bitmap);
+        form->PaintOverview(aside, client);
+        BitBlt(dc, 0, 0, client.right, client.bottom, aside, 0, 0, SRCCOPY);
+        SelectObject(aside, old);
+        DeleteObject(bitmap);
+        DeleteDC(aside);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        if (const auto slot = form->view_.DifferenceAtOverview(GET_Y_LPARAM(lParam) - strip.top,
+                                                               static_cast<int>(strip.bottom - strip.top)))
+            form->SelectSlot(*slot);
+        return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void TForm1::PaintOverview(HDC dc, const RECT& area)
+{
+    const auto fill = [dc](int left, int top, int width, int height, COLORREF colour) {
+        const RECT box{left, top, left + width, top + height};
+        SetBkColor(dc, colour);
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
+    };
+    fill(0, 0, area.right, area.bottom, GetSysColor(COLOR_WINDOW));
+    FrameRect(dc, &area, GetSysColorBrush(COLOR_BTNSHADOW));
+    RECT strip = area;
+    InflateRect(&strip, -1, -1);
+    const int height = strip.bottom - strip.top;
+    if (lanesFor_ != height) {
+        lanes_ = view_.Overview(height);
+        lanesFor_ = height;
+    }
+    // A lane for each kind of difference, so that every kind stays visible when all slots differ;
+    // the data files' two kinds share the third lane.
+    const artidx::MarkColours& marks = Marks();
+    const bool data = view_.Result() && view_.Result()->comparison.dataCompared;
+    const int lanes = data ? 3 : 2;
+    const int total = strip.right - strip.left;
+    const int width = total / lanes;
+    const std::array<std::tuple<std::uint8_t, int, int, artidx::Rgb>, 4> runs{{
+        {artidx::ExistenceMark, strip.left, width, marks.existence},
+        {artidx::SizeMark, strip.left + width, data ? width : total - width, marks.size},
+        {artidx::ContentMark, strip.left + 2 * width, total - 2 * width, marks.content},
+        {artidx::OutsideMark, strip.left + 2 * width, total - 2 * width, marks.outside},
+    }};
+    for (std::size_t run = 0; run < (data ? 4U : 2U); ++run) {
+        const auto& [bit, left, laneWidth, colour] = runs[run];
+        std::size_t y = 0;
+        while (y < lanes_.size()) {
+            if ((lanes_[y] & bit) == 0) {
+                ++y;
+                continue;
+            }
+            std::size_t end = y + 1;
+            while (end < lanes_.size() && (lanes_[end] & bit) != 0)
+                ++end;
+            // At least two pixels high, so that a lone difference still shows.
+            fill(left, strip.top + static_cast<int>(y), laneWidth, std::max<int>(2, static_cast<int>(end - y)),
+                 ToColorRef(colour));
+            y = end;
+        }
+    }
+    const int rows = view_.RowCount(1);
+    if (rows > 0 && height > 0) {
+        const int first = ListView_GetTopIndex(ListBox1);
+        const int count = ListView_GetCountPerPage(ListBox1);
+        const auto yOf = [&](int row) {
+            return strip.top + static_cast<int>(static_cast<long long>(row) * height / rows);
+        };
+        const int top = yOf(first);
+        const int bottom = std::max<int>(top + 3, yOf(std::min(rows, first + count)));
+        RECT frame{strip.left, top, strip.right, bottom};
+        FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
+}

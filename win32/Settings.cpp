@@ -1,0 +1,71 @@
+#include "Settings.h"
+
+#include "Text.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const wchar_t* Key = L"Software\\artidx-compare";
+
+}  // namespace
+
+std::string Settings::Text(const wchar_t* name) const
+{
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, Key, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
+        return {};
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    if (RegGetValueW(HKEY_CURRENT_USER, Key, name, RRF_RT_REG_SZ, nullptr, text.data(), &size) != ERROR_SUCCESS)
+        return {};
+    text.resize(wcsnlen(text.c_str(), text.size()));
+    return Utf8(text);
+}
+
+void Settings::Store(const wchar_t* name, DWORD type, const void* data, DWORD size)
+{
+    const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, Key, name, type, data, size);
+    if (status != ERROR_SUCCESS && failure_.empty())
+        failure_ = "The settings could not be saved (error " + std::to_string(status) + ")";
+}
+
+std::array<std::string, 2> Settings::Paths() const { return {Text(L"Path1"), Text(L"Path2")}; }
+
+std::array<std::string, 2> Settings::DataPaths() const { return {Text(L"Data1"), Text(L"Data2")}; }
+
+void Settings::RememberPaths(const std::string& path1, const std::string& path2)
+{
+    for (const auto& [name, path] : {std::pair{L"Path1", Wide(path1)}, std::pair{L"Path2", Wide(path2)}})
+        Store(name, REG_SZ, path.c_str(), static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+}
+
+void Settings::RememberDataPaths(const std::string& data1, const std::string& data2)
+{
+    for (const auto& [name, path] : {std::pair{L"Data1", Wide(data1)}, std::pair{L"Data2", Wide(data2)}})
+        Store(name, REG_SZ, path.c_str(), static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+}
+
+std::optional<WINDOWPLACEMENT> Settings::Placement() const
+{
+    WINDOWPLACEMENT placement{};
+    DWORD size = sizeof placement;
+    if (RegGetValueW(HKEY_CURRENT_USER, Key, L"Placement", RRF_RT_REG_BINARY, nullptr, &placement, &size)
+            != ERROR_SUCCESS
+        || size != sizeof placement)
+        return std::nullopt;
+    placement.length = sizeof placement;
+    return placement;
+}
+
+void Settings::RememberPlacement(const WINDOWPLACEMENT& placement)
+{
+    Store(L"Placement", REG_BINARY, &placement, sizeof placement);
+}
+
+std::string Settings::TakeFailure()
+{
+    if (failure_.empty() || failureSaid_)
+        return {};
+    failureSaid_ = true;
+    return failure_;
+}
