@@ -12,6 +12,7 @@
 
 #ifdef _WIN32
 #include <share.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -238,17 +239,30 @@ FileStamp StampOf(const std::filesystem::path& file)
 {
     FileStamp stamp;
 #ifdef _WIN32
-    std::error_code error;
-    const auto status = std::filesystem::status(file, error);
-    if (error || !std::filesystem::exists(status))
+    // Windows' own times, to 100 ns: the C runtime's are whole seconds, and a file written twice
+    // in one second would look unchanged.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) {
+        std::error_code error;
+        stamp.exists = std::filesystem::exists(std::filesystem::status(file, error));
         return stamp;
+    }
     stamp.exists = true;
-    stamp.regular = std::filesystem::is_regular_file(status);
+    stamp.regular = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
     if (!stamp.regular)
         return stamp;
-    stamp.size = std::filesystem::file_size(file, error);
-    stamp.modified =
-        static_cast<std::int64_t>(std::filesystem::last_write_time(file, error).time_since_epoch().count());
+    stamp.size = (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32)
+                                               | data.ftLastWriteTime.dwLowDateTime);
+    HANDLE handle = CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (GetFileInformationByHandle(handle, &information))
+            stamp.identity =
+                (static_cast<std::uintmax_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+        CloseHandle(handle);
+    }
 #else
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace artidx::test {
 namespace {
 
@@ -177,6 +180,23 @@ TEST_F(LoaderTest, RelativePathIsReportedInFull)
     }
     std::filesystem::current_path(saved);
     EXPECT_EQ(message, "Cannot open file \"" + Utf8Text(expected) + "\". No such file or directory");
+}
+
+// A file written again within the same second, at the same size, must still look changed.
+TEST(FileStampTest, RewriteWithinASecondChangesTheStamp)
+{
+    const TempDir dir;
+    const auto file = dir / "a.mul";
+    WriteFile(file, "first");
+    const FileStamp before = StampOf(file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    WriteFile(file, "again");
+    const FileStamp after = StampOf(file);
+
+    EXPECT_TRUE(before.exists && before.regular);
+    EXPECT_EQ(before.size, after.size);
+    EXPECT_NE(before, after);
+    EXPECT_FALSE(StampOf(dir / "missing.mul").exists);
 }
 
 }  // namespace

@@ -228,5 +228,32 @@ TEST_F(Win32WindowTest, MissingFileShowsAnErrorBoxAndTheWindowStaysUsable)
     EXPECT_EQ(ListView_GetItemCount(form->Memo1), 2) << "the window stays usable";
 }
 
+TEST_F(Win32WindowTest, EnterInAFieldCompares)
+{
+    SetWindowTextW(form->Edit1, (dir / "first.mul").wstring().c_str());
+    SetWindowTextW(form->Edit2, (dir / "second.mul").wstring().c_str());
+    SetFocus(form->Edit2);
+    Press(form->Edit2, VK_RETURN);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((form->Comparing() || ListView_GetItemCount(form->Memo1) == 0) && std::chrono::steady_clock::now() < end)
+        form->ProcessMessages(10);
+    EXPECT_EQ(ListView_GetItemCount(form->Memo1), 2);
+}
+
+TEST_F(Win32WindowTest, ChangeOnDiskComparesAgain)
+{
+    Compare("first.mul", "second.mul");
+    ASSERT_EQ(ListView_GetItemCount(form->Memo1), 2);
+
+    auto changed = SecondFile();
+    changed[5].Size = 1;
+    WriteIndex(dir / "second.mul", changed);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ListView_GetItemCount(form->Memo1) != 3 && std::chrono::steady_clock::now() < end)
+        form->ProcessMessages(10);
+    EXPECT_EQ(ListView_GetItemCount(form->Memo1), 3) << "the change was not compared";
+    EXPECT_EQ(ItemText(form->Memo1, 0), "Land: Difference in SIZE :0x5");
+}
+
 }  // namespace
 }  // namespace artidx::test
