@@ -92,9 +92,23 @@ void SetClipboardText(HWND owner, const std::wstring& text)
     CloseClipboard();
 }
 
+// Clears the rows selected one by one: a list of owner data told to clear all of its rows may
+// visit each of them.
+void ClearSelection(HWND list)
+{
+    for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(list, row, LVNI_SELECTED))
+        ListView_SetItemState(list, row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
 void SelectRow(HWND list, int row)
 {
-    ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (row >= 0 && row < ListView_GetItemCount(list)
+        && ListView_GetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED) == (LVIS_SELECTED | LVIS_FOCUSED)) {
+        ListView_EnsureVisible(list, row, FALSE);
+        return;
+    }
+    ClearSelection(list);
     if (row >= 0 && row < ListView_GetItemCount(list)) {
         ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         ListView_EnsureVisible(list, row, FALSE);
@@ -258,6 +272,7 @@ void TForm1::ApplyDpi(UINT dpi)
     if (font_ != nullptr)
         DeleteObject(font_);
     font_ = font;
+    MeasureReport();
 }
 
 void TForm1::Anchor()
@@ -296,33 +311,38 @@ void TForm1::SizeColumns()
         GetClientRect(list, &client);
         ListView_SetColumnWidth(list, 0, client.right);
     }
-    // The report's lines are never wrapped: its column is as wide as its widest line.
     RECT client{};
     GetClientRect(Memo1, &client);
-    int widest = client.right;
-    if (const artidx::SharedResult& result = view_.Result()) {
-        const std::size_t lines = artidx::ReportLineCount(result->comparison);
-        std::size_t longest = 0;
-        std::size_t longestLine = 0;
-        for (std::size_t line = 0; line < lines; ++line) {
-            const std::size_t size = std::string_view(artidx::ReportLineAt(result->comparison, line)).size();
-            if (size > longest) {
-                longest = size;
-                longestLine = line;
-            }
-        }
-        if (lines > 0) {
-            const std::wstring text = Wide(artidx::ReportLineAt(result->comparison, longestLine));
-            HDC dc = GetDC(Memo1);
-            HGDIOBJ old = SelectObject(dc, font_);
-            SIZE extent{};
-            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-            SelectObject(dc, old);
-            ReleaseDC(Memo1, dc);
-            widest = std::max(widest, static_cast<int>(extent.cx) + Scaled(16));
+    ListView_SetColumnWidth(Memo1, 0, std::max<int>(client.right, reportWidth_));
+}
+
+void TForm1::MeasureReport()
+{
+    // The report's lines are never wrapped: its column is as wide as its widest line.
+    reportWidth_ = 0;
+    const artidx::SharedResult& result = view_.Result();
+    if (!result)
+        return;
+    const std::size_t lines = artidx::ReportLineCount(result->comparison);
+    std::size_t longest = 0;
+    std::size_t longestLine = 0;
+    for (std::size_t line = 0; line < lines; ++line) {
+        const std::size_t size = std::string_view(artidx::ReportLineAt(result->comparison, line)).size();
+        if (size > longest) {
+            longest = size;
+            longestLine = line;
         }
     }
-    ListView_SetColumnWidth(Memo1, 0, widest);
+    if (lines == 0)
+        return;
+    const std::wstring text = Wide(artidx::ReportLineAt(result->comparison, longestLine));
+    HDC dc = GetDC(Memo1);
+    HGDIOBJ old = SelectObject(dc, font_);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(Memo1, dc);
+    reportWidth_ = static_cast<int>(extent.cx) + Scaled(16);
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -794,6 +814,7 @@ void TForm1::RowsChanged()
     ListView_SetItemCountEx(Memo1, result ? static_cast<int>(artidx::ReportLineCount(result->comparison)) : 0,
                             LVSICF_NOSCROLL);
     linking_ = false;
+    MeasureReport();
     SizeColumns();
     lanesFor_ = -1;
     InvalidateRect(Overview1, nullptr, FALSE);
@@ -811,7 +832,7 @@ void TForm1::ShowSelection()
     if (line) {
         SelectRow(Memo1, static_cast<int>(*line));
     } else {
-        ListView_SetItemState(Memo1, -1, 0, LVIS_SELECTED);
+        ClearSelection(Memo1);
     }
     InvalidateRect(Memo1, nullptr, FALSE);
     SetSlotTexts(view_.SlotTexts());
