@@ -126,7 +126,8 @@ TEST_F(Win32WindowTest, OpensAtTheStoredLayout)
         return std::to_string(box.left) + "," + std::to_string(box.top) + " " + std::to_string(box.right - box.left)
                + "x" + std::to_string(box.bottom - box.top);
     };
-    EXPECT_EQ(place(form->Edit1), "16,16 185x21");
+    EXPECT_EQ(place(form->Edit1), "16,16 166x21") << "with its browse button, its stored place";
+    EXPECT_EQ(place(GetDlgItem(form->Handle(), ID_BROWSE_FIELD)), "183,16 18x21");
     EXPECT_EQ(place(form->ListBox2), "216,40 161x385");
     EXPECT_EQ(place(form->Overview1), "384,48 83x377");
     EXPECT_EQ(place(form->Memo1), "480,16 201x409");

@@ -33,6 +33,7 @@ constexpr UINT WM_RUN_CALL = WM_APP + 1;
 constexpr UINT_PTR SettleTimer = 1;
 constexpr int MinimumWidth = 480;
 constexpr int MinimumHeight = 300;
+constexpr int BrowseWidth = 18;
 
 COLORREF ToColorRef(const artidx::Rgb& colour) { return RGB(colour.red, colour.green, colour.blue); }
 artidx::Rgb ToRgb(COLORREF colour) { return {GetRValue(colour), GetGValue(colour), GetBValue(colour)}; }
@@ -219,7 +220,7 @@ void TForm1::CreateControls()
         return control;
     };
     // Made in the order Tab takes: the fields, the button, the lists, the report.
-    constexpr DWORD field = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | WS_CLIPCHILDREN;
+    constexpr DWORD field = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
     Edit1 = make(WS_EX_CLIENTEDGE, L"EDIT", StoredEdit1Text, field);
     Edit2 = make(WS_EX_CLIENTEDGE, L"EDIT", StoredEdit2Text, field);
     // The data files' fields show only when asked for, so the window starts as it always has.
@@ -246,11 +247,11 @@ void TForm1::CreateControls()
         column.cx = 100;
         ListView_InsertColumn(view, 0, &column);
     }
-    for (HWND path : {Edit1, Edit2, Data1, Data2}) {
-        SHAutoComplete(path, SHACF_FILESYSTEM | SHACF_AUTOSUGGEST_FORCE_ON | SHACF_AUTOAPPEND_FORCE_OFF);
-        // A browse button inside each field, so that the stored layout keeps its places.
-        CreateWindowExW(0, L"BUTTON", L"…", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0, path,
-                        reinterpret_cast<HMENU>(ID_BROWSE), instance, nullptr);
+    const std::array<HWND, 4> fields = {Edit1, Edit2, Data1, Data2};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        SHAutoComplete(fields[i], SHACF_FILESYSTEM | SHACF_AUTOSUGGEST_FORCE_ON | SHACF_AUTOAPPEND_FORCE_OFF);
+        browse_[i] = CreateWindowExW(0, L"BUTTON", L"…", WS_CHILD | (i < 2 ? WS_VISIBLE : 0U) | BS_PUSHBUTTON, 0, 0, 0,
+                                     0, handle_, reinterpret_cast<HMENU>(ID_BROWSE_FIELD + i), instance, nullptr);
     }
     SendMessageW(Data1, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Data file of the first index"));
     SendMessageW(Data2, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Data file of the second index"));
@@ -264,11 +265,8 @@ void TForm1::ApplyDpi(UINT dpi)
                              CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Microsoft Sans Serif");
     for (HWND control : {Edit1, Edit2, Data1, Data2, Button1, ListBox1, ListBox2, Memo1, StatusBar1})
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    for (HWND path : {Edit1, Edit2, Data1, Data2}) {
-        HWND browse = GetDlgItem(path, ID_BROWSE);
+    for (HWND browse : browse_)
         SendMessageW(browse, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        SendMessageW(path, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, Scaled(18)));
-    }
     if (font_ != nullptr)
         DeleteObject(font_);
     font_ = font;
@@ -283,15 +281,19 @@ void TForm1::Anchor()
     const int height = MulDiv(client.bottom, 96, static_cast<int>(dpi_));
     const artidx::FormBoxes boxes =
         artidx::Anchored(StoredBoxes, StoredWidth, StoredHeight, width, height, DataFieldsShown());
-    HDWP places = BeginDeferWindowPos(10);
+    HDWP places = BeginDeferWindowPos(14);
     const auto place = [&](HWND control, const artidx::Box& box) {
         places = DeferWindowPos(places, control, nullptr, Scaled(box.x), Scaled(box.y), Scaled(box.width),
                                 Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    place(Edit1, boxes.edit1);
-    place(Edit2, boxes.edit2);
-    place(Data1, boxes.data1);
-    place(Data2, boxes.data2);
+    // Each field keeps its stored place with its browse button at the end.
+    const std::array<std::pair<HWND, artidx::Box>, 4> fields = {
+        {{Edit1, boxes.edit1}, {Edit2, boxes.edit2}, {Data1, boxes.data1}, {Data2, boxes.data2}}};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto& [field, box] = fields[i];
+        place(field, {box.x, box.y, box.width - BrowseWidth - 1, box.height});
+        place(browse_[i], {box.x + box.width - BrowseWidth, box.y, BrowseWidth, box.height});
+    }
     place(ListBox1, boxes.listBox1);
     place(ListBox2, boxes.listBox2);
     place(Button1, boxes.button1);
@@ -450,20 +452,8 @@ LRESULT TForm1::ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(control, ControlProc, 0);
     const bool list = control == ListBox1 || control == ListBox2;
-    if (message == WM_COMMAND && LOWORD(wParam) == ID_BROWSE) {
-        Browse(control);
-        return 0;
-    }
     const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
     switch (message) {
-    case WM_SIZE:
-        if (HWND browse = GetDlgItem(control, ID_BROWSE)) {
-            RECT client{};
-            GetClientRect(control, &client);
-            const int width = Scaled(18);
-            SetWindowPos(browse, nullptr, client.right - width, 0, width, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        break;
     case WM_VSCROLL:
     case WM_MOUSEWHEEL:
     case WM_KEYDOWN:
@@ -510,6 +500,10 @@ void TForm1::Command(int id)
         if (field)
             Browse(focus);
         break;
+    case ID_BROWSE_FIELD:
+    case ID_BROWSE_FIELD + 1:
+    case ID_BROWSE_FIELD + 2:
+    case ID_BROWSE_FIELD + 3: Browse(std::array{Edit1, Edit2, Data1, Data2}[id - ID_BROWSE_FIELD]); break;
     default: break;
     }
 }
@@ -790,8 +784,8 @@ void TForm1::RestorePlace()
 
 void TForm1::ShowDataFields(bool shown)
 {
-    ShowWindow(Data1, shown ? SW_SHOW : SW_HIDE);
-    ShowWindow(Data2, shown ? SW_SHOW : SW_HIDE);
+    for (HWND control : {Data1, Data2, browse_[2], browse_[3]})
+        ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
     Anchor();
     if (shown && GetWindowTextLengthW(Data1) == 0)
         SetFocus(Data1);
@@ -1032,9 +1026,14 @@ void TForm1::DropFiles(HDROP drop)
     }
     if (files.empty())
         return;
-    // One file dropped on a field, or on the list below it, sets that field.
+    // One file dropped on a field, its button, or the list below it, sets that field.
     const HWND on = ChildWindowFromPointEx(handle_, at, CWP_SKIPINVISIBLE);
-    const HWND field = on == ListBox1 ? Edit1 : on == ListBox2 ? Edit2 : on;
+    const std::array<HWND, 4> fields = {Edit1, Edit2, Data1, Data2};
+    const auto button = std::find(browse_.begin(), browse_.end(), on);
+    const HWND field = on == ListBox1            ? Edit1
+                       : on == ListBox2          ? Edit2
+                       : button != browse_.end() ? fields[static_cast<std::size_t>(button - browse_.begin())]
+                                                 : on;
     if (field == Edit1 || field == Edit2 || field == Data1 || field == Data2)
         SetWindowTextW(field, files[0].c_str());
 }
@@ -1115,7 +1114,7 @@ void TForm1::LayoutStatus()
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
         return static_cast<int>(extent.cx);
     };
-    const int padding = Scaled(12);
+    const int padding = Scaled(16);
     const int grip = Scaled(16);
     // The phase takes the room its words need first; the others share the rest, 2 to 3.
     const std::wstring phase = Wide(phase_);

@@ -11,6 +11,7 @@
 
 #include <commctrl.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -110,6 +111,8 @@ private:
     void LayoutStatus();
     void PaintOverview(HDC dc, const RECT& area);
 
+    // The browse buttons beside Edit1, Edit2, Data1 and Data2, within each field's stored place.
+    std::array<HWND, 4> browse_{};
     HWND handle_ = nullptr;
     HACCEL accelerators_ = nullptr;
     HFONT font_ = nullptr;
