@@ -246,7 +246,7 @@ void TForm1::Failed(const artidx::CompareFailure& failure)
     StatusBar1->SetSummaryTexts(view_.SummaryTexts());
     pendingNotice_.clear();
     if (automatic_)
-        StatusBar1->SetPhaseText(tr("Could not compare again: %1").arg(ToQString(failure.message)));
+        StatusBar1->SetPhaseText(ToQString(artidx::CompareAgainFailed(failure.message)));
     else
         HandleException(std::make_exception_ptr(std::runtime_error(failure.message)));
     emit CompareEnded();
@@ -257,10 +257,7 @@ void TForm1::CheckWatched()
     // A compare that is running checks once more when it ends.
     if (job_.Running() || !watched_.Active())
         return;
-    std::vector<artidx::FileStamp> now;
-    for (const auto& path : watched_.Paths())
-        now.push_back(artidx::StampOf(path));
-    const artidx::WatchVerdict verdict = watched_.Check(FieldPaths(), now);
+    const artidx::WatchVerdict verdict = watched_.CheckNow(FieldPaths());
     switch (verdict.action) {
     case artidx::WatchAction::None: break;
     case artidx::WatchAction::Notice: StatusBar1->SetPhaseText(ToQString(verdict.notice)); break;
@@ -270,7 +267,7 @@ void TForm1::CheckWatched()
         try {
             StartRun();
         } catch (const std::exception& error) {
-            StatusBar1->SetPhaseText(tr("Could not compare again: %1").arg(QString::fromStdString(error.what())));
+            StatusBar1->SetPhaseText(ToQString(artidx::CompareAgainFailed(error.what())));
         }
         break;
     }

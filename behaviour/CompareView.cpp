@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace artidx {
 
@@ -272,6 +274,34 @@ std::vector<std::uint8_t> CompareView::Overview(int pixels) const
         lanes[y] |= MarkOf(differences[i].kind);
     }
     return lanes;
+}
+
+int CompareView::OverviewLanes() const { return result_ && result_->comparison.dataCompared ? 3 : 2; }
+
+std::vector<CompareView::OverviewRun> CompareView::OverviewRuns(const std::vector<std::uint8_t>& pixels) const
+{
+    // A lane for each kind of difference, so that every kind stays visible when all slots differ;
+    // the data files' two kinds share the third lane.
+    constexpr std::array<std::pair<std::uint8_t, int>, 4> marks = {
+        {{ExistenceMark, 0}, {SizeMark, 1}, {ContentMark, 2}, {OutsideMark, 2}}};
+    std::vector<OverviewRun> runs;
+    for (const auto& [mark, lane] : marks) {
+        if (lane >= OverviewLanes())
+            continue;
+        std::size_t y = 0;
+        while (y < pixels.size()) {
+            if ((pixels[y] & mark) == 0) {
+                ++y;
+                continue;
+            }
+            std::size_t end = y + 1;
+            while (end < pixels.size() && (pixels[end] & mark) != 0)
+                ++end;
+            runs.push_back({mark, lane, static_cast<int>(y), std::max(2, static_cast<int>(end - y))});
+            y = end;
+        }
+    }
+    return runs;
 }
 
 std::optional<std::size_t> CompareView::DifferenceAtOverview(int y, int pixels) const

@@ -70,6 +70,16 @@ public:
 
     // The overview over pixels rows: ExistenceMark and SizeMark bits per pixel row.
     std::vector<std::uint8_t> Overview(int pixels) const;
+    // The overview's lanes: existence, size, and the data files' when they were compared.
+    int OverviewLanes() const;
+    struct OverviewRun {
+        std::uint8_t mark;  // ExistenceMark, SizeMark, ContentMark or OutsideMark
+        int lane;
+        int top;
+        int height;  // at least two pixels, so that a lone difference still shows
+    };
+    // The runs of pixel rows to fill in each mark's colour, from the lanes Overview gave.
+    std::vector<OverviewRun> OverviewRuns(const std::vector<std::uint8_t>& pixels) const;
     // The difference nearest to the row at that pixel of the overview, if any.
     std::optional<std::size_t> DifferenceAtOverview(int y, int pixels) const;
 

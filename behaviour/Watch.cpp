@@ -61,6 +61,16 @@ std::vector<std::filesystem::path> WatchedPair::Paths() const
     return paths;
 }
 
+std::string CompareAgainFailed(std::string_view why) { return "Could not compare again: " + std::string(why); }
+
+WatchVerdict WatchedPair::CheckNow(const std::vector<std::filesystem::path>& fields)
+{
+    std::vector<FileStamp> now;
+    for (const File& file : files_)
+        now.push_back(StampOf(file.path));
+    return Check(fields, now);
+}
+
 WatchVerdict WatchedPair::Check(const std::vector<std::filesystem::path>& fields, const std::vector<FileStamp>& now)
 {
     if (files_.empty() || now.size() != files_.size())

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace artidx {
@@ -12,6 +13,9 @@ namespace artidx {
 // How long the files must be quiet after a change before they are compared again, so that a
 // file being written is read once it is whole.
 inline constexpr int SettleMilliseconds = 300;
+
+// What the status line says when a compare started by a change on disk fails.
+std::string CompareAgainFailed(std::string_view why);
 
 enum class WatchAction : std::uint8_t {
     None,          // nothing changed
@@ -35,6 +39,8 @@ public:
     // Compares the files as they are now with the files as they were read. fields are the
     // absolute paths the fields name now, in the same order: indexes, then any data files.
     WatchVerdict Check(const std::vector<std::filesystem::path>& fields, const std::vector<FileStamp>& now);
+    // The same, with the files' stamps taken now.
+    WatchVerdict CheckNow(const std::vector<std::filesystem::path>& fields);
 
 private:
     struct File {

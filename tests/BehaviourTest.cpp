@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <fstream>
 #include <sstream>
 
@@ -203,12 +205,24 @@ TEST_F(CompareViewTest, OverviewKeepsBothKindsVisibleAndClicksFindTheNearestDiff
     ASSERT_EQ(lanes.size(), 100U);
     for (const std::uint8_t lane : lanes)
         EXPECT_EQ(lane, ExistenceMark | SizeMark);
+    EXPECT_EQ(view.OverviewLanes(), 2);
+    const auto whole = view.OverviewRuns(lanes);
+    ASSERT_EQ(whole.size(), 2U) << "one run a lane, the whole height";
+    EXPECT_EQ(std::tie(whole[0].mark, whole[0].lane, whole[0].top, whole[0].height),
+              std::make_tuple(ExistenceMark, 0, 0, 100));
+    EXPECT_EQ(std::tie(whole[1].mark, whole[1].lane, whole[1].top, whole[1].height),
+              std::make_tuple(SizeMark, 1, 0, 100));
 
     view.ShowResult(ResultOf(table1, table2));
     const auto sparse = view.Overview(1000);
     EXPECT_EQ(sparse[std::size_t{0x1A} * 1000 / SlotCount], ExistenceMark);
     EXPECT_EQ(sparse[std::size_t{0x4000} * 1000 / SlotCount], SizeMark);
     EXPECT_EQ(std::count(sparse.begin(), sparse.end(), 0), 997);
+    const auto runs = view.OverviewRuns(sparse);
+    ASSERT_EQ(runs.size(), 3U);
+    for (const auto& run : runs)
+        EXPECT_EQ(run.height, 2) << "a lone difference still shows";
+    EXPECT_EQ(runs[0].top, static_cast<int>(std::size_t{0x1A} * 1000 / SlotCount));
     EXPECT_EQ(view.DifferenceAtOverview(0, 1000), 0x1AU);
     EXPECT_EQ(view.DifferenceAtOverview(600, 1000), 0x4000U);
     EXPECT_EQ(view.DifferenceAtOverview(999, 1000), 0x7FFEU);

@@ -6,8 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <span>
-#include <tuple>
 
 Overview::Overview(QWidget* parent)
     : QWidget(parent)
@@ -63,31 +61,16 @@ void Overview::paintEvent(QPaintEvent* /*event*/)
         lanesFor_ = strip.height();
     }
     const MarkPalette marks = MarksFor(colours);
-    // A lane for each kind of difference, so that every kind stays visible when all slots differ;
-    // the data files' two kinds share the third lane.
-    const bool data = view_->Result() && view_->Result()->comparison.dataCompared;
-    const int lanes = data ? 3 : 2;
+    const int lanes = view_->OverviewLanes();
     const int width = strip.width() / lanes;
-    const std::tuple<std::uint8_t, int, int, QColor> runs[] = {
-        {artidx::ExistenceMark, strip.left(), width, marks.existence},
-        {artidx::SizeMark, strip.left() + width, data ? width : strip.width() - width, marks.size},
-        {artidx::ContentMark, strip.left() + 2 * width, strip.width() - 2 * width, marks.content},
-        {artidx::OutsideMark, strip.left() + 2 * width, strip.width() - 2 * width, marks.outside}};
-    for (const auto& [bit, left, laneWidth, colour] : std::span(runs).first(data ? 4 : 2)) {
-        std::size_t y = 0;
-        while (y < lanes_.size()) {
-            if ((lanes_[y] & bit) == 0) {
-                ++y;
-                continue;
-            }
-            std::size_t end = y + 1;
-            while (end < lanes_.size() && (lanes_[end] & bit) != 0)
-                ++end;
-            // At least two pixels high, so that a lone difference still shows.
-            painter.fillRect(left, strip.top() + static_cast<int>(y), laneWidth,
-                             std::max<int>(2, static_cast<int>(end - y)), colour);
-            y = end;
-        }
+    for (const auto& run : view_->OverviewRuns(lanes_)) {
+        const QColor& colour = run.mark == artidx::ExistenceMark ? marks.existence
+                               : run.mark == artidx::SizeMark    ? marks.size
+                               : run.mark == artidx::ContentMark ? marks.content
+                                                                 : marks.outside;
+        // The last lane takes what the division leaves.
+        const int laneWidth = run.lane == lanes - 1 ? strip.width() - run.lane * width : width;
+        painter.fillRect(strip.left() + run.lane * width, strip.top() + run.top, laneWidth, run.height, colour);
     }
     const int rows = view_->RowCount(1);
     if (rows > 0 && count_ > 0) {

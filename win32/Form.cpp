@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <set>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 
 namespace {
@@ -656,7 +655,7 @@ void TForm1::Failed(const artidx::CompareFailure& failure)
     SetSummaryTexts(view_.SummaryTexts());
     pendingNotice_.clear();
     if (automatic_)
-        SetPhaseText("Could not compare again: " + failure.message);
+        SetPhaseText(artidx::CompareAgainFailed(failure.message));
     else
         ErrorBox(failure.message);
 }
@@ -666,10 +665,7 @@ void TForm1::CheckWatched()
     // A compare that is running checks once more when it ends.
     if (runner_.Running() || !watched_.Active())
         return;
-    std::vector<artidx::FileStamp> now;
-    for (const auto& path : watched_.Paths())
-        now.push_back(artidx::StampOf(path));
-    const artidx::WatchVerdict verdict = watched_.Check(FieldPaths(), now);
+    const artidx::WatchVerdict verdict = watched_.CheckNow(FieldPaths());
     switch (verdict.action) {
     case artidx::WatchAction::None: break;
     case artidx::WatchAction::Notice: SetPhaseText(verdict.notice); break;
@@ -679,7 +675,7 @@ void TForm1::CheckWatched()
         try {
             StartRun();
         } catch (const std::exception& error) {
-            SetPhaseText(std::string("Could not compare again: ") + error.what());
+            SetPhaseText(artidx::CompareAgainFailed(error.what()));
         }
         break;
     }
@@ -1196,35 +1192,18 @@ void TForm1::PaintOverview(HDC dc, const RECT& area)
         lanes_ = view_.Overview(height);
         lanesFor_ = height;
     }
-    // A lane for each kind of difference, so that every kind stays visible when all slots differ;
-    // the data files' two kinds share the third lane.
     const artidx::MarkColours& marks = Marks();
-    const bool data = view_.Result() && view_.Result()->comparison.dataCompared;
-    const int lanes = data ? 3 : 2;
+    const int lanes = view_.OverviewLanes();
     const int total = strip.right - strip.left;
     const int width = total / lanes;
-    const std::array<std::tuple<std::uint8_t, int, int, artidx::Rgb>, 4> runs{{
-        {artidx::ExistenceMark, strip.left, width, marks.existence},
-        {artidx::SizeMark, strip.left + width, data ? width : total - width, marks.size},
-        {artidx::ContentMark, strip.left + 2 * width, total - 2 * width, marks.content},
-        {artidx::OutsideMark, strip.left + 2 * width, total - 2 * width, marks.outside},
-    }};
-    for (std::size_t run = 0; run < (data ? 4U : 2U); ++run) {
-        const auto& [bit, left, laneWidth, colour] = runs[run];
-        std::size_t y = 0;
-        while (y < lanes_.size()) {
-            if ((lanes_[y] & bit) == 0) {
-                ++y;
-                continue;
-            }
-            std::size_t end = y + 1;
-            while (end < lanes_.size() && (lanes_[end] & bit) != 0)
-                ++end;
-            // At least two pixels high, so that a lone difference still shows.
-            fill(left, strip.top + static_cast<int>(y), laneWidth, std::max<int>(2, static_cast<int>(end - y)),
-                 ToColorRef(colour));
-            y = end;
-        }
+    for (const auto& run : view_.OverviewRuns(lanes_)) {
+        const artidx::Rgb& colour = run.mark == artidx::ExistenceMark ? marks.existence
+                                    : run.mark == artidx::SizeMark    ? marks.size
+                                    : run.mark == artidx::ContentMark ? marks.content
+                                                                      : marks.outside;
+        // The last lane takes what the division leaves.
+        const int laneWidth = run.lane == lanes - 1 ? total - run.lane * width : width;
+        fill(strip.left + run.lane * width, strip.top + run.top, laneWidth, run.height, ToColorRef(colour));
     }
     const int rows = view_.RowCount(1);
     if (rows > 0 && height > 0) {
