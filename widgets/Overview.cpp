@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-
 Overview::Overview(QWidget* parent)
     : QWidget(parent)
 {
