@@ -103,7 +103,8 @@ Outcome RunProgram(const std::filesystem::path& program, const std::vector<std::
     for (HANDLE handle : {start.hStdInput, start.hStdOutput, start.hStdError})
         CloseHandle(handle);
     if (!started)
-        throw std::runtime_error("cannot start " + program.string());
+        throw std::runtime_error("cannot start " + program.string() + " (error " + std::to_string(GetLastError())
+                                 + ")");
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
