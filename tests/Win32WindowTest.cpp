@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace artidx::test {
 namespace {
@@ -254,6 +255,27 @@ TEST_F(Win32WindowTest, ChangeOnDiskComparesAgain)
         form->ProcessMessages(10);
     EXPECT_EQ(ListView_GetItemCount(form->Memo1), 3) << "the change was not compared";
     EXPECT_EQ(ItemText(form->Memo1, 0), "Land: Difference in SIZE :0x5");
+}
+
+TEST_F(Win32WindowTest, PathsSizeAndPlaceAreRememberedForTheNextStart)
+{
+    Compare("first.mul", "second.mul");
+    SetWindowPos(form->Handle(), nullptr, 40, 30, 900, 640, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT before{};
+    GetWindowRect(form->Handle(), &before);
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(form->ProcessMessages(0)) << "closing ends the window";
+
+    form = std::make_unique<TForm1>(GetModuleHandleW(nullptr));
+    form->OpenAtStart({});
+    form->RestorePlace();
+    RECT after{};
+    GetWindowRect(form->Handle(), &after);
+    EXPECT_EQ(std::make_tuple(after.left, after.top, after.right, after.bottom),
+              std::make_tuple(before.left, before.top, before.right, before.bottom));
+    EXPECT_EQ(Text(form->Edit1), (dir / "first.mul").wstring());
+    EXPECT_EQ(Text(form->Edit2), (dir / "second.mul").wstring());
+    EXPECT_FALSE(IsWindowVisible(form->Data1)) << "no data files were compared";
 }
 
 }  // namespace
