@@ -134,6 +134,9 @@ TEST_F(Win32WindowTest, OpensAtTheStoredLayout)
     EXPECT_EQ(place(form->Memo1), "480,16 201x409");
     EXPECT_EQ(place(form->StatusBar1), "0,434 688x19");
     EXPECT_FALSE(IsWindowVisible(form->Data1));
+    // Screen readers take a field's name from the static text before it.
+    EXPECT_EQ(Text(GetWindow(form->Edit2, GW_HWNDPREV)), L"Second file (working copy)");
+    EXPECT_EQ(Text(form->ListBox1), L"Slots of the first file");
 }
 
 TEST_F(Win32WindowTest, CompareFillsTheListsAndTheReport)

@@ -220,10 +220,18 @@ void TForm1::CreateControls()
     };
     // Made in the order Tab takes: the fields, the button, the lists, the report.
     constexpr DWORD field = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
+    // Screen readers name a field by the static text just before it; these labels never show.
+    const auto label = [&](const wchar_t* text) {
+        CreateWindowExW(0, L"STATIC", text, WS_CHILD, 0, 0, 0, 0, handle_, nullptr, instance, nullptr);
+    };
+    label(L"First file (installed)");
     Edit1 = make(WS_EX_CLIENTEDGE, L"EDIT", StoredEdit1Text, field);
+    label(L"Second file (working copy)");
     Edit2 = make(WS_EX_CLIENTEDGE, L"EDIT", StoredEdit2Text, field);
     // The data files' fields show only when asked for, so the window starts as it always has.
+    label(L"Data file of the first file");
     Data1 = make(WS_EX_CLIENTEDGE, L"EDIT", L"", field & ~WS_VISIBLE);
+    label(L"Data file of the second file");
     Data2 = make(WS_EX_CLIENTEDGE, L"EDIT", L"", field & ~WS_VISIBLE);
     Button1 = CreateWindowExW(0, L"BUTTON", StoredButton1Text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0,
                               0, 0, handle_, reinterpret_cast<HMENU>(ID_COMPARE), instance, nullptr);
@@ -1135,6 +1143,11 @@ void TForm1::LayoutStatus()
     SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(phase.c_str()));
     SendMessageW(StatusBar1, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(slot.c_str()));
     SendMessageW(StatusBar1, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(summary.c_str()));
+    // A part cut short shows its whole text as its tooltip.
+    const std::wstring slotTip = slotTexts_.empty() ? std::wstring() : Wide(slotTexts_.front());
+    const std::wstring summaryTip = summaryTexts_.empty() ? std::wstring() : Wide(summaryTexts_.front());
+    SendMessageW(StatusBar1, SB_SETTIPTEXTW, 1, reinterpret_cast<LPARAM>(slotTip.c_str()));
+    SendMessageW(StatusBar1, SB_SETTIPTEXTW, 2, reinterpret_cast<LPARAM>(summaryTip.c_str()));
 }
 
 LRESULT CALLBACK TForm1::OverviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -131,6 +131,5 @@ private:
     std::vector<std::string> summaryTexts_;
     std::vector<std::uint8_t> lanes_;
     int lanesFor_ = -1;
-    int reportWidth_ = 0;   // the widest report line's, in pixels
-    std::wstring rowText_;  // what a list's row asked for last; it must outlive the notification
+    int reportWidth_ = 0;  // the widest report line's, in pixels
 };
