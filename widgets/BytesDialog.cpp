@@ -3,7 +3,6 @@
 #include "Marks.h"
 #include "Text.h"
 #include "index/Describe.h"
-#include "index/Lines.h"
 
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -12,75 +11,24 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
-QString Hex(std::uint64_t value, int width = 0)
-{
-    return QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0')).toUpper();
-}
+QString Hex(std::uint64_t value, int width = 0) { return QString::fromStdString(artidx::Hex(value, width)); }
 
 }  // namespace
 
 QString BytesModel::SetSlot(const artidx::SharedResult& result, std::size_t slot)
 {
     beginResetModel();
-    cached_ = {};
-    length_ = 0;
-    QString problem;
-    const artidx::IndexEntry* entries[] = {&(*result->table1)[slot], &(*result->table2)[slot]};
-    const std::filesystem::path* paths[] = {&result->data1, &result->data2};
-    for (int i = 0; i < 2; ++i) {
-        Side& side = sides_[i];
-        side = {};
-        try {
-            side.reader = std::make_unique<artidx::DataReader>(*paths[i]);
-        } catch (const std::exception& error) {
-            problem = QString::fromStdString(error.what());
-            continue;
-        }
-        const artidx::IndexEntry& entry = *entries[i];
-        if (!artidx::IsAbsent(entry) && artidx::InsideData(entry, side.reader->Size())) {
-            side.position = static_cast<std::uint64_t>(entry.Position);
-            side.length = static_cast<std::uint64_t>(entry.Size);
-        }
-        length_ = std::max(length_, side.length);
-    }
+    const std::string problem = bytes_.SetSlot(*result, slot);
     endResetModel();
-    return problem;
+    return QString::fromStdString(problem);
 }
 
-int BytesModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>((length_ + BytesPerRow - 1) / BytesPerRow);
-}
+int BytesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : bytes_.RowCount(); }
 
 int BytesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : TextColumn2 + 1; }
-
-const BytesModel::Row& BytesModel::RowBytes(int row) const
-{
-    if (cached_.row == row)
-        return cached_;
-    cached_ = {};
-    cached_.row = row;
-    const std::uint64_t offset = static_cast<std::uint64_t>(row) * BytesPerRow;
-    for (int i = 0; i < 2; ++i) {
-        const Side& side = sides_[i];
-        if (!side.reader || offset >= side.length)
-            continue;
-        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(BytesPerRow, side.length - offset));
-        try {
-            const auto bytes = side.reader->Read(side.position + offset, count);
-            std::copy(bytes.begin(), bytes.end(), cached_.bytes[i].begin());
-            cached_.count[i] = static_cast<int>(count);
-        } catch (const artidx::DataFileError&) {
-            cached_.count[i] = 0;  // the file changed; nothing of it is shown
-        }
-    }
-    return cached_;
-}
 
 QVariant BytesModel::data(const QModelIndex& index, int role) const
 {
@@ -93,24 +41,18 @@ QVariant BytesModel::data(const QModelIndex& index, int role) const
     if (column == 0)
         return role == Qt::DisplayRole ? QVariant(Hex(static_cast<std::uint64_t>(index.row()) * BytesPerRow, 8))
                                        : QVariant();
-    const Row& row = RowBytes(index.row());
+    const artidx::SlotBytes::Row& row = bytes_.RowAt(index.row());
     if (column == TextColumn1 || column == TextColumn2) {
         if (role != Qt::DisplayRole)
             return {};
-        const int side = column == TextColumn1 ? 0 : 1;
-        QString text;
-        for (int i = 0; i < row.count[side]; ++i) {
-            const unsigned char byte = row.bytes[side][static_cast<std::size_t>(i)];
-            text += byte >= 0x20 && byte < 0x7F ? QChar(byte) : QChar(u'·');
-        }
-        return text;
+        return QString::fromStdString(row.Text(column == TextColumn1 ? 0 : 1));
     }
     const int side = column < TextColumn1 ? 0 : 1;
     const int byte = column - (side == 0 ? 1 : FirstColumn2);
-    if (byte >= row.count[side])
+    if (byte >= row.count.at(static_cast<std::size_t>(side)))
         return {};
-    const unsigned char value = row.bytes[side][static_cast<std::size_t>(byte)];
-    const bool differs = byte >= row.count[1 - side] || row.bytes[1 - side][static_cast<std::size_t>(byte)] != value;
+    const unsigned char value = row.bytes.at(static_cast<std::size_t>(side)).at(static_cast<std::size_t>(byte));
+    const bool differs = row.Differs(side, byte);
     switch (role) {
     case Qt::DisplayRole: return Hex(value, 2);
     case Qt::BackgroundRole: return differs ? QVariant(MarksFor(QPalette()).content) : QVariant();
@@ -130,46 +72,6 @@ QVariant BytesModel::headerData(int section, Qt::Orientation orientation, int ro
     if (section == TextColumn2)
         return tr("File 2");
     return Hex(static_cast<std::uint64_t>(section < TextColumn1 ? section - 1 : section - FirstColumn2));
-}
-
-std::optional<std::uint64_t> BytesModel::FindDifference(std::optional<std::uint64_t> from, bool forward)
-{
-    if (!sides_[0].reader || !sides_[1].reader)
-        return std::nullopt;
-    artidx::DataReader& data1 = *sides_[0].reader;
-    artidx::DataReader& data2 = *sides_[1].reader;
-    // Past the end of the shorter side, every byte differs.
-    const std::uint64_t common = std::min(sides_[0].length, sides_[1].length);
-    try {
-        if (forward) {
-            const std::uint64_t begin = from ? *from + 1 : 0;
-            if (begin < common) {
-                if (const auto found = artidx::CompareBytes(data1, sides_[0].position + begin, data2,
-                                                            sides_[1].position + begin, common - begin, false))
-                    return begin + found->firstDifference;
-            }
-            const std::uint64_t next = std::max(begin, common);
-            return next < length_ ? std::optional(next) : std::nullopt;
-        }
-        std::uint64_t end = from ? *from : length_;
-        if (end > common)
-            return end - 1;
-        // Backwards a block at a time, each from its end.
-        while (end > 0) {
-            const std::uint64_t begin = end > artidx::DataReader::BlockBytes ? end - artidx::DataReader::BlockBytes : 0;
-            const auto count = static_cast<std::size_t>(end - begin);
-            const auto bytes1 = data1.Read(sides_[0].position + begin, count);
-            const auto bytes2 = data2.Read(sides_[1].position + begin, count);
-            for (std::size_t i = count; i-- > 0;) {
-                if (bytes1[i] != bytes2[i])
-                    return begin + i;
-            }
-            end = begin;
-        }
-    } catch (const artidx::DataFileError&) {
-        // A file that changed has no differing byte to show; the summary names the change.
-    }
-    return std::nullopt;
 }
 
 BytesDialog::BytesDialog(QWidget* parent)
@@ -219,12 +121,7 @@ void BytesDialog::ShowSlot(const artidx::SharedResult& result, std::size_t slot)
     const int text = table_->fontMetrics().horizontalAdvance(QString(BytesModel::BytesPerRow + 2, QLatin1Char('W')));
     table_->setColumnWidth(BytesModel::TextColumn1, text);
     table_->setColumnWidth(BytesModel::TextColumn2, text);
-    QString summary = ToQString(artidx::SlotDetails(slot, (*result->table1)[slot], (*result->table2)[slot]));
-    if (const artidx::ContentDifference* content = result->comparison.ContentAt(slot))
-        summary += tr("\n%1 of %2 bytes differ, the first at byte 0x%3")
-                       .arg(content->differingBytes)
-                       .arg((*result->table1)[slot].Size)
-                       .arg(Hex(content->firstDifference));
+    QString summary = ToQString(artidx::BytesSummary(*result, slot));
     if (!problem.isEmpty())
         summary += QLatin1Char('\n') + problem;
     summary_->setText(summary);

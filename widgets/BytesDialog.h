@@ -1,12 +1,11 @@
 #pragma once
 
-#include "index/DataFile.h"
+#include "behaviour/Bytes.h"
 #include "index/Result.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,7 +19,7 @@ class BytesModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    static constexpr int BytesPerRow = 16;
+    static constexpr int BytesPerRow = artidx::SlotBytes::BytesPerRow;
     static constexpr int TextColumn1 = 1 + BytesPerRow;
     static constexpr int FirstColumn2 = TextColumn1 + 1;
     static constexpr int TextColumn2 = FirstColumn2 + BytesPerRow;
@@ -35,26 +34,13 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // The offset within the slot of the next (or previous) byte that differs from the other
-    // file's, after (or before) the given offset; nothing when there is none.
-    std::optional<std::uint64_t> FindDifference(std::optional<std::uint64_t> from, bool forward);
+    std::optional<std::uint64_t> FindDifference(std::optional<std::uint64_t> from, bool forward)
+    {
+        return bytes_.FindDifference(from, forward);
+    }
 
 private:
-    struct Side {
-        std::unique_ptr<artidx::DataReader> reader;
-        std::uint64_t position = 0;
-        std::uint64_t length = 0;  // the slot's bytes this file has inside it
-    };
-    struct Row {
-        int row = -1;
-        std::array<unsigned char, BytesPerRow> bytes[2] = {};
-        int count[2] = {};
-    };
-    const Row& RowBytes(int row) const;
-
-    Side sides_[2];
-    std::uint64_t length_ = 0;  // the longer of the two
-    mutable Row cached_;
+    artidx::SlotBytes bytes_;
 };
 
 // The window that shows a slot's bytes from both data files side by side, and steps from one
