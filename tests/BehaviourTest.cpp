@@ -1,5 +1,6 @@
 // What the window does and says, without a display.
 #include "Fixtures.h"
+#include "behaviour/Bytes.h"
 #include "behaviour/Colours.h"
 #include "behaviour/CompareView.h"
 #include "behaviour/Export.h"
@@ -413,6 +414,43 @@ TEST(ContrastTest, FollowsTheStandardFormula)
 {
     EXPECT_DOUBLE_EQ(Contrast({0, 0, 0}, {255, 255, 255}), 21.0);
     EXPECT_DOUBLE_EQ(Contrast({10, 20, 30}, {10, 20, 30}), 1.0);
+}
+
+// A slot's bytes: 20 in the first file, 18 in the second, differing at byte 3 and past the
+// second's end.
+TEST(SlotBytesTest, RowsMarkTheDifferingBytesAndStepsFindThem)
+{
+    const TempDir dir;
+    std::string first(20, 'a');
+    first[1] = '\x01';
+    std::string second = first.substr(0, 18);
+    second[3] = 'b';
+    WriteFile(dir / "first.dat", first);
+    WriteFile(dir / "second.dat", second);
+    auto table1 = MakeTable({-1, 0, 0});
+    auto table2 = MakeTable({-1, 0, 0});
+    (*table1)[5] = {0, 20, 0};
+    (*table2)[5] = {0, 18, 0};
+    auto result = std::make_shared<CompareResult>(*ResultOf(*table1, *table2));
+    result->data1 = dir / "first.dat";
+    result->data2 = dir / "second.dat";
+
+    SlotBytes bytes;
+    EXPECT_EQ(bytes.SetSlot(*result, 5), "");
+    EXPECT_EQ(bytes.RowCount(), 2);
+    const SlotBytes::Row& row = bytes.RowAt(0);
+    EXPECT_EQ(row.Text(0), "a\u00B7aaaaaaaaaaaaaa");
+    EXPECT_FALSE(row.Differs(0, 2));
+    EXPECT_TRUE(row.Differs(0, 3));
+    EXPECT_TRUE(bytes.RowAt(1).Differs(0, 2)) << "the second file has no byte 18";
+
+    EXPECT_EQ(bytes.FindDifference(std::nullopt, true), std::optional<std::uint64_t>(3));
+    EXPECT_EQ(bytes.FindDifference(3, true), std::optional<std::uint64_t>(18));
+    EXPECT_EQ(bytes.FindDifference(19, true), std::nullopt);
+    EXPECT_EQ(bytes.FindDifference(18, false), std::optional<std::uint64_t>(3));
+    EXPECT_EQ(bytes.FindDifference(3, false), std::nullopt);
+    EXPECT_EQ(Hex(0x3D), "3D");
+    EXPECT_EQ(Hex(0x10, 8), "00000010");
 }
 
 }  // namespace

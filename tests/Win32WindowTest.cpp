@@ -281,5 +281,45 @@ TEST_F(Win32WindowTest, PathsSizeAndPlaceAreRememberedForTheNextStart)
     EXPECT_FALSE(IsWindowVisible(form->Data1)) << "no data files were compared";
 }
 
+TEST_F(Win32WindowTest, EnterOnASlotShowsItsBytesAndF7FindsTheDifferingByte)
+{
+    auto records = Records(SlotCount, {-1, 0, 0});
+    records[0x1A] = {0, 40, 0};
+    WriteIndex(dir / "first.mul", records);
+    WriteIndex(dir / "second.mul", records);
+    std::string bytes(40, 'a');
+    WriteFile(dir / "first.dat", bytes);
+    bytes[0x13] = 'b';
+    WriteFile(dir / "second.dat", bytes);
+    form->ShowDataFields(true);
+    SetWindowTextW(form->Data1, (dir / "first.dat").wstring().c_str());
+    SetWindowTextW(form->Data2, (dir / "second.dat").wstring().c_str());
+    Compare("first.mul", "second.mul");
+    ASSERT_EQ(ItemText(form->Memo1, 0), "Land: Difference in CONTENT :0x1A");
+
+    ListView_SetItemState(form->ListBox1, 0x1A, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SetFocus(form->ListBox1);
+    Press(form->ListBox1, VK_RETURN);
+    const TBytes* shown = form->Bytes();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(IsWindowVisible(shown->Handle()));
+    EXPECT_EQ(Text(shown->Handle()), L"Bytes of Land 0x1A");
+    EXPECT_EQ(ListView_GetItemCount(shown->Table()), 3) << "40 bytes, sixteen a row";
+    const auto cell = [shown](int row, int column) {
+        std::wstring text(64, L'\0');
+        ListView_GetItemText(shown->Table(), row, column, text.data(), static_cast<int>(text.size()));
+        text.resize(wcslen(text.c_str()));
+        return Utf8(text);
+    };
+    EXPECT_EQ(cell(1, 0), "00000010");
+    EXPECT_EQ(cell(1, 1 + 3), "61");
+    EXPECT_EQ(cell(1, TBytes::FirstColumn2 + 3), "62");
+    EXPECT_EQ(cell(2, TBytes::TextColumn1), "aaaaaaaa");
+
+    Press(shown->Table(), VK_F7);
+    EXPECT_EQ(shown->SelectedOffset(), std::optional<std::uint64_t>(0x13));
+    EXPECT_EQ(form->View().Selected(), std::optional<std::size_t>(0x1A)) << "F7 in the bytes stays in the bytes";
+}
+
 }  // namespace
 }  // namespace artidx::test

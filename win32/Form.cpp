@@ -1,8 +1,8 @@
 #include "Form.h"
 
+#include "Colours.h"
 #include "StoredLayout.h"
 #include "Text.h"
-#include "behaviour/Colours.h"
 #include "behaviour/Export.h"
 #include "behaviour/Layout.h"
 #include "behaviour/Paths.h"
@@ -33,25 +33,6 @@ constexpr UINT_PTR SettleTimer = 1;
 constexpr int MinimumWidth = 480;
 constexpr int MinimumHeight = 300;
 constexpr int BrowseWidth = 18;
-
-COLORREF ToColorRef(const artidx::Rgb& colour) { return RGB(colour.red, colour.green, colour.blue); }
-artidx::Rgb ToRgb(COLORREF colour) { return {GetRValue(colour), GetGValue(colour), GetBValue(colour)}; }
-
-// Every painted row asks; the answer changes only with the system's colours.
-const artidx::MarkColours& Marks()
-{
-    static COLORREF base = CLR_INVALID;
-    static COLORREF highlight = CLR_INVALID;
-    static artidx::MarkColours marks;
-    const COLORREF nowBase = GetSysColor(COLOR_WINDOW);
-    const COLORREF nowHighlight = GetSysColor(COLOR_HIGHLIGHT);
-    if (nowBase != base || nowHighlight != highlight) {
-        marks = artidx::MarkColoursFor(ToRgb(nowBase), ToRgb(nowHighlight));
-        base = nowBase;
-        highlight = nowHighlight;
-    }
-    return marks;
-}
 
 std::string Home()
 {
@@ -198,6 +179,7 @@ TForm1::TForm1(HINSTANCE instance)
 TForm1::~TForm1()
 {
     runner_.Abandon();
+    bytes_.reset();
     if (IsWindow(handle_))
         DestroyWindow(handle_);
     CloseWatches();
@@ -403,6 +385,8 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             const HWND focus = GetFocus();
             if (focus == Edit1 || focus == Edit2 || focus == Data1 || focus == Data2)
                 StartCompare();
+            else if ((focus == ListBox1 || focus == ListBox2) && view_.Selected())
+                ShowBytes(*view_.Selected());
             return 0;
         }
         Command(LOWORD(wParam));
@@ -548,6 +532,12 @@ LRESULT TForm1::Notify(NMHDR* header)
             ReportCursorMoved(change->iItem);
         return 0;
     }
+    case LVN_ITEMACTIVATE: {
+        const auto* activated = reinterpret_cast<NMITEMACTIVATE*>(header);
+        if (list && activated->iItem >= 0 && activated->iItem < view_.RowCount(1))
+            ShowBytes(view_.SlotAt(activated->iItem));
+        return 0;
+    }
     case LVN_GETINFOTIPW: {
         auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
         std::optional<std::size_t> slot;
@@ -644,6 +634,8 @@ void TForm1::Finished(const artidx::SharedResult& result)
     WatchFolders();
     settings_.RememberPaths(artidx::Utf8Text(result->path1), artidx::Utf8Text(result->path2));
     settings_.RememberDataPaths(artidx::Utf8Text(result->data1), artidx::Utf8Text(result->data2));
+    if (bytes_ && IsWindowVisible(bytes_->Handle()) && result->comparison.dataCompared)
+        bytes_->ShowSlot(result, bytes_->Slot());
     for (const std::string& notice : {std::exchange(pendingNotice_, {}), unwatchable, settings_.TakeFailure()}) {
         if (!notice.empty())
             SetPhaseText(notice);
@@ -732,7 +724,9 @@ bool TForm1::ProcessMessages(DWORD timeout)
             PostQuitMessage(static_cast<int>(message.wParam));
             return false;
         }
-        if (IsWindow(handle_)
+        // The bytes window has keys of its own; the main window's are for the main window.
+        const bool forBytes = bytes_ && bytes_->Owns(message);
+        if (!forBytes && IsWindow(handle_)
             && (TranslateAcceleratorW(handle_, accelerators_, &message) || IsDialogMessageW(handle_, &message)))
             continue;
         TranslateMessage(&message);
@@ -1082,6 +1076,21 @@ void TForm1::ContextMenu(HWND on, POINT at)
     DestroyMenu(menu);
     if (chosen != 0)
         Command(chosen);
+}
+
+void TForm1::ShowBytes(std::size_t slot)
+{
+    const artidx::SharedResult& result = view_.Result();
+    if (!result || !result->comparison.dataCompared) {
+        SetPhaseText("Name the data files (Ctrl+Shift+D) and compare to see a slot's bytes");
+        return;
+    }
+    if (!bytes_)
+        bytes_ = std::make_unique<TBytes>(handle_);
+    bytes_->ShowSlot(result, slot);
+    ShowWindow(bytes_->Handle(), SW_SHOW);
+    SetForegroundWindow(bytes_->Handle());
+    SetFocus(bytes_->Table());
 }
 
 void TForm1::ErrorBox(const std::string& message)

@@ -1,6 +1,7 @@
 #pragma once
 // The main window as a native Windows program: the stored layout's controls, drawing what the
 // compare view holds and forwarding the user's input to it.
+#include "Bytes.h"
 #include "Settings.h"
 #include "behaviour/CompareView.h"
 #include "behaviour/Runner.h"
@@ -44,6 +45,9 @@ public:
     // Handles what has come, waiting up to timeout for a message or a change on disk; false once
     // the window has gone.
     bool ProcessMessages(DWORD timeout);
+    // Opens the bytes of the slot from both data files, side by side.
+    void ShowBytes(std::size_t slot);
+    TBytes* Bytes() const { return bytes_.get(); }
 
     // The stored layout's controls.
     HWND Edit1 = nullptr;
@@ -114,6 +118,7 @@ private:
     // The browse buttons beside Edit1, Edit2, Data1 and Data2, within each field's stored place.
     std::array<HWND, 4> browse_{};
     HWND handle_ = nullptr;
+    std::unique_ptr<TBytes> bytes_;
     HACCEL accelerators_ = nullptr;
     HFONT font_ = nullptr;
     UINT dpi_ = 96;
