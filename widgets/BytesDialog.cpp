@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-
 namespace {
 
 QString Hex(std::uint64_t value, int width = 0) { return QString::fromStdString(artidx::Hex(value, width)); }
