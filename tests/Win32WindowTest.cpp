@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -319,6 +320,42 @@ TEST_F(Win32WindowTest, EnterOnASlotShowsItsBytesAndF7FindsTheDifferingByte)
     Press(shown->Table(), VK_F7);
     EXPECT_EQ(shown->SelectedOffset(), std::optional<std::uint64_t>(0x13));
     EXPECT_EQ(form->View().Selected(), std::optional<std::size_t>(0x1A)) << "F7 in the bytes stays in the bytes";
+}
+
+TEST_F(Win32WindowTest, ADpiChangeScalesTheLayout)
+{
+    RECT place{};
+    GetWindowRect(form->Handle(), &place);
+    RECT suggested = {place.left, place.top, place.left + 2 * (place.right - place.left),
+                      place.top + 2 * (place.bottom - place.top)};
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    RECT box{};
+    GetWindowRect(form->Edit1, &box);
+    MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_EQ(box.left, 32);
+    EXPECT_EQ(box.top, 32);
+    EXPECT_EQ(box.bottom - box.top, 42);
+}
+
+TEST_F(Win32WindowTest, CtrlDShowsTheDifferencesOnly)
+{
+    Compare("first.mul", "second.mul");
+    SetForegroundWindow(form->Handle());
+    SetFocus(form->ListBox1);
+    Pump(std::chrono::milliseconds(50));
+    std::array<INPUT, 4> keys{};
+    for (INPUT& key : keys)
+        key.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = VK_CONTROL;
+    keys[1].ki.wVk = 'D';
+    keys[2].ki.wVk = 'D';
+    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    keys[3].ki.wVk = VK_CONTROL;
+    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    Pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(form->View().DifferencesOnly());
+    EXPECT_EQ(ListView_GetItemCount(form->ListBox1), 2);
 }
 
 }  // namespace
