@@ -6,6 +6,7 @@
 #include "resource.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -356,6 +357,44 @@ TEST_F(Win32WindowTest, CtrlDShowsTheDifferencesOnly)
     Pump(std::chrono::milliseconds(200));
     EXPECT_TRUE(form->View().DifferencesOnly());
     EXPECT_EQ(ListView_GetItemCount(form->ListBox1), 2);
+}
+
+// What Explorer hands a window when files are dropped on it.
+HDROP DropOf(const std::vector<std::wstring>& files, POINT at)
+{
+    std::wstring names;
+    for (const std::wstring& file : files)
+        names += file + L'\0';
+    names += L'\0';
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = at;
+    drop->fWide = TRUE;
+    std::copy(names.begin(), names.end(), reinterpret_cast<wchar_t*>(drop + 1));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+TEST_F(Win32WindowTest, DroppedFilesFillTheFields)
+{
+    // One file on the second list names the second file.
+    SendMessageW(form->Handle(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(DropOf({(dir / "first.mul").wstring()}, POINT{300, 200})), 0);
+    EXPECT_EQ(Text(form->Edit2), (dir / "first.mul").wstring());
+    EXPECT_EQ(Text(form->Edit1), L"c:\\Program Files\\Velmaran 2D\\ArtIdx.Mul");
+
+    // Two files anywhere name both and compare them.
+    SendMessageW(form->Handle(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(
+                     DropOf({(dir / "first.mul").wstring(), (dir / "second.mul").wstring()}, POINT{600, 200})),
+                 0);
+    EXPECT_EQ(Text(form->Edit1), (dir / "first.mul").wstring());
+    EXPECT_EQ(Text(form->Edit2), (dir / "second.mul").wstring());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((form->Comparing() || ListView_GetItemCount(form->Memo1) == 0) && std::chrono::steady_clock::now() < end)
+        form->ProcessMessages(10);
+    EXPECT_EQ(ListView_GetItemCount(form->Memo1), 2);
 }
 
 }  // namespace
