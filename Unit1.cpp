@@ -158,8 +158,7 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::Button1Click(QObject* /*Sender*/)
 {
-    automatic_ = false;
-    pendingNotice_.clear();
+    notices_.Asked();
     StartRun();
 }
 
@@ -175,8 +174,6 @@ void TForm1::StartRun()
     job_.Start(Edit1->Path(), Edit2->Path(), data);
 }
 
-bool TForm1::DataBothNamed() const { return DataFieldsShown() && !Data1->text().isEmpty() && !Data2->text().isEmpty(); }
-
 artidx::DataPaths TForm1::DataNamed() const
 {
     return artidx::DataFilesNamed(DataFieldsShown(), Data1->text().toStdString(), Data2->text().toStdString(),
@@ -185,12 +182,8 @@ artidx::DataPaths TForm1::DataNamed() const
 
 std::vector<std::filesystem::path> TForm1::FieldPaths() const
 {
-    std::vector<std::filesystem::path> paths = {Edit1->AbsolutePath(), Edit2->AbsolutePath()};
-    if (DataBothNamed()) {
-        paths.push_back(Data1->AbsolutePath());
-        paths.push_back(Data2->AbsolutePath());
-    }
-    return paths;
+    return artidx::FieldPaths(Edit1->text().toStdString(), Edit2->text().toStdString(), DataFieldsShown(),
+                              Data1->text().toStdString(), Data2->text().toStdString(), QDir::homePath().toStdString());
 }
 
 void TForm1::ShowDataFields(bool shown)
@@ -215,7 +208,7 @@ void TForm1::Finished(const artidx::SharedResult& result)
         ListBox1->verticalScrollBar()->setValue(scrolled);
     StatusBar1->SetSummaryTexts(view_.SummaryTexts());
 
-    const QString unwatchable = ToQString(watched_.Watch(*result));
+    const std::string unwatchable = watched_.Watch(*result);
     QStringList watched;
     for (const auto& path : watched_.Paths())
         watched.push_back(PathQText(path));
@@ -224,10 +217,8 @@ void TForm1::Finished(const artidx::SharedResult& result)
     settings_.RememberDataPaths(PathQText(result->data1), PathQText(result->data2));
     if (bytes_ != nullptr && bytes_->isVisible())
         bytes_->ShowSlot(result, bytes_->Slot());
-    for (const QString& notice : {std::exchange(pendingNotice_, {}), unwatchable, settings_.TakeFailure()}) {
-        if (!notice.isEmpty())
-            StatusBar1->SetPhaseText(notice);
-    }
+    for (const std::string& notice : notices_.Finished(unwatchable, settings_.TakeFailure().toStdString()))
+        StatusBar1->SetPhaseText(ToQString(notice));
     emit CompareEnded();
     // A write while the files were read is seen here, so that no change is ever lost.
     CheckWatched();
@@ -244,9 +235,8 @@ void TForm1::Failed(const artidx::CompareFailure& failure)
     Memo1->Clear();
     RowsChanged();
     StatusBar1->SetSummaryTexts(view_.SummaryTexts());
-    pendingNotice_.clear();
-    if (automatic_)
-        StatusBar1->SetPhaseText(ToQString(artidx::CompareAgainFailed(failure.message)));
+    if (const auto notice = notices_.Failed(failure.message))
+        StatusBar1->SetPhaseText(ToQString(*notice));
     else
         HandleException(std::make_exception_ptr(std::runtime_error(failure.message)));
     emit CompareEnded();
@@ -262,8 +252,7 @@ void TForm1::CheckWatched()
     case artidx::WatchAction::None: break;
     case artidx::WatchAction::Notice: StatusBar1->SetPhaseText(ToQString(verdict.notice)); break;
     case artidx::WatchAction::CompareAgain:
-        automatic_ = true;
-        pendingNotice_ = ToQString(verdict.notice);
+        notices_.OnChange(verdict.notice);
         try {
             StartRun();
         } catch (const std::exception& error) {

@@ -89,8 +89,6 @@ private:
     void StartCompare();
     // Compares the files the fields name.
     void StartRun();
-    // Whether the data files' fields show and name both.
-    bool DataBothNamed() const;
     // The data files the fields name, when they show; throws when only one is named.
     artidx::DataPaths DataNamed() const;
     std::vector<std::filesystem::path> FieldPaths() const;
@@ -112,9 +110,8 @@ private:
     artidx::WatchedPair watched_;
     FileWatch watch_;
     Settings settings_;
-    bool automatic_ = false;  // the compare running was started by a change on disk
-    QString pendingNotice_;   // what to say once the compare running has ended
-    bool linking_ = false;    // a selection is being carried to the other views
+    artidx::CompareNotices notices_;
+    bool linking_ = false;  // a selection is being carried to the other views
     QInputDialog* goTo_ = nullptr;
     QFileDialog* saveDialog_ = nullptr;
     QAction* differencesOnly_ = nullptr;

@@ -84,4 +84,15 @@ DataPaths DataFilesNamed(bool shown, std::string_view text1, std::string_view te
     return {PathFromUtf8(PathTextAsMeant(text1, home)), PathFromUtf8(PathTextAsMeant(text2, home))};
 }
 
+std::vector<std::filesystem::path> FieldPaths(std::string_view edit1, std::string_view edit2, bool dataShown,
+                                              std::string_view data1, std::string_view data2, std::string_view home)
+{
+    std::vector<std::filesystem::path> paths = {AbsolutePath(edit1, home), AbsolutePath(edit2, home)};
+    if (dataShown && !data1.empty() && !data2.empty()) {
+        paths.push_back(AbsolutePath(data1, home));
+        paths.push_back(AbsolutePath(data2, home));
+    }
+    return paths;
+}
+
 }  // namespace artidx

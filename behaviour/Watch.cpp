@@ -3,6 +3,7 @@
 #include "index/Loader.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace artidx {
 
@@ -62,6 +63,36 @@ std::vector<std::filesystem::path> WatchedPair::Paths() const
 }
 
 std::string CompareAgainFailed(std::string_view why) { return "Could not compare again: " + std::string(why); }
+
+void CompareNotices::Asked()
+{
+    automatic_ = false;
+    pending_.clear();
+}
+
+void CompareNotices::OnChange(std::string notice)
+{
+    automatic_ = true;
+    pending_ = std::move(notice);
+}
+
+std::vector<std::string> CompareNotices::Finished(const std::string& unwatchable, const std::string& settingsFailure)
+{
+    std::vector<std::string> texts;
+    for (std::string text : {std::exchange(pending_, {}), unwatchable, settingsFailure}) {
+        if (!text.empty())
+            texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+std::optional<std::string> CompareNotices::Failed(std::string_view message)
+{
+    pending_.clear();
+    if (!automatic_)
+        return std::nullopt;
+    return CompareAgainFailed(message);
+}
 
 WatchVerdict WatchedPair::CheckNow(const std::vector<std::filesystem::path>& fields)
 {

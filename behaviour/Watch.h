@@ -4,6 +4,7 @@
 #include "index/Result.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,22 @@ inline constexpr int SettleMilliseconds = 300;
 
 // What the status line says when a compare started by a change on disk fails.
 std::string CompareAgainFailed(std::string_view why);
+
+// What the window says as a compare ends. One started by a change on disk says, once done, what
+// changed, and says a failure in the status line; one the user asked for fails in an error box.
+class CompareNotices {
+public:
+    void Asked();
+    void OnChange(std::string notice);
+    // The texts to say in turn once the compare has finished, the empty ones left out.
+    std::vector<std::string> Finished(const std::string& unwatchable, const std::string& settingsFailure);
+    // The status text for a failed compare started by a change on disk; nothing for an error box.
+    std::optional<std::string> Failed(std::string_view message);
+
+private:
+    bool automatic_ = false;
+    std::string pending_;
+};
 
 enum class WatchAction : std::uint8_t {
     None,          // nothing changed

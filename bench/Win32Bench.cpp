@@ -3,9 +3,11 @@
 // painted window.
 #include "Form.h"
 #include "Text.h"
+#include "Window.h"
 #include "behaviour/CompareView.h"
 #include "index/IndexTable.h"
 #include "index/Loader.h"
+#include "index/Record.h"
 #include "index/Result.h"
 
 #include <commctrl.h>
@@ -33,10 +35,8 @@ double Median(std::vector<double> times)
 
 void WriteIndex(const std::filesystem::path& file, std::int32_t size)
 {
-    std::vector<artidx::IndexEntry> records(artidx::SlotCount, artidx::IndexEntry{0x100, size, 0});
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(records.data()),
-               static_cast<std::streamsize>(records.size() * sizeof(artidx::IndexEntry)));
+    const std::vector<artidx::IndexEntry> records(artidx::SlotCount, artidx::IndexEntry{0x100, size, 0});
+    std::ofstream(file, std::ios::binary) << artidx::EncodeRecords(records);
 }
 
 // The stored layout's controls in a bare window: lists and report as owner-data views, filled from
@@ -94,10 +94,7 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == WM_NCCREATE)
-            SetWindowLongPtrW(window, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-        auto* floor = reinterpret_cast<Floor*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto* floor = WindowObject<Floor>(window, message, lParam);
         if (message == WM_NOTIFY && floor != nullptr) {
             auto* header = reinterpret_cast<NMHDR*>(lParam);
             if (header->code == LVN_GETDISPINFOW) {

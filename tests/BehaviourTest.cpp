@@ -343,6 +343,19 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"WindowsPathStays", R"(c:\_armor\artidx.mul)", R"(c:\_armor\artidx.mul)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The watch compares these with the files it watches: a data field alone named is no data file
+// to watch, and no error either.
+TEST(FieldPathsTest, DataFilesCountOnlyWhenTheirFieldsShowAndNameBoth)
+{
+    const auto count = [](bool shown, const char* data1, const char* data2) {
+        return FieldPaths("~/a.mul", "b.mul", shown, data1, data2, "/home/me").size();
+    };
+    EXPECT_EQ(count(true, "a.dat", "b.dat"), 4U);
+    EXPECT_EQ(count(true, "a.dat", ""), 2U);
+    EXPECT_EQ(count(false, "a.dat", "b.dat"), 2U);
+    EXPECT_EQ(FieldPaths("~/a.mul", "b.mul", false, "", "", "/home/me").front(), AbsolutePath("~/a.mul", "/home/me"));
+}
+
 std::string ReadAll(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);

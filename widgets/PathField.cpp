@@ -66,11 +66,6 @@ QString PathField::PathText() const { return PathTextAsMeant(text()); }
 
 std::filesystem::path PathField::Path() const { return PathFromText(text()); }
 
-std::filesystem::path PathField::AbsolutePath() const
-{
-    return artidx::AbsolutePath(text().toStdString(), QDir::homePath().toStdString());
-}
-
 void PathField::Browse()
 {
     if (browse_ == nullptr) {

@@ -19,8 +19,6 @@ public:
     // The path the text means, as the user pasted or typed it.
     QString PathText() const;
     std::filesystem::path Path() const;
-    // The absolute path the text names, as it is remembered.
-    std::filesystem::path AbsolutePath() const;
 
     void Browse();
     QFileDialog* BrowseDialog() const { return browse_; }

@@ -2,6 +2,7 @@
 
 #include "Colours.h"
 #include "Text.h"
+#include "Window.h"
 #include "index/Describe.h"
 
 #include <array>
@@ -147,14 +148,9 @@ void TBytes::Layout()
 
 LRESULT CALLBACK TBytes::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* bytes = static_cast<TBytes*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bytes));
+    auto* bytes = WindowObject<TBytes>(window, message, lParam);
+    if (bytes != nullptr && message == WM_NCCREATE)
         bytes->handle_ = window;
-    }
-    auto* bytes = reinterpret_cast<TBytes*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY)
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     if (bytes == nullptr || message == WM_NCCREATE || message == WM_NCDESTROY)
         return DefWindowProcW(window, message, wParam, lParam);
     return bytes->Handle(message, wParam, lParam);

@@ -3,6 +3,7 @@
 #include "Colours.h"
 #include "StoredLayout.h"
 #include "Text.h"
+#include "Window.h"
 #include "behaviour/Export.h"
 #include "behaviour/Layout.h"
 #include "behaviour/Paths.h"
@@ -338,14 +339,9 @@ void TForm1::MeasureReport()
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    auto* form = WindowObject<TForm1>(window, message, lParam);
+    if (form != nullptr && message == WM_NCCREATE)
         form->handle_ = window;
-    }
-    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY)
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     if (form == nullptr || message == WM_NCCREATE || message == WM_NCDESTROY)
         return DefWindowProcW(window, message, wParam, lParam);
     try {
@@ -589,8 +585,7 @@ LRESULT TForm1::CustomDraw(NMLVCUSTOMDRAW* draw)
 
 void TForm1::Button1Click(HWND /*Sender*/)
 {
-    automatic_ = false;
-    pendingNotice_.clear();
+    notices_.Asked();
     StartRun();
 }
 
@@ -613,13 +608,8 @@ std::filesystem::path TForm1::FieldPath(HWND field) const
 
 std::vector<std::filesystem::path> TForm1::FieldPaths() const
 {
-    std::vector<std::filesystem::path> paths = {artidx::AbsolutePath(FieldText(Edit1), Home()),
-                                                artidx::AbsolutePath(FieldText(Edit2), Home())};
-    if (!artidx::DataFilesNamed(DataFieldsShown(), FieldText(Data1), FieldText(Data2), Home()).data1.empty()) {
-        paths.push_back(artidx::AbsolutePath(FieldText(Data1), Home()));
-        paths.push_back(artidx::AbsolutePath(FieldText(Data2), Home()));
-    }
-    return paths;
+    return artidx::FieldPaths(FieldText(Edit1), FieldText(Edit2), DataFieldsShown(), FieldText(Data1), FieldText(Data2),
+                              Home());
 }
 
 void TForm1::Finished(const artidx::SharedResult& result)
@@ -636,10 +626,8 @@ void TForm1::Finished(const artidx::SharedResult& result)
     settings_.RememberDataPaths(artidx::Utf8Text(result->data1), artidx::Utf8Text(result->data2));
     if (bytes_ && IsWindowVisible(bytes_->Handle()) && result->comparison.dataCompared)
         bytes_->ShowSlot(result, bytes_->Slot());
-    for (const std::string& notice : {std::exchange(pendingNotice_, {}), unwatchable, settings_.TakeFailure()}) {
-        if (!notice.empty())
-            SetPhaseText(notice);
-    }
+    for (const std::string& notice : notices_.Finished(unwatchable, settings_.TakeFailure()))
+        SetPhaseText(notice);
     // A write while the files were read is seen here, so that no change is ever lost.
     CheckWatched();
 }
@@ -653,9 +641,8 @@ void TForm1::Failed(const artidx::CompareFailure& failure)
         Table2 = *failure.table2;
     RowsChanged();
     SetSummaryTexts(view_.SummaryTexts());
-    pendingNotice_.clear();
-    if (automatic_)
-        SetPhaseText(artidx::CompareAgainFailed(failure.message));
+    if (const auto notice = notices_.Failed(failure.message))
+        SetPhaseText(*notice);
     else
         ErrorBox(failure.message);
 }
@@ -670,8 +657,7 @@ void TForm1::CheckWatched()
     case artidx::WatchAction::None: break;
     case artidx::WatchAction::Notice: SetPhaseText(verdict.notice); break;
     case artidx::WatchAction::CompareAgain:
-        automatic_ = true;
-        pendingNotice_ = verdict.notice;
+        notices_.OnChange(verdict.notice);
         try {
             StartRun();
         } catch (const std::exception& error) {
@@ -1161,10 +1147,7 @@ void TForm1::LayoutStatus()
 
 LRESULT CALLBACK TForm1::OverviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* form = WindowObject<TForm1>(window, message, lParam);
     if (form == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
     RECT strip{};

@@ -128,9 +128,8 @@ private:
     artidx::WatchedPair watched_;
     std::vector<HANDLE> watches_;
     Settings settings_;
-    bool automatic_ = false;     // the compare running was started by a change on disk
-    std::string pendingNotice_;  // what to say once the compare running has ended
-    bool linking_ = false;       // a selection is being carried to the other views
+    artidx::CompareNotices notices_;
+    bool linking_ = false;  // a selection is being carried to the other views
     std::string phase_;
     std::vector<std::string> slotTexts_;
     std::vector<std::string> summaryTexts_;

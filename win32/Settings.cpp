@@ -2,7 +2,6 @@
 
 #include "Text.h"
 
-#include <utility>
 
 namespace {
 
@@ -33,16 +32,22 @@ std::array<std::string, 2> Settings::Paths() const { return {Text(L"Path1"), Tex
 
 std::array<std::string, 2> Settings::DataPaths() const { return {Text(L"Data1"), Text(L"Data2")}; }
 
+void Settings::StoreText(const wchar_t* name, const std::string& text)
+{
+    const std::wstring wide = Wide(text);
+    Store(name, REG_SZ, wide.c_str(), static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+}
+
 void Settings::RememberPaths(const std::string& path1, const std::string& path2)
 {
-    for (const auto& [name, path] : {std::pair{L"Path1", Wide(path1)}, std::pair{L"Path2", Wide(path2)}})
-        Store(name, REG_SZ, path.c_str(), static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+    StoreText(L"Path1", path1);
+    StoreText(L"Path2", path2);
 }
 
 void Settings::RememberDataPaths(const std::string& data1, const std::string& data2)
 {
-    for (const auto& [name, path] : {std::pair{L"Data1", Wide(data1)}, std::pair{L"Data2", Wide(data2)}})
-        Store(name, REG_SZ, path.c_str(), static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+    StoreText(L"Data1", data1);
+    StoreText(L"Data2", data2);
 }
 
 std::optional<WINDOWPLACEMENT> Settings::Placement() const

@@ -21,6 +21,7 @@ public:
 private:
     std::string Text(const wchar_t* name) const;
     void Store(const wchar_t* name, DWORD type, const void* data, DWORD size);
+    void StoreText(const wchar_t* name, const std::string& text);
     std::string failure_;
     bool failureSaid_ = false;
 };
