@@ -2,7 +2,6 @@
 
 #include "Text.h"
 
-
 namespace {
 
 constexpr const wchar_t* Key = L"Software\\artidx-compare";
