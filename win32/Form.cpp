@@ -274,7 +274,7 @@ void TForm1::Anchor()
     HDWP places = BeginDeferWindowPos(14);
     const auto place = [&](HWND control, const artidx::Box& box) {
         places = DeferWindowPos(places, control, nullptr, Scaled(box.x), Scaled(box.y), Scaled(box.width),
-                                Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE);
+                                Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     };
     // Each field keeps its stored place with its browse button at the end.
     const std::array<std::pair<HWND, artidx::Box>, 4> fields = {
