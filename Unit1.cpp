@@ -1,9 +1,9 @@
 #include "Unit1.h"
 
-#include "behaviour/Paths.h"
 #include "index/Loader.h"
 #include "widgets/Application.h"
 #include "widgets/BytesDialog.h"
+#include "widgets/SaveDialog.h"
 #include "widgets/Text.h"
 
 #include <QAction>
@@ -21,6 +21,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 TForm1* Form1 = nullptr;
@@ -29,10 +30,24 @@ namespace {
 
 QString PathQText(const std::filesystem::path& path) { return ToQString(artidx::Utf8Text(path)); }
 
+std::vector<std::string> Utf8Paths(const QStringList& files)
+{
+    std::vector<std::string> paths;
+    for (const QString& file : files)
+        paths.push_back(file.toStdString());
+    return paths;
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
+    , session_(
+          *this, settings_,
+          [this](std::function<void()> call) {
+              QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+          },
+          QDir::homePath().toStdString())
 {
     setupUi(this);
     // A stored layout keeps sizes only; the window's place and its font in pixels are set here.
@@ -53,9 +68,9 @@ TForm1::TForm1(QWidget* parent)
     setFont(font);
     ListBox1->SetItemHeight(13);
     ListBox2->SetItemHeight(13);
-    ListBox1->Rows().SetView(&view_, 1);
-    ListBox2->Rows().SetView(&view_, 2);
-    Overview1->SetView(&view_);
+    ListBox1->Rows().SetView(&View(), 1);
+    ListBox2->Rows().SetView(&View(), 2);
+    Overview1->SetView(&View());
 
     Edit1->setAccessibleName(tr("First file (installed)"));
     Edit2->setAccessibleName(tr("Second file (working copy)"));
@@ -73,7 +88,8 @@ TForm1::TForm1(QWidget* parent)
     Button1->setAutoDefault(true);
     for (PathField* field : {Edit1, Edit2, Data1, Data2}) {
         connect(field, &PathField::Submitted, this, &TForm1::StartCompare);
-        connect(field, &PathField::FilesDropped, this, &TForm1::DropFiles);
+        connect(field, &PathField::FilesDropped, this,
+                [this](const QStringList& files) { session_.Dropped(Utf8Paths(files), std::nullopt); });
     }
     setAcceptDrops(true);
     for (QWidget* target : std::initializer_list<QWidget*>{ListBox1->viewport(), ListBox2->viewport()}) {
@@ -81,22 +97,16 @@ TForm1::TForm1(QWidget* parent)
         target->installEventFilter(this);
     }
 
-    connect(&job_, &CompareJob::Phase, this, [this](const QString& text) { StatusBar1->SetPhaseText(text); });
-    connect(&job_, &CompareJob::Finished, this, &TForm1::Finished);
-    connect(&job_, &CompareJob::Failed, this, &TForm1::Failed);
-    connect(&watch_, &FileWatch::Settled, this, &TForm1::CheckWatched);
+    connect(&watch_, &FileWatch::Settled, this, [this] { session_.FilesSettled(); });
 
-    connect(ListBox1, &TListBox::Click, this, Guarded([this] {
-                ListBox1Click(ListBox1);
-                SlotSelected(ListBox1->ItemIndex());
-            }));
-    connect(ListBox2, &TListBox::Click, this, [this] { SlotSelected(ListBox2->ItemIndex()); });
-    connect(Memo1, &TMemo::CursorMoved, this, &TForm1::ReportCursorMoved);
+    connect(ListBox1, &TListBox::Click, this, Guarded([this] { ListBox1Click(ListBox1); }));
+    connect(ListBox2, &TListBox::Click, this, [this] { session_.SelectRow(ListBox2->ItemIndex()); });
+    connect(Memo1, &TMemo::CursorMoved, this, [this](int line) { session_.SelectReportLine(line); });
     Memo1->SetLineToolTip([this](int line) {
-        const auto slot = line >= 0 ? view_.SlotOfReportLine(static_cast<std::size_t>(line)) : std::nullopt;
-        return slot ? ToQString(view_.Details(*slot)) : QString();
+        const auto slot = line >= 0 ? View().SlotOfReportLine(static_cast<std::size_t>(line)) : std::nullopt;
+        return slot ? ToQString(View().Details(*slot)) : QString();
     });
-    connect(Overview1, &Overview::DifferenceClicked, this, &TForm1::SelectSlot);
+    connect(Overview1, &Overview::Clicked, this, [this](int y, int pixels) { session_.OverviewClicked(y, pixels); });
     connect(ListBox1, &TListBox::Scrolled, this,
             [this] { Overview1->SetVisibleRows(ListBox1->FirstVisibleRow(), ListBox1->VisibleRowCount()); });
 
@@ -117,18 +127,18 @@ TForm1::TForm1(QWidget* parent)
     differencesOnly_ = action(tr("Show Differences Only"), QKeySequence(Qt::CTRL | Qt::Key_D),
                               [this](bool on) { SetDifferencesOnly(on); });
     differencesOnly_->setCheckable(true);
-    swap_ = action(tr("Swap Sides"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), [this] { SwapSides(); });
-    save_ = action(tr("Save Report…"), QKeySequence::Save, [this] { SaveReport(); });
+    swap_ = action(tr("Swap Sides"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), [this] { session_.Swap(); });
+    save_ = action(tr("Save Report…"), QKeySequence::Save, [this] { session_.SaveReport(); });
     data_ = action(tr("Compare Data Files"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
                    [this](bool on) { ShowDataFields(on); });
     data_->setCheckable(true);
     copy_ = action(tr("Copy Slot Details"), QKeySequence(), [this] {
-        if (view_.Selected())
-            QApplication::clipboard()->setText(ToQString(view_.Details(*view_.Selected())));
+        if (const std::string details = session_.SelectedDetails(); !details.empty())
+            QApplication::clipboard()->setText(ToQString(details));
     });
     for (TListBox* list : {ListBox1, ListBox2}) {
         connect(list, &QAbstractItemView::activated, this,
-                [this, list](const QModelIndex& index) { ShowBytes(list->Rows().SlotAt(index.row())); });
+                [this, list](const QModelIndex& index) { session_.ShowBytes(list->Rows().SlotAt(index.row())); });
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
             const QModelIndex index = list->indexAt(at);
@@ -139,52 +149,39 @@ TForm1::TForm1(QWidget* parent)
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex line = Memo1->indexAt(at);
         ContextMenu(Memo1, at,
-                    line.isValid() ? view_.SlotOfReportLine(static_cast<std::size_t>(line.row())) : std::nullopt);
+                    line.isValid() ? View().SlotOfReportLine(static_cast<std::size_t>(line.row())) : std::nullopt);
     });
 
     // Keys of the window itself, not of the windows it opens, such as the bytes of a slot.
-    const auto shortcut = [this](const QKeySequence& keys, void (TForm1::*step)()) {
+    const auto shortcut = [this](const QKeySequence& keys, auto command) {
         connect(new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut), &QShortcut::activated,
-                this, step);
+                this, command);
     };
-    shortcut(QKeySequence(Qt::Key_F7), &TForm1::NextDifference);
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Down), &TForm1::NextDifference);
-    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), &TForm1::PreviousDifference);
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), &TForm1::PreviousDifference);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), &TForm1::GoToSlot);
-    shortcut(QKeySequence(Qt::Key_F5), &TForm1::StartCompare);
+    shortcut(QKeySequence(Qt::Key_F7), [this] { session_.Next(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Down), [this] { session_.Next(); });
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), [this] { session_.Previous(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { session_.Previous(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { GoToSlot(); });
+    shortcut(QKeySequence(Qt::Key_F5), [this] { StartCompare(); });
     FitOnScreen();
 }
 
-void TForm1::Button1Click(QObject* /*Sender*/)
-{
-    notices_.Asked();
-    StartRun();
-}
+void TForm1::Button1Click(QObject* /*Sender*/) { session_.Compare(); }
 
 void TForm1::StartCompare()
 {
     Guarded([this] { Button1Click(Button1); })();
 }
 
-void TForm1::StartRun()
+PathField* TForm1::FieldOf(artidx::Field field) const
 {
-    const artidx::DataPaths data = DataNamed();
-    StatusBar1->SetSimpleText("Loading File 1");
-    job_.Start(Edit1->Path(), Edit2->Path(), data);
+    const std::array<PathField*, 4> fields = {Edit1, Edit2, Data1, Data2};
+    return fields.at(static_cast<std::size_t>(field));
 }
 
-artidx::DataPaths TForm1::DataNamed() const
-{
-    return artidx::DataFilesNamed(DataFieldsShown(), Data1->text().toStdString(), Data2->text().toStdString(),
-                                  QDir::homePath().toStdString());
-}
+std::string TForm1::FieldText(artidx::Field field) const { return FieldOf(field)->text().toStdString(); }
 
-std::vector<std::filesystem::path> TForm1::FieldPaths() const
-{
-    return artidx::FieldPaths(Edit1->text().toStdString(), Edit2->text().toStdString(), DataFieldsShown(),
-                              Data1->text().toStdString(), Data2->text().toStdString(), QDir::homePath().toStdString());
-}
+void TForm1::SetFieldText(artidx::Field field, const std::string& text) { FieldOf(field)->setText(ToQString(text)); }
 
 void TForm1::ShowDataFields(bool shown)
 {
@@ -196,94 +193,31 @@ void TForm1::ShowDataFields(bool shown)
         Data1->setFocus();
 }
 
-void TForm1::Finished(const artidx::SharedResult& result)
-{
-    const int scrolled = ListBox1->verticalScrollBar()->value();
-    view_.ShowResult(result);
-    Table1 = *result->table1;
-    Table2 = *result->table2;
-    Memo1->ShowReport(result);
-    RowsChanged();
-    if (!view_.DifferencesOnly())
-        ListBox1->verticalScrollBar()->setValue(scrolled);
-    StatusBar1->SetSummaryTexts(view_.SummaryTexts());
+void TForm1::SetPhase(const std::string& text) { StatusBar1->SetPhaseText(ToQString(text)); }
 
-    const std::string unwatchable = watched_.Watch(*result);
+void TForm1::SetSlotTexts(const std::vector<std::string>& texts) { StatusBar1->SetSlotTexts(texts); }
+
+void TForm1::SetSummaryTexts(const std::vector<std::string>& texts) { StatusBar1->SetSummaryTexts(texts); }
+
+void TForm1::SetCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
+
+void TForm1::ErrorBox(const std::string& message)
+{
+    HandleException(std::make_exception_ptr(std::runtime_error(message)));
+}
+
+void TForm1::Watch(const std::vector<std::filesystem::path>& files)
+{
     QStringList watched;
-    for (const auto& path : watched_.Paths())
+    for (const auto& path : files)
         watched.push_back(PathQText(path));
     watch_.Watch(watched);
-    settings_.RememberPaths(PathQText(result->path1), PathQText(result->path2));
-    settings_.RememberDataPaths(PathQText(result->data1), PathQText(result->data2));
-    if (bytes_ != nullptr && bytes_->isVisible())
-        bytes_->ShowSlot(result, bytes_->Slot());
-    for (const std::string& notice : notices_.Finished(unwatchable, settings_.TakeFailure().toStdString()))
-        StatusBar1->SetPhaseText(ToQString(notice));
-    emit CompareEnded();
-    // A write while the files were read is seen here, so that no change is ever lost.
-    CheckWatched();
-}
-
-void TForm1::Failed(const artidx::CompareFailure& failure)
-{
-    view_.ShowFailure(failure);
-    if (failure.file >= 2 && failure.table1)
-        Table1 = *failure.table1;
-    if (failure.file >= 3 && failure.table2)
-        Table2 = *failure.table2;
-    // The report of other files would otherwise stand beside the lists of these.
-    Memo1->Clear();
-    RowsChanged();
-    StatusBar1->SetSummaryTexts(view_.SummaryTexts());
-    if (const auto notice = notices_.Failed(failure.message))
-        StatusBar1->SetPhaseText(ToQString(*notice));
-    else
-        HandleException(std::make_exception_ptr(std::runtime_error(failure.message)));
-    emit CompareEnded();
-}
-
-void TForm1::CheckWatched()
-{
-    // A compare that is running checks once more when it ends.
-    if (job_.Running() || !watched_.Active())
-        return;
-    const artidx::WatchVerdict verdict = watched_.CheckNow(FieldPaths());
-    switch (verdict.action) {
-    case artidx::WatchAction::None: break;
-    case artidx::WatchAction::Notice: StatusBar1->SetPhaseText(ToQString(verdict.notice)); break;
-    case artidx::WatchAction::CompareAgain:
-        notices_.OnChange(verdict.notice);
-        try {
-            StartRun();
-        } catch (const std::exception& error) {
-            StatusBar1->SetPhaseText(ToQString(artidx::CompareAgainFailed(error.what())));
-        }
-        break;
-    }
 }
 
 void TForm1::OpenAtStart(const QStringList& files, const QStringList& data)
 {
-    const std::array<QString, 2> remembered = settings_.Paths();
-    PathField* const fields[] = {Edit1, Edit2};
-    for (int i = 0; i < 2; ++i) {
-        if (i < files.size())
-            fields[i]->setText(files[i]);
-        else if (!remembered[static_cast<std::size_t>(i)].isEmpty())
-            fields[i]->setText(remembered[static_cast<std::size_t>(i)]);
-    }
-    // Data files given, or taken by the last compare, show their fields; none, and the window
-    // starts as it always has.
-    const bool given = std::any_of(data.begin(), data.end(), [](const QString& path) { return !path.isEmpty(); });
-    const std::array<QString, 2> rememberedData = settings_.DataPaths();
-    const std::array<QString, 2> shownData =
-        given ? std::array<QString, 2>{data.value(0), data.value(1)} : rememberedData;
-    if (!shownData[0].isEmpty() || !shownData[1].isEmpty()) {
-        Data1->setText(shownData[0]);
-        Data2->setText(shownData[1]);
-        ShowDataFields(true);
-    }
-    if (files.size() >= 2)
+    artidx::StartFiles start{Utf8Paths(files), data.value(0).toStdString(), data.value(1).toStdString()};
+    if (session_.Start(start))
         QMetaObject::invokeMethod(this, &TForm1::StartCompare, Qt::QueuedConnection);
 }
 
@@ -340,36 +274,19 @@ void TForm1::Anchor()
         return;
     const artidx::FormBoxes boxes =
         artidx::Anchored(stored_, storedSize_.width(), storedSize_.height(), width(), height(), DataFieldsShown());
-    const auto place = [](QWidget* widget, const artidx::Box& box) {
-        widget->setGeometry(box.x, box.y, box.width, box.height);
-    };
-    place(Edit1, boxes.edit1);
-    place(Edit2, boxes.edit2);
-    place(Data1, boxes.data1);
-    place(Data2, boxes.data2);
-    place(ListBox1, boxes.listBox1);
-    place(ListBox2, boxes.listBox2);
-    place(Button1, boxes.button1);
-    place(Overview1, boxes.overview1);
-    place(Memo1, boxes.memo1);
-    place(StatusBar1, boxes.statusBar1);
+    const std::array<QWidget*, 10> controls = {Edit1,    Edit2,   Data1,     Data2, ListBox1,
+                                               ListBox2, Button1, Overview1, Memo1, StatusBar1};
+    const std::array<artidx::Box, 10> places = boxes.InOrder();
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        controls.at(i)->setGeometry(places.at(i).x, places.at(i).y, places.at(i).width, places.at(i).height);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
     settings_.RememberGeometry(saveGeometry());
     // A read that waits for a pipe's writer must not outlast the window's wish to close.
-    job_.Abandon();
+    session_.Abandon();
     event->accept();
-}
-
-void TForm1::DropFiles(const QStringList& files)
-{
-    if (files.size() < 2)
-        return;
-    Edit1->setText(files[0]);
-    Edit2->setText(files[1]);
-    StartCompare();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
@@ -384,13 +301,13 @@ void TForm1::dropEvent(QDropEvent* event)
     if (files.size() < 2)
         return;
     event->acceptProposedAction();
-    DropFiles(files);
+    session_.Dropped(Utf8Paths(files), std::nullopt);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     // A file dropped on a list sets the field above it.
-    PathField* field = watched == ListBox1->viewport() ? Edit1 : Edit2;
+    const artidx::Field field = watched == ListBox1->viewport() ? artidx::Field::Index1 : artidx::Field::Index2;
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -406,82 +323,47 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         if (files.isEmpty())
             return false;
         drop->acceptProposedAction();
-        if (files.size() >= 2)
-            DropFiles(files);
-        else
-            field->setText(files.front());
+        session_.Dropped(Utf8Paths(files), field);
         return true;
     }
     default: return QWidget::eventFilter(watched, event);
     }
 }
 
-void TForm1::ListBox1Click(QObject* /*Sender*/)
-{
-    const int row = ListBox1->ItemIndex();
-    if (row < 0 || row >= ListBox1->Rows().rowCount())
-        return;
-    setWindowTitle(QString::number(Table1[ListBox1->Rows().SlotAt(row)].Size));
-}
+void TForm1::ListBox1Click(QObject* /*Sender*/) { session_.SelectRow(ListBox1->ItemIndex()); }
 
 void TForm1::RowsChanged()
 {
-    linking_ = true;
+    // The same rows again keep the place the reader scrolled to.
+    const int scrolled = ListBox1->verticalScrollBar()->value();
+    const int rows = ListBox1->Rows().rowCount();
     ListBox1->Rows().Reset();
     ListBox2->Rows().Reset();
-    linking_ = false;
+    if (reported_ != View().Result()) {
+        reported_ = View().Result();
+        if (reported_)
+            Memo1->ShowReport(reported_);
+        else
+            Memo1->Clear();
+    }
     Overview1->Refresh();
-    differencesOnly_->setChecked(view_.DifferencesOnly());
+    differencesOnly_->setChecked(View().DifferencesOnly());
     ShowSelection();
+    if (rows == ListBox1->Rows().rowCount())
+        ListBox1->verticalScrollBar()->setValue(scrolled);
+    else if (const auto row = View().SelectedRow())
+        ListBox1->scrollTo(ListBox1->Rows().index(*row), QAbstractItemView::PositionAtCenter);
 }
 
 void TForm1::ShowSelection()
 {
-    linking_ = true;
-    const int row = view_.SelectedRow().value_or(-1);
-    // The first list's own click handler shows the slot's size in the caption, as a click does.
+    const int row = View().SelectedRow().value_or(-1);
     ListBox1->SetItemIndex(row < ListBox1->Rows().rowCount() ? row : -1);
     ListBox2->SetItemIndex(row < ListBox2->Rows().rowCount() ? row : -1);
-    const auto line = view_.SelectedReportLine();
+    const auto line = View().SelectedReportLine();
     Memo1->HighlightLine(line ? static_cast<int>(*line) : -1);
     if (line && Memo1->CurrentLine() != static_cast<int>(*line))
         Memo1->SetCurrentLine(static_cast<int>(*line));
-    StatusBar1->SetSlotTexts(view_.SlotTexts());
-    linking_ = false;
-}
-
-void TForm1::SelectSlot(std::size_t slot)
-{
-    view_.Select(slot);
-    ShowSelection();
-}
-
-void TForm1::SlotSelected(int row)
-{
-    if (linking_ || row < 0)
-        return;
-    view_.Select(ListBox1->Rows().SlotAt(row));
-    ShowSelection();
-}
-
-void TForm1::ReportCursorMoved(int line)
-{
-    if (linking_ || line < 0)
-        return;
-    if (const auto slot = view_.SlotOfReportLine(static_cast<std::size_t>(line)))
-        SelectSlot(*slot);
-}
-
-void TForm1::NextDifference()
-{
-    view_.Next();
-    ShowSelection();
-}
-
-void TForm1::PreviousDifference()
-{
-    view_.Previous();
-    ShowSelection();
 }
 
 void TForm1::GoToSlot()
@@ -490,55 +372,26 @@ void TForm1::GoToSlot()
         goTo_ = new QInputDialog(this);
         goTo_->setWindowTitle(tr("Go to slot"));
         goTo_->setWindowModality(Qt::WindowModal);
-        connect(goTo_, &QInputDialog::textValueSelected, this, &TForm1::GoToEntered);
+        connect(goTo_, &QInputDialog::textValueSelected, this, [this](const QString& text) {
+            if (const auto refused = session_.GoTo(text.toStdString())) {
+                goTo_->setLabelText(ToQString(*refused));
+                goTo_->setTextValue(text);
+                goTo_->open();
+            }
+        });
     }
     goTo_->setLabelText(tr("Slot (Land 1A, Art 3001 or a slot number):"));
     goTo_->setTextValue({});
     goTo_->open();
 }
 
-void TForm1::GoToEntered(const QString& text)
+void TForm1::AskSaveFile()
 {
-    const bool differencesOnly = view_.DifferencesOnly();
-    if (const auto refused = view_.GoTo(text.toStdString())) {
-        goTo_->setLabelText(ToQString(*refused));
-        goTo_->setTextValue(text);
-        goTo_->open();
-        return;
-    }
-    if (differencesOnly != view_.DifferencesOnly())
-        RowsChanged();
-    else
-        ShowSelection();
-}
-
-void TForm1::SetDifferencesOnly(bool on)
-{
-    if (view_.SetDifferencesOnly(on))
-        RowsChanged();
-    differencesOnly_->setChecked(view_.DifferencesOnly());
-    if (const auto row = view_.SelectedRow())
-        ListBox1->scrollTo(ListBox1->Rows().index(*row), QAbstractItemView::PositionAtCenter);
-}
-
-void TForm1::SwapSides()
-{
-    const QString first = Edit1->text();
-    Edit1->setText(Edit2->text());
-    Edit2->setText(first);
-    StartCompare();
-}
-
-void TForm1::SaveReport()
-{
-    if (!view_.Result()) {
-        StatusBar1->SetPhaseText(tr("There is no report to save yet"));
-        return;
-    }
     if (saveDialog_ == nullptr) {
-        saveDialog_ = new QFileDialog(this, tr("Save the report"));
-        saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
-        saveDialog_->setNameFilters({tr("Text (*.txt)"), tr("JSON (*.json)"), tr("CSV (*.csv)")});
+        saveDialog_ = new ReportSaveDialog(this, [this](const QString& file) -> std::optional<QString> {
+            const auto refused = session_.SaveRefusal(artidx::PathFromUtf8(file.toStdString()));
+            return refused ? std::optional(ToQString(*refused)) : std::nullopt;
+        });
         connect(saveDialog_, &QFileDialog::fileSelected, this, [this](const QString& file) {
             const qsizetype chosen = saveDialog_->nameFilters().indexOf(saveDialog_->selectedNameFilter());
             SaveReportAs(file, chosen == 1   ? artidx::ReportFormat::Json
@@ -551,35 +404,27 @@ void TForm1::SaveReport()
 
 void TForm1::SaveReportAs(const QString& file, artidx::ReportFormat format)
 {
-    if (!view_.Result())
-        return;
-    const auto path = artidx::PathFromUtf8(file.toStdString());
-    try {
-        artidx::SaveReport(*view_.Result(), path, artidx::FormatForFile(path, format));
-        StatusBar1->SetPhaseText(tr("Report saved as %1").arg(file));
-    } catch (const artidx::SaveError&) {
-        HandleException(std::current_exception());
-    }
+    session_.SaveReportAs(artidx::PathFromUtf8(file.toStdString()), format);
 }
 
-void TForm1::ShowBytes(std::size_t slot)
+bool TForm1::BytesShown() const { return bytes_ != nullptr && bytes_->isVisible(); }
+
+void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
 {
-    const artidx::SharedResult& result = view_.Result();
-    if (!result || !result->comparison.dataCompared) {
-        StatusBar1->SetPhaseText(tr("Name the data files (Ctrl+Shift+D) and compare to see a slot's bytes"));
-        return;
-    }
     if (bytes_ == nullptr)
         bytes_ = new BytesDialog(this);
+    const bool opening = !bytes_->isVisible();
     bytes_->ShowSlot(result, slot);
-    bytes_->show();
-    bytes_->raise();
+    if (opening) {
+        bytes_->show();
+        bytes_->raise();
+    }
 }
 
 void TForm1::ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_t> slot)
 {
     if (slot)
-        SelectSlot(*slot);
+        session_.SelectSlot(*slot);
     auto* menu = new QMenu(this);
     if (on == Memo1) {
         menu->addAction(tr("Copy"), QKeySequence::Copy, this,
@@ -587,7 +432,7 @@ void TForm1::ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_
         menu->addAction(tr("Select All"), QKeySequence::SelectAll, Memo1, &QAbstractItemView::selectAll);
         menu->addSeparator();
     }
-    copy_->setEnabled(view_.Selected() && view_.Result());
+    copy_->setEnabled(View().Selected() && View().Result());
     menu->addActions({copy_, differencesOnly_, swap_, data_, save_});
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Lists and the report give the place in their viewport.

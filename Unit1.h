@@ -1,30 +1,25 @@
 #pragma once
 
-#include "behaviour/CompareView.h"
-#include "behaviour/Export.h"
 #include "behaviour/Layout.h"
-#include "behaviour/Watch.h"
+#include "behaviour/Session.h"
 #include "index/IndexTable.h"
 #include "ui_Unit1.h"
-#include "widgets/CompareJob.h"
 #include "widgets/FileWatch.h"
 #include "widgets/Settings.h"
 
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <cstddef>
 #include <optional>
-#include <vector>
 
 class QAction;
-class QFileDialog;
 class QInputDialog;
+class ReportSaveDialog;
 
 // The main window: two index files listed side by side and the report of how they differ. It
-// draws what the compare view holds and forwards the user's input to it.
-class TForm1 : public QWidget, public Ui::TForm1 {
+// draws what the compare session tells it and forwards the user's input to it.
+class TForm1 : public QWidget, public Ui::TForm1, private artidx::SessionFace {
     Q_OBJECT
 
 public:
@@ -37,41 +32,29 @@ public:
     // that succeeded; given two files, compares them once the window shows.
     void OpenAtStart(const QStringList& files, const QStringList& data = {});
     // Shows or hides the fields of the data files, whose bytes are compared while they show.
-    void ShowDataFields(bool shown);
-    bool DataFieldsShown() const { return !Data1->isHidden(); }
-    // Opens the bytes of the slot from both data files, side by side.
-    void ShowBytes(std::size_t slot);
+    void ShowDataFields(bool shown) override;
+    bool DataFieldsShown() const override { return !Data1->isHidden(); }
     class BytesDialog* Bytes() const { return bytes_; }
     // Takes the size and place the window had when it last closed, kept on a screen.
     void RestorePlace();
-    // Whether a compare is running.
-    bool Comparing() const { return job_.Running(); }
+    bool Comparing() const { return session_.Comparing(); }
 
-    const artidx::CompareView& View() const { return view_; }
-    // Selects the slot in both lists, with its report line when it differs.
-    void SelectSlot(std::size_t slot);
-    // The slot selected in the lists, if any.
-    std::optional<std::size_t> SelectedSlot() const { return view_.Selected(); }
-    void NextDifference();
-    void PreviousDifference();
+    const artidx::CompareView& View() const { return session_.View(); }
+    artidx::CompareSession& Session() { return session_; }
+    void SelectSlot(std::size_t slot) { session_.SelectSlot(slot); }
+    std::optional<std::size_t> SelectedSlot() const { return View().Selected(); }
+    void NextDifference() { session_.Next(); }
+    void PreviousDifference() { session_.Previous(); }
+    void SetDifferencesOnly(bool on) { session_.SetDifferencesOnly(on); }
     // Asks for a slot to go to.
     void GoToSlot();
     QInputDialog* GoToDialog() const { return goTo_; }
-    void SetDifferencesOnly(bool on);
-    // Swaps the two paths and compares again.
-    void SwapSides();
-    // Asks where to save the report, as text, JSON or CSV.
-    void SaveReport();
-    QFileDialog* SaveDialog() const { return saveDialog_; }
+    ReportSaveDialog* SaveDialog() const { return saveDialog_; }
     void SaveReportAs(const QString& file, artidx::ReportFormat format);
     QAction* DifferencesOnlyAction() const { return differencesOnly_; }
     QAction* SwapAction() const { return swap_; }
     QAction* CopyAction() const { return copy_; }
     QAction* DataAction() const { return data_; }
-
-    // Zero until the first load; filled from each compare's result.
-    artidx::IndexTable Table1{};
-    artidx::IndexTable Table2{};
 
 signals:
     // A compare ended, in a result or a failure.
@@ -86,34 +69,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::string FieldText(artidx::Field field) const override;
+    void SetFieldText(artidx::Field field, const std::string& text) override;
+    void SetPhase(const std::string& text) override;
+    void SetSlotTexts(const std::vector<std::string>& texts) override;
+    void SetSummaryTexts(const std::vector<std::string>& texts) override;
+    void SetCaption(const std::string& caption) override;
+    void RowsChanged() override;
+    void ShowSelection() override;
+    void ErrorBox(const std::string& message) override;
+    void Watch(const std::vector<std::filesystem::path>& files) override;
+    bool BytesShown() const override;
+    void ShowBytes(const artidx::SharedResult& result, std::size_t slot) override;
+    void AskSaveFile() override;
+
+    PathField* FieldOf(artidx::Field field) const;
     void StartCompare();
-    // Compares the files the fields name.
-    void StartRun();
-    // The data files the fields name, when they show; throws when only one is named.
-    artidx::DataPaths DataNamed() const;
-    std::vector<std::filesystem::path> FieldPaths() const;
-    void Finished(const artidx::SharedResult& result);
-    void Failed(const artidx::CompareFailure& failure);
-    void CheckWatched();
-    void DropFiles(const QStringList& files);
-    void RowsChanged();
-    void ShowSelection();
-    void SlotSelected(int row);
-    void ReportCursorMoved(int line);
-    void GoToEntered(const QString& text);
     void ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_t> slot);
     void FitOnScreen();
     void Anchor();
 
-    artidx::CompareView view_;
-    CompareJob job_;
-    artidx::WatchedPair watched_;
-    FileWatch watch_;
     Settings settings_;
-    artidx::CompareNotices notices_;
-    bool linking_ = false;  // a selection is being carried to the other views
+    artidx::CompareSession session_;
+    FileWatch watch_;
+    artidx::SharedResult reported_;  // the result the report shows
     QInputDialog* goTo_ = nullptr;
-    QFileDialog* saveDialog_ = nullptr;
+    ReportSaveDialog* saveDialog_ = nullptr;
     QAction* differencesOnly_ = nullptr;
     QAction* swap_ = nullptr;
     QAction* copy_ = nullptr;
@@ -125,6 +106,11 @@ private:
     QSize storedSize_;
     bool shown_ = false;
     artidx::FormBoxes stored_;
+
+public:
+    // Zero until the first load; filled from each compare's result.
+    const artidx::IndexTable& Table1 = session_.Table1;
+    const artidx::IndexTable& Table2 = session_.Table2;
 };
 
 extern TForm1* Form1;

@@ -1,5 +1,5 @@
-#include "Arguments.h"
 #include "Unit1.h"
+#include "behaviour/WindowArguments.h"
 #include "widgets/Application.h"
 
 #include "artidx/Version.h"
@@ -11,10 +11,10 @@
 namespace {
 
 // Help, version and usage errors are answered before any window, so they need no display.
-int Answer(const Arguments& arguments)
+int Answer(const artidx::Arguments& arguments)
 {
-    const int written =
-        arguments.help ? std::fputs(WindowHelpText, stdout) : std::printf("artidx-compare %s\n", ARTIDX_VERSION);
+    const int written = arguments.help ? std::fputs(artidx::WindowHelpText, stdout)
+                                       : std::printf("artidx-compare %s\n", ARTIDX_VERSION);
     if (written < 0 || std::fflush(stdout) != 0) {
         std::fputs("artidx-compare: write error on standard output\n", stderr);
         return 2;
@@ -26,10 +26,10 @@ int Answer(const Arguments& arguments)
 
 int main(int argc, char* argv[])
 {
-    Arguments arguments;
+    artidx::Arguments arguments;
     try {
-        arguments = ParseArguments(argc, argv);
-    } catch (const ArgumentError& error) {
+        arguments = artidx::ParseArguments(argc, argv);
+    } catch (const artidx::ArgumentError& error) {
         std::fprintf(stderr, "artidx-compare: %s\nTry 'artidx-compare --help' for more information.\n",
                      error.message.c_str());
         return 2;

@@ -1,6 +1,7 @@
 #include "Colours.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
@@ -81,6 +82,18 @@ MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight)
     colours.sizeText = TextOn(colours.size);
     colours.lineText = TextOn(colours.line);
     return colours;
+}
+
+const Rgb& MarkColours::Back(DifferenceKind kind) const
+{
+    const std::array<const Rgb*, DifferenceKinds> marks = {&existence, &size, &content, &outside};
+    return *marks.at(static_cast<std::size_t>(kind));
+}
+
+const Rgb& MarkColours::Text(DifferenceKind kind) const
+{
+    const std::array<const Rgb*, DifferenceKinds> texts = {&existenceText, &sizeText, &contentText, &outsideText};
+    return *texts.at(static_cast<std::size_t>(kind));
 }
 
 }  // namespace artidx

@@ -2,6 +2,8 @@
 
 // Colours that tell the marks apart from the base and from each other in light and dark
 // palettes alike: every pair at least 3:1 in contrast.
+#include "index/Compare.h"
+
 #include <optional>
 
 namespace artidx {
@@ -29,6 +31,10 @@ struct MarkColours {
     Rgb lineText;
     Rgb contentText;
     Rgb outsideText;
+
+    // A row's mark and its text, by the kind of its difference.
+    const Rgb& Back(DifferenceKind kind) const;
+    const Rgb& Text(DifferenceKind kind) const;
 };
 
 inline constexpr double MarkContrast = 3.0;

@@ -231,11 +231,27 @@ std::vector<std::string> CompareView::SummaryTexts() const
         counts.front() += ". " + std::to_string(comparison.outsideBoth)
                           + (comparison.outsideBoth == 1 ? " slot lies" : " slots lie") + " outside both data files";
     if (comparison.Count() > 0) {
-        const auto existence = comparison.CountOf(DifferenceKind::Existence);
-        const auto size = comparison.CountOf(DifferenceKind::Size);
-        counts.push_back(std::to_string(comparison.Count()) + " differ: " + std::to_string(existence) + " existence, "
-                         + std::to_string(size) + " size");
-        counts.push_back(std::to_string(comparison.Count()) + " differ");
+        // Shorter forms drop words, never a count, so that the numbers always add up.
+        std::vector<std::string> parts;
+        std::string single;
+        for (std::size_t k = 0; k < DifferenceKinds; ++k) {
+            const auto kind = static_cast<DifferenceKind>(k);
+            if (const std::size_t count = comparison.CountOf(kind); count > 0) {
+                parts.push_back(std::to_string(count) + " " + KindName(kind));
+                single = kind == DifferenceKind::Outside ? KindName(kind) : std::string("in ") + KindName(kind);
+            }
+        }
+        const std::string total = std::to_string(comparison.Count());
+        if (parts.size() == 1) {
+            counts.push_back(total + " differ " + single);
+            counts.push_back(total + " " + single);
+        } else {
+            std::string list;
+            for (const std::string& part : parts)
+                list += (list.empty() ? "" : ", ") + part;
+            counts.push_back(total + " differ: " + list);
+            counts.push_back(total + ": " + list);
+        }
     }
     std::vector<std::string> notes1 = ShortFileTexts(1, comparison.wholeRecords1);
     std::vector<std::string> notes2 = ShortFileTexts(2, comparison.wholeRecords2);

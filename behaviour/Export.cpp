@@ -1,6 +1,6 @@
 #include "Export.h"
 
-#include "cli/JsonReport.h"
+#include "index/JsonReport.h"
 #include "index/Lines.h"
 #include "index/Loader.h"
 
@@ -81,8 +81,7 @@ std::string ReportCsv(const CompareResult& result)
         const std::size_t slot = difference.slot;
         csv += std::to_string(slot) + (IsLandSlot(slot) ? ",Land," : ",Art,");
         csv += std::string(HexText(ItemNumber(slot)));
-        static constexpr const char* Kinds[] = {",existence", ",size", ",content", ",outside"};
-        csv += Kinds[static_cast<std::size_t>(difference.kind)];
+        csv += std::string(",") + KindName(difference.kind);
         AppendRecord(csv, (*result.table1)[slot]);
         AppendRecord(csv, (*result.table2)[slot]);
         csv += '\n';
@@ -90,16 +89,25 @@ std::string ReportCsv(const CompareResult& result)
     return csv;
 }
 
-void SaveReport(const CompareResult& result, const std::filesystem::path& file, ReportFormat format)
+std::optional<std::string> WriteRefusal(const CompareResult& result, const std::filesystem::path& file)
 {
     const std::string name = Utf8Text(FullPath(file));
-    for (const auto& compared : {result.path1, result.path2, result.data1, result.data2}) {
-        if (compared.empty())
-            continue;
-        if (SameFile(file, compared))
-            throw SaveError("The report was not saved: \"" + name
-                            + "\" is one of the compared index files, which are never written.");
+    for (const auto& [compared, what] : {std::pair{&result.path1, "index"},
+                                         {&result.path2, "index"},
+                                         {&result.data1, "data"},
+                                         {&result.data2, "data"}}) {
+        if (!compared->empty() && SameFile(file, *compared))
+            return "The report was not saved: \"" + name + "\" is one of the compared " + what
+                   + " files, which are never written.";
     }
+    return std::nullopt;
+}
+
+void SaveReport(const CompareResult& result, const std::filesystem::path& file, ReportFormat format)
+{
+    if (auto refused = WriteRefusal(result, file))
+        throw SaveError(*refused);
+    const std::string name = Utf8Text(FullPath(file));
     const std::string contents = format == ReportFormat::Json  ? ReportJson(result)
                                  : format == ReportFormat::Csv ? ReportCsv(result)
                                                                : ReportText(result);

@@ -4,6 +4,7 @@
 #include "index/Result.h"
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,7 +29,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes the report in the given form; refuses to write over either compared index file.
+// Why the report may not be written to that file: it is one of the compared files, by any of its
+// names (a symbolic or hard link included); nothing when it may.
+std::optional<std::string> WriteRefusal(const CompareResult& result, const std::filesystem::path& file);
+
+// Writes the report in the given form; refuses to write over any compared file.
 void SaveReport(const CompareResult& result, const std::filesystem::path& file, ReportFormat format);
 
 }  // namespace artidx

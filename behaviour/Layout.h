@@ -2,6 +2,8 @@
 // Where the window's controls go at any size: the stored layout's places, anchored so that
 // lists and report take new height and the three columns share new width as they share the
 // stored one.
+#include <array>
+
 namespace artidx {
 
 struct Box {
@@ -24,6 +26,12 @@ struct FormBoxes {
     Box memo1;
     Box statusBar1;
     friend bool operator==(const FormBoxes&, const FormBoxes&) = default;
+
+    // The boxes in the order of the controls, Edit1 to StatusBar1, for a face to place its own.
+    std::array<Box, 10> InOrder() const
+    {
+        return {edit1, edit2, data1, data2, listBox1, listBox2, button1, overview1, memo1, statusBar1};
+    }
 };
 
 // The places for a client area of width × height, from those stored for storedWidth ×

@@ -2,7 +2,7 @@
 // run: from the press of the button to the last painted row, and from start to the first
 // painted window.
 #include "Form.h"
-#include "Text.h"
+#include "WideText.h"
 #include "Window.h"
 #include "behaviour/CompareView.h"
 #include "index/IndexTable.h"

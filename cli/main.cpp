@@ -1,10 +1,10 @@
 // artidx-diff: the compare of two art index files for scripts, terminals and git.
-#include "JsonReport.h"
 #include "Output.h"
 #include "StreamSinks.h"
 #include "artidx/Version.h"
 #include "index/Compare.h"
 #include "index/DataFile.h"
+#include "index/JsonReport.h"
 #include "index/Loader.h"
 
 #include <getopt.h>

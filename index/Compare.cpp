@@ -7,6 +7,12 @@
 
 namespace artidx {
 
+const char* KindName(DifferenceKind kind)
+{
+    static constexpr const char* Names[DifferenceKinds] = {"existence", "size", "content", "outside"};
+    return Names[static_cast<std::size_t>(kind)];
+}
+
 namespace {
 
 auto LowerBound(const std::vector<SlotDifference>& differences, std::size_t slot)

@@ -23,6 +23,11 @@ enum class DifferenceKind : std::uint8_t {
     Outside,    // same Size, its bytes inside one data file only
 };
 
+inline constexpr std::size_t DifferenceKinds = 4;
+
+// "existence", "size", "content", "outside": the kind's name in reports, JSON and CSV.
+const char* KindName(DifferenceKind kind);
+
 // Where a slot's bytes differ: the first differing byte within the slot, and how many differ.
 struct ContentDifference {
     std::uint32_t slot = 0;

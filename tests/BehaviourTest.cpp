@@ -185,7 +185,7 @@ TEST_F(CompareViewTest, SummaryShortensInStepsAndAlwaysNamesAShortFile)
     ASSERT_GE(texts.size(), 3U);
     EXPECT_EQ(texts.front(),
               "3 slots differ: 1 in existence, 2 in size. File 2 has 100 of 32767 records; the rest read as empty");
-    EXPECT_EQ(texts.back(), "3 differ. File 2 is short");
+    EXPECT_EQ(texts.back(), "3: 1 existence, 2 size. File 2 is short") << "words give way, counts never";
     for (std::size_t i = 1; i < texts.size(); ++i) {
         EXPECT_LT(texts[i].size(), texts[i - 1].size());
         EXPECT_NE(texts[i].find("File 2"), std::string::npos);

@@ -68,8 +68,8 @@ TEST_F(CompareViewTest, DifferingRowsAreMarkedByKindInBothLists)
     const QPalette palette = form.ListBox1->palette();
     const MarkPalette marks = MarksFor(palette);
     for (TListBox* list : {form.ListBox1, form.ListBox2}) {
-        EXPECT_EQ(PixelOfRow(*list, 0x1A), marks.existence);
-        EXPECT_EQ(PixelOfRow(*list, 0x4000), marks.size);
+        EXPECT_EQ(PixelOfRow(*list, 0x1A), marks.Background(DifferenceKind::Existence));
+        EXPECT_EQ(PixelOfRow(*list, 0x4000), marks.Background(DifferenceKind::Size));
         EXPECT_EQ(PixelOfRow(*list, 0x4001), palette.color(QPalette::Base));
     }
 }
@@ -83,8 +83,8 @@ TEST_F(CompareViewTest, OverviewShowsBothKindsAndGoesToTheDifferenceClicked)
         for (int x = 0; x < strip.width(); ++x)
             colours.insert(strip.pixel(x, y));
     }
-    EXPECT_TRUE(colours.contains(marks.existence.rgb()));
-    EXPECT_TRUE(colours.contains(marks.size.rgb()));
+    EXPECT_TRUE(colours.contains(marks.Background(DifferenceKind::Existence).rgb()));
+    EXPECT_TRUE(colours.contains(marks.Background(DifferenceKind::Size).rgb()));
 
     QTest::mouseClick(form.Overview1, Qt::LeftButton, {}, QPoint(20, form.Overview1->YOfRow(0x4100)));
     EXPECT_EQ(Selected1(), 0x4000) << "the nearest difference";

@@ -155,7 +155,7 @@ TEST_F(FilesInTest, PathsOfTheLastGoodCompareFillTheFieldsAtTheNextStart)
     TForm1 given;
     given.OpenAtStart({Text(dir / "second.mul")});
     EXPECT_EQ(given.Edit1->text(), Text(dir / "second.mul")) << "a file given outranks the remembered one";
-    EXPECT_EQ(given.Edit2->text(), Text(dir / "second.mul"));
+    EXPECT_EQ(given.Edit2->text(), QStringLiteral(R"(c:\_armor\artidx.mul)")) << "one file fills the first field only";
 }
 
 TEST_F(FilesInTest, TheWindowComesBackAtItsSizeAndPlaceAndOnTheScreen)
@@ -241,6 +241,41 @@ TEST_F(FilesInTest, AClickBesideTheCompletionListLandsWhereItWasAimed)
     WaitForCompare();
     EXPECT_TRUE(Compared()) << "the click on the button started the compare";
     EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+TEST_F(FilesInTest, TypingAfterAClickBesideTheCompletionListGoesToTheFieldClicked)
+{
+    QAbstractItemView* popup = OpenCompletion();
+    ASSERT_TRUE(popup->isVisible());
+    const QString first = form.Edit1->text();
+    // The open list has the mouse: the press reaches it first, wherever it was aimed.
+    const QPoint aimed = form.Edit2->mapToGlobal(form.Edit2->rect().center());
+    QTest::mousePress(popup, Qt::LeftButton, {}, popup->mapFromGlobal(aimed));
+    QTest::mouseRelease(form.Edit2, Qt::LeftButton, {}, form.Edit2->rect().center());
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit2);
+    form.Edit2->clear();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QTest::qWait(300);
+    EXPECT_FALSE(popup->isVisible()) << "the list never opens again for a field without the focus";
+    EXPECT_EQ(form.Edit1->text(), first) << "the first path is kept";
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("x"));
+}
+
+TEST_F(FilesInTest, ACompletionListNeverOpensForAFieldThatLostTheFocus)
+{
+    WriteIndex(dir / "first.mul.bak", FirstFile());
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Edit1->clear();
+    form.Edit1->setFocus();
+    // A path typed fast, as a paste gives it, and a click on the second field at once: the
+    // folder's names arrive after the click.
+    QTest::keyClicks(form.Edit1, Text(dir / "first.mul"));
+    QTest::mouseClick(form.Edit2, Qt::LeftButton);
+    QTest::qWait(600);
+    EXPECT_FALSE(form.Edit1->completer()->popup()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit2);
 }
 
 TEST_F(FilesInTest, EnterOnACompletionOnlyTakesIt)

@@ -2,7 +2,7 @@
 // behaviour layer does is tested without any window.
 #include "Fixtures.h"
 #include "Form.h"
-#include "Text.h"
+#include "WideText.h"
 #include "resource.h"
 
 #include <commctrl.h>

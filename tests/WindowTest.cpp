@@ -1,7 +1,9 @@
 #include "WindowFixture.h"
+#include "widgets/SaveDialog.h"
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSettings>
 
@@ -189,7 +191,7 @@ TEST_F(WindowTest, SavesTheReportInTheChosenFormAndNeverOverAComparedFile)
 {
     Compare("first.mul", "second.mul");
     QTest::keyClick(form.ListBox1, Qt::Key_S, Qt::ControlModifier);
-    QFileDialog* dialog = form.SaveDialog();
+    ReportSaveDialog* dialog = form.SaveDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->nameFilters().size(), 3);
@@ -206,7 +208,17 @@ TEST_F(WindowTest, SavesTheReportInTheChosenFormAndNeverOverAComparedFile)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}),
               "Land: Difference in existance :0x1A\nArt: Difference in SIZE :0x0\n");
 
+    // A compared file is refused in the dialog, before any question of replacing it.
     const auto before = std::filesystem::file_size(dir / "second.mul");
+    dialog->open();
+    dialog->selectFile(QString::fromStdString((dir / "second.mul").string()));
+    dialog->accept();
+    EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open for another name";
+    ASSERT_NE(dialog->Refused(), nullptr);
+    EXPECT_TRUE(dialog->Refused()->isVisible());
+    EXPECT_TRUE(dialog->Refused()->text().contains(QStringLiteral("compared index files")));
+    dialog->Refused()->close();
+    dialog->reject();
     form.SaveReportAs(QString::fromStdString((dir / "second.mul").string()), ReportFormat::Text);
     ASSERT_EQ(errors.size(), 1U);
     EXPECT_NE(errors[0].find("is one of the compared index files"), std::string::npos);

@@ -54,8 +54,10 @@ QVariant BytesModel::data(const QModelIndex& index, int role) const
     const bool differs = row.Differs(side, byte);
     switch (role) {
     case Qt::DisplayRole: return Hex(value, 2);
-    case Qt::BackgroundRole: return differs ? QVariant(MarksFor(QPalette()).content) : QVariant();
-    case Qt::ForegroundRole: return differs ? QVariant(MarksFor(QPalette()).contentText) : QVariant();
+    case Qt::BackgroundRole:
+        return differs ? QVariant(MarksFor(QPalette()).Background(artidx::DifferenceKind::Content)) : QVariant();
+    case Qt::ForegroundRole:
+        return differs ? QVariant(MarksFor(QPalette()).Text(artidx::DifferenceKind::Content)) : QVariant();
     default: return {};
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Marks.h"
 #include "Text.h"
+#include "behaviour/Fitting.h"
 #include "index/Compare.h"
 
 #include <QApplication>
@@ -225,9 +226,9 @@ public:
             const MarkPalette marks = MarksFor(option.palette);
             painter->fillRect(QRect(0, option.rect.top(), std::max(option.rect.right(), memo_->viewport()->width()) + 1,
                                     option.rect.height()),
-                              marks.line);
+                              marks.Line());
             QStyleOptionViewItem line = option;
-            line.palette.setColor(QPalette::Text, marks.lineText);
+            line.palette.setColor(QPalette::Text, marks.LineText());
             QStyledItemDelegate::paint(painter, line, index);
             return;
         }
@@ -407,20 +408,13 @@ QString FittingLabel::Shown() const
 {
     const int room = contentsRect().width();
     const QFontMetrics metrics = fontMetrics();
-    for (const QString& text : texts_) {
-        if (metrics.horizontalAdvance(text) <= room)
-            return text;
-    }
-    if (texts_.isEmpty())
-        return {};
-    QStringList words = texts_.back().split(QLatin1Char(' '));
-    while (!words.isEmpty()) {
-        words.removeLast();
-        const QString text = words.join(QLatin1Char(' ')) + QStringLiteral(" …");
-        if (words.isEmpty() || metrics.horizontalAdvance(text) <= room)
-            return words.isEmpty() ? QString() : text;
-    }
-    return {};
+    std::vector<std::string> texts;
+    for (const QString& text : texts_)
+        texts.push_back(text.toStdString());
+    const QString fitted = ToQString(artidx::FitText(
+        texts, room, [&metrics](std::string_view text) { return metrics.horizontalAdvance(ToQString(text)); }));
+    // Only a room too small for every count is cut, and says so.
+    return metrics.elidedText(fitted, Qt::ElideRight, room);
 }
 
 QSize FittingLabel::sizeHint() const

@@ -5,7 +5,6 @@
 namespace {
 
 artidx::Rgb ToRgb(const QColor& colour) { return {colour.red(), colour.green(), colour.blue()}; }
-QColor ToColor(const artidx::Rgb& colour) { return {colour.red, colour.green, colour.blue}; }
 
 }  // namespace
 
@@ -20,11 +19,7 @@ MarkPalette MarksFor(const QPalette& palette)
     const QColor nowHighlight = palette.color(QPalette::Highlight);
     if (made && nowBase.rgb() == base && nowHighlight.rgb() == highlight)
         return marks;
-    const artidx::MarkColours colours = artidx::MarkColoursFor(ToRgb(nowBase), ToRgb(nowHighlight));
-    marks = {ToColor(colours.existence),  ToColor(colours.size),     ToColor(colours.line),
-             ToColor(colours.content),    ToColor(colours.outside),  ToColor(colours.existenceText),
-             ToColor(colours.sizeText),   ToColor(colours.lineText), ToColor(colours.contentText),
-             ToColor(colours.outsideText)};
+    marks = {artidx::MarkColoursFor(ToRgb(nowBase), ToRgb(nowHighlight))};
     base = nowBase.rgb();
     highlight = nowHighlight.rgb();
     made = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "index/Compare.h"
+#include "behaviour/Colours.h"
 
 #include <QColor>
 #include <QPalette>
@@ -8,27 +8,13 @@
 // The colours differences are marked with, made for the palette's base and selection colours
 // so that marks, selection and line highlight stay apart in light and dark themes alike.
 struct MarkPalette {
-    QColor existence;
-    QColor size;
-    QColor line;
-    QColor content;
-    QColor outside;
-    QColor existenceText;
-    QColor sizeText;
-    QColor lineText;
-    QColor contentText;
-    QColor outsideText;
+    artidx::MarkColours colours;
 
-    QColor Background(artidx::DifferenceKind kind) const
-    {
-        const QColor colours[] = {existence, size, content, outside};
-        return colours[static_cast<int>(kind)];
-    }
-    QColor Text(artidx::DifferenceKind kind) const
-    {
-        const QColor colours[] = {existenceText, sizeText, contentText, outsideText};
-        return colours[static_cast<int>(kind)];
-    }
+    QColor Background(artidx::DifferenceKind kind) const { return ToColor(colours.Back(kind)); }
+    QColor Text(artidx::DifferenceKind kind) const { return ToColor(colours.Text(kind)); }
+    QColor Line() const { return ToColor(colours.line); }
+    QColor LineText() const { return ToColor(colours.lineText); }
+    static QColor ToColor(const artidx::Rgb& colour) { return {colour.red, colour.green, colour.blue}; }
 };
 
 MarkPalette MarksFor(const QPalette& palette);

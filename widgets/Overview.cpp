@@ -31,19 +31,13 @@ void Overview::SetVisibleRows(int first, int count)
 
 void Overview::Refresh()
 {
-    lanesFor_ = -1;
+    map_.Refresh();
     update();
 }
 
-QRect Overview::Strip() const { return rect().adjusted(1, 1, -1, -1); }
+artidx::Box Overview::Strip() const { return {1, 1, width() - 2, height() - 2}; }
 
-int Overview::YOfRow(int row) const
-{
-    const int rows = view_ ? view_->RowCount(1) : 0;
-    const QRect strip = Strip();
-    return rows == 0 ? strip.top()
-                     : strip.top() + static_cast<int>(static_cast<long long>(row) * strip.height() / rows);
-}
+int Overview::YOfRow(int row) const { return view_ ? artidx::OverviewMap::YOfRow(*view_, Strip(), row) : 1; }
 
 void Overview::paintEvent(QPaintEvent* /*event*/)
 {
@@ -54,32 +48,17 @@ void Overview::paintEvent(QPaintEvent* /*event*/)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     if (view_ == nullptr)
         return;
-    const QRect strip = Strip();
-    if (lanesFor_ != strip.height()) {
-        lanes_ = view_->Overview(strip.height());
-        lanesFor_ = strip.height();
-    }
     const MarkPalette marks = MarksFor(colours);
-    const int lanes = view_->OverviewLanes();
-    const int width = strip.width() / lanes;
-    for (const auto& run : view_->OverviewRuns(lanes_)) {
-        const QColor& colour = run.mark == artidx::ExistenceMark ? marks.existence
-                               : run.mark == artidx::SizeMark    ? marks.size
-                               : run.mark == artidx::ContentMark ? marks.content
-                                                                 : marks.outside;
-        // The last lane takes what the division leaves.
-        const int laneWidth = run.lane == lanes - 1 ? strip.width() - run.lane * width : width;
-        painter.fillRect(strip.left() + run.lane * width, strip.top() + run.top, laneWidth, run.height, colour);
-    }
-    const int rows = view_->RowCount(1);
-    if (rows > 0 && count_ > 0) {
-        const int top = YOfRow(first_);
-        const int bottom = std::max(top + 3, YOfRow(std::min(rows, first_ + count_)));
+    const artidx::OverviewMap::Shape shape = map_.ShapeIn(*view_, Strip(), first_, count_);
+    for (const auto& fill : shape.fills)
+        painter.fillRect(fill.box.x, fill.box.y, fill.box.width, fill.box.height, marks.Background(fill.kind));
+    if (shape.frame) {
+        const artidx::Box& box = *shape.frame;
         QPen frame(colours.color(QPalette::Text));
         frame.setWidth(2);
         painter.setPen(frame);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(QPoint(strip.left() + 1, top + 1), QPoint(strip.right() - 1, bottom - 1)));
+        painter.drawRect(QRect(box.x + 1, box.y + 1, box.width - 2, box.height - 2));
     }
 }
 
@@ -87,8 +66,6 @@ void Overview::mousePressEvent(QMouseEvent* event)
 {
     if (view_ == nullptr || event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    const QRect strip = Strip();
-    const int y = static_cast<int>(event->position().y()) - strip.top();
-    if (const auto slot = view_->DifferenceAtOverview(y, strip.height()))
-        emit DifferenceClicked(*slot);
+    const artidx::Box strip = Strip();
+    emit Clicked(static_cast<int>(event->position().y()) - strip.y, strip.height);
 }

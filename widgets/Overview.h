@@ -1,13 +1,11 @@
 #pragma once
 
+#include "behaviour/OverviewMap.h"
+
 #include <QWidget>
 
 #include <cstdint>
 #include <vector>
-
-namespace artidx {
-class CompareView;
-}
 
 // One strip that shows where every difference lies among all rows: existence marks in the left
 // lane, size marks in the right, so both stay visible when every slot differs, and a frame
@@ -27,18 +25,18 @@ public:
     int YOfRow(int row) const;
 
 signals:
-    void DifferenceClicked(std::size_t slot);
+    // A click at y of a strip so many pixels high.
+    void Clicked(int y, int pixels);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QRect Strip() const;
+    artidx::Box Strip() const;
 
     const artidx::CompareView* view_ = nullptr;
+    artidx::OverviewMap map_;
     int first_ = 0;
     int count_ = 0;
-    std::vector<std::uint8_t> lanes_;
-    int lanesFor_ = -1;  // the strip height lanes_ was made for
 };

@@ -89,6 +89,14 @@ void PathField::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
+void PathField::focusOutEvent(QFocusEvent* event)
+{
+    // The popup takes no focus of its own: losing it to the popup is no reason to close it.
+    if (event->reason() != Qt::PopupFocusReason)
+        completer()->popup()->hide();
+    QLineEdit::focusOutEvent(event);
+}
+
 void PathField::dragEnterEvent(QDragEnterEvent* event)
 {
     if (LocalFiles(event->mimeData()).isEmpty())
@@ -120,6 +128,12 @@ bool PathField::eventFilter(QObject* watched, QEvent* event)
     QAbstractItemView* popup = completer()->popup();
     if (watched != popup)
         return QLineEdit::eventFilter(watched, event);
+    // The list of names arrives late: a field that lost the focus meanwhile never opens it, so
+    // that a click and the typing after it go to the control the user turned to.
+    if (event->type() == QEvent::Show && !hasFocus()) {
+        QMetaObject::invokeMethod(popup, &QWidget::hide, Qt::QueuedConnection);
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex current = popup->currentIndex();
@@ -138,6 +152,13 @@ bool PathField::eventFilter(QObject* watched, QEvent* event)
             // A click beside the list closes it and still lands where it was aimed.
             popup->hide();
             if (QWidget* target = QApplication::widgetAt(global)) {
+                // The press is sent past the popup, so the focus a click gives is given here.
+                for (QWidget* taker = target; taker != nullptr; taker = taker->parentWidget()) {
+                    if ((taker->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+                        taker->setFocus(Qt::MouseFocusReason);
+                        break;
+                    }
+                }
                 const QPointF local = target->mapFromGlobal(mouse->globalPosition());
                 QMouseEvent press(QEvent::MouseButtonPress, local, mouse->globalPosition(), mouse->button(),
                                   mouse->buttons(), mouse->modifiers());

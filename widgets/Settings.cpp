@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "Text.h"
+
 Settings::Settings()
     : settings_(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("artidx-compare"),
                 QStringLiteral("artidx-compare"))
@@ -20,24 +22,19 @@ void Settings::RememberPair(const QString& first, const QString& second, const s
     Save();
 }
 
-std::array<QString, 2> Settings::Paths() const
+artidx::RememberedFiles Settings::Remembered() const
 {
-    return Pair(QStringLiteral("paths/first"), QStringLiteral("paths/second"));
+    const std::array<QString, 2> indexes = Pair(QStringLiteral("paths/first"), QStringLiteral("paths/second"));
+    const std::array<QString, 2> data = Pair(QStringLiteral("paths/data1"), QStringLiteral("paths/data2"));
+    return {{indexes[0].toStdString(), indexes[1].toStdString()}, {data[0].toStdString(), data[1].toStdString()}};
 }
 
-void Settings::RememberPaths(const QString& first, const QString& second)
+void Settings::Remember(const artidx::RememberedFiles& files)
 {
-    RememberPair(QStringLiteral("paths/first"), QStringLiteral("paths/second"), {first, second});
-}
-
-std::array<QString, 2> Settings::DataPaths() const
-{
-    return Pair(QStringLiteral("paths/data1"), QStringLiteral("paths/data2"));
-}
-
-void Settings::RememberDataPaths(const QString& first, const QString& second)
-{
-    RememberPair(QStringLiteral("paths/data1"), QStringLiteral("paths/data2"), {first, second});
+    RememberPair(QStringLiteral("paths/first"), QStringLiteral("paths/second"),
+                 {ToQString(files.indexes[0]), ToQString(files.indexes[1])});
+    RememberPair(QStringLiteral("paths/data1"), QStringLiteral("paths/data2"),
+                 {ToQString(files.data[0]), ToQString(files.data[1])});
 }
 
 QByteArray Settings::Geometry() const { return settings_.value(QStringLiteral("window/geometry")).toByteArray(); }
@@ -48,13 +45,14 @@ void Settings::RememberGeometry(const QByteArray& geometry)
     Save();
 }
 
-QString Settings::TakeFailure()
+std::string Settings::TakeFailure()
 {
     if (!failed_ || said_)
         return {};
     said_ = true;
     return QObject::tr("The settings could not be saved in %1; the paths will not be remembered")
-        .arg(settings_.fileName());
+        .arg(settings_.fileName())
+        .toStdString();
 }
 
 void Settings::Save()

@@ -1,27 +1,26 @@
 #pragma once
 
+#include "behaviour/Session.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
 
 #include <array>
+#include <string>
 
 // What the window remembers between runs: the two paths of the last compare that succeeded,
 // absolute, and the window's size and place. The only file the window writes of its own.
-class Settings {
+class Settings final : public artidx::PathStore {
 public:
     Settings();
 
-    std::array<QString, 2> Paths() const;
-    void RememberPaths(const QString& first, const QString& second);
-    // The data files of the last compare that took them; empty after one that did not.
-    std::array<QString, 2> DataPaths() const;
-    void RememberDataPaths(const QString& first, const QString& second);
+    artidx::RememberedFiles Remembered() const override;
+    void Remember(const artidx::RememberedFiles& files) override;
     QByteArray Geometry() const;
     void RememberGeometry(const QByteArray& geometry);
 
-    // Why the settings could not be saved, the first time only; empty otherwise.
-    QString TakeFailure();
+    std::string TakeFailure() override;
 
 private:
     std::array<QString, 2> Pair(const QString& first, const QString& second) const;

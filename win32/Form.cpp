@@ -1,12 +1,12 @@
 #include "Form.h"
 
-#include "Colours.h"
+#include "PathField.h"
 #include "StoredLayout.h"
-#include "Text.h"
+#include "SystemColours.h"
+#include "WideText.h"
 #include "Window.h"
-#include "behaviour/Export.h"
 #include "behaviour/Layout.h"
-#include "behaviour/Paths.h"
+#include "index/Lines.h"
 #include "index/Loader.h"
 #include "resource.h"
 
@@ -19,14 +19,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <set>
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
 constexpr const wchar_t* FormClass = L"TForm1";
-constexpr const wchar_t* OverviewClass = L"TOverview";
 constexpr const wchar_t* ErrorTitle = L"artidx-compare";
 // A call from the compare's thread, queued to the window's; lParam owns a std::function<void()>.
 constexpr UINT WM_RUN_CALL = WM_APP + 1;
@@ -39,13 +37,6 @@ std::string Home()
 {
     const wchar_t* home = _wgetenv(L"USERPROFILE");
     return home != nullptr ? Utf8(home) : std::string();
-}
-
-std::wstring WindowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 // Copies text into a control's buffer, cut to fit.
@@ -108,17 +99,15 @@ int RowHeight(HWND list)
 }  // namespace
 
 TForm1::TForm1(HINSTANCE instance)
-    : runner_(
-        [this](std::function<void()> call) {
-            auto* queued = new std::function<void()>(std::move(call));
-            if (!PostMessageW(handle_, WM_RUN_CALL, 0, reinterpret_cast<LPARAM>(queued)))
-                delete queued;
-        },
-        {
-            .phase = [this](const std::string& text) { SetPhaseText(text); },
-            .finished = [this](const artidx::SharedResult& result) { Finished(result); },
-            .failed = [this](const artidx::CompareFailure& failure) { Failed(failure); },
-        })
+    : home_(Home())
+    , session_(
+          *this, settings_,
+          [this](std::function<void()> call) {
+              auto* queued = new std::function<void()>(std::move(call));
+              if (!PostMessageW(handle_, WM_RUN_CALL, 0, reinterpret_cast<LPARAM>(queued)))
+                  delete queued;
+          },
+          home_)
 {
     static const bool registered = [instance] {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
@@ -132,14 +121,6 @@ TForm1::TForm1(HINSTANCE instance)
         form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         form.lpszClassName = FormClass;
         RegisterClassExW(&form);
-        WNDCLASSEXW overview{};
-        overview.cbSize = sizeof overview;
-        overview.style = CS_HREDRAW | CS_VREDRAW;
-        overview.lpfnWndProc = OverviewProc;
-        overview.hInstance = instance;
-        overview.hCursor = LoadCursorW(nullptr, IDC_HAND);
-        overview.lpszClassName = OverviewClass;
-        RegisterClassExW(&overview);
         return true;
     }();
     (void)registered;
@@ -179,11 +160,11 @@ TForm1::TForm1(HINSTANCE instance)
 
 TForm1::~TForm1()
 {
-    runner_.Abandon();
+    session_.Abandon();
     bytes_.reset();
     if (IsWindow(handle_))
         DestroyWindow(handle_);
-    CloseWatches();
+    watch_.Close();
     if (accelerators_ != nullptr)
         DestroyAcceleratorTable(accelerators_);
     if (font_ != nullptr)
@@ -222,13 +203,17 @@ void TForm1::CreateControls()
         WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS;
     ListBox1 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Slots of the first file", list | LVS_SINGLESEL);
     ListBox2 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Slots of the second file", list | LVS_SINGLESEL);
-    Overview1 = CreateWindowExW(0, OverviewClass, L"Overview", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, handle_, nullptr,
-                                instance, this);
+    overview_ = std::make_unique<TOverview>(
+        handle_, View(),
+        [this] { return std::pair(ListView_GetTopIndex(ListBox1), ListView_GetCountPerPage(ListBox1)); },
+        [this](int y, int pixels) { session_.OverviewClicked(y, pixels); });
+    Overview1 = overview_->Handle();
     Memo1 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Difference report", list);
     StatusBar1 = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
                                  WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER
                                      | SBARS_SIZEGRIP | SBARS_TOOLTIPS,
                                  0, 0, 0, 0, handle_, nullptr, instance, nullptr);
+    status_ = std::make_unique<TStatusBar>(StatusBar1);
 
     for (HWND view : {ListBox1, ListBox2, Memo1}) {
         ListView_SetExtendedListViewStyle(view, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
@@ -277,22 +262,21 @@ void TForm1::Anchor()
                                 Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     };
     // Each field keeps its stored place with its browse button at the end.
-    const std::array<std::pair<HWND, artidx::Box>, 4> fields = {
-        {{Edit1, boxes.edit1}, {Edit2, boxes.edit2}, {Data1, boxes.data1}, {Data2, boxes.data2}}};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const auto& [field, box] = fields[i];
-        place(field, {box.x, box.y, box.width - BrowseWidth - 1, box.height});
-        place(browse_[i], {box.x + box.width - BrowseWidth, box.y, BrowseWidth, box.height});
+    const std::array<HWND, 10> controls = {Edit1,    Edit2,   Data1,     Data2, ListBox1,
+                                           ListBox2, Button1, Overview1, Memo1, StatusBar1};
+    const std::array<artidx::Box, 10> boxesInOrder = boxes.InOrder();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const artidx::Box& box = boxesInOrder.at(i);
+        if (i < browse_.size()) {
+            place(controls.at(i), {box.x, box.y, box.width - BrowseWidth - 1, box.height});
+            place(browse_.at(i), {box.x + box.width - BrowseWidth, box.y, BrowseWidth, box.height});
+        } else {
+            place(controls.at(i), box);
+        }
     }
-    place(ListBox1, boxes.listBox1);
-    place(ListBox2, boxes.listBox2);
-    place(Button1, boxes.button1);
-    place(Overview1, boxes.overview1);
-    place(Memo1, boxes.memo1);
-    place(StatusBar1, boxes.statusBar1);
     EndDeferWindowPos(places);
     SizeColumns();
-    LayoutStatus();
+    status_->Layout(font_, dpi_);
     SyncScroll(ListBox1);
 }
 
@@ -312,7 +296,7 @@ void TForm1::MeasureReport()
 {
     // The report's lines are never wrapped: its column is as wide as its widest line.
     reportWidth_ = 0;
-    const artidx::SharedResult& result = view_.Result();
+    const artidx::SharedResult& result = View().Result();
     if (!result)
         return;
     const std::size_t lines = artidx::ReportLineCount(result->comparison);
@@ -380,9 +364,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) == IDOK) {
             const HWND focus = GetFocus();
             if (focus == Edit1 || focus == Edit2 || focus == Data1 || focus == Data2)
-                StartCompare();
-            else if ((focus == ListBox1 || focus == ListBox2) && view_.Selected())
-                ShowBytes(*view_.Selected());
+                Button1Click(Button1);
+            else if ((focus == ListBox1 || focus == ListBox2) && View().Selected())
+                session_.ShowBytes(*View().Selected());
             return 0;
         }
         Command(LOWORD(wParam));
@@ -395,7 +379,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == SettleTimer) {
             KillTimer(handle_, SettleTimer);
-            CheckWatched();
+            session_.FilesSettled();
         }
         return 0;
     case WM_RUN_CALL: {
@@ -413,11 +397,11 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (GetWindowPlacement(handle_, &placement))
             settings_.RememberPlacement(placement);
         // A read that waits for a pipe's writer must not outlast the window's wish to close.
-        runner_.Abandon();
+        session_.Abandon();
         DestroyWindow(handle_);
         return 0;
     }
-    case WM_DESTROY: CloseWatches(); return 0;
+    case WM_DESTROY: watch_.Close(); return 0;
     default: break;
     }
     return DefWindowProcW(handle_, message, wParam, lParam);
@@ -460,13 +444,13 @@ void TForm1::Command(int id)
     const bool field = focus == Edit1 || focus == Edit2 || focus == Data1 || focus == Data2;
     switch (id) {
     case ID_COMPARE: Button1Click(Button1); break;
-    case ID_NEXT: NextDifference(); break;
-    case ID_PREVIOUS: PreviousDifference(); break;
+    case ID_NEXT: session_.Next(); break;
+    case ID_PREVIOUS: session_.Previous(); break;
     case ID_GOTO: GoToSlot(); break;
-    case ID_DIFFERENCES_ONLY: SetDifferencesOnly(!view_.DifferencesOnly()); break;
-    case ID_SWAP: SwapSides(); break;
-    case ID_SAVE: SaveReport(); break;
-    case ID_DATA: ShowDataFields(!DataFieldsShown()); break;
+    case ID_DIFFERENCES_ONLY: session_.SetDifferencesOnly(!View().DifferencesOnly()); break;
+    case ID_SWAP: session_.Swap(); break;
+    case ID_SAVE: session_.SaveReport(); break;
+    case ID_DATA: session_.ToggleDataFields(); break;
     case ID_COPY:
         if (field)
             SendMessageW(focus, WM_COPY, 0, 0);
@@ -480,17 +464,21 @@ void TForm1::Command(int id)
             ListView_SetItemState(Memo1, -1, LVIS_SELECTED, LVIS_SELECTED);
         break;
     case ID_COPY_DETAILS:
-        if (view_.Selected() && view_.Result())
-            SetClipboardText(handle_, Wide(view_.Details(*view_.Selected())));
+        if (const std::string details = session_.SelectedDetails(); !details.empty())
+            SetClipboardText(handle_, Wide(details));
         break;
     case ID_BROWSE:
         if (field)
-            Browse(focus);
+            BrowseInto(handle_, focus, home_, focus == Data1 || focus == Data2);
         break;
     case ID_BROWSE_FIELD:
     case ID_BROWSE_FIELD + 1:
     case ID_BROWSE_FIELD + 2:
-    case ID_BROWSE_FIELD + 3: Browse(std::array{Edit1, Edit2, Data1, Data2}[id - ID_BROWSE_FIELD]); break;
+    case ID_BROWSE_FIELD + 3: {
+        const HWND target = std::array{Edit1, Edit2, Data1, Data2}[id - ID_BROWSE_FIELD];
+        BrowseInto(handle_, target, home_, target == Data1 || target == Data2);
+        break;
+    }
     default: break;
     }
 }
@@ -507,8 +495,8 @@ LRESULT TForm1::Notify(NMHDR* header)
         if ((item.mask & LVIF_TEXT) == 0)
             return 0;
         if (list) {
-            CopyInto(view_.RowText(from == ListBox1 ? 1 : 2, item.iItem), item.pszText, item.cchTextMax);
-        } else if (const artidx::SharedResult& result = view_.Result()) {
+            CopyInto(View().RowText(from == ListBox1 ? 1 : 2, item.iItem), item.pszText, item.cchTextMax);
+        } else if (const artidx::SharedResult& result = View().Result()) {
             CopyInto(artidx::ReportLineAt(result->comparison, static_cast<std::size_t>(item.iItem)), item.pszText,
                      item.cchTextMax);
         }
@@ -522,27 +510,27 @@ LRESULT TForm1::Notify(NMHDR* header)
         const bool focused = (change->uNewState & LVIS_FOCUSED) != 0 && (change->uOldState & LVIS_FOCUSED) == 0;
         if (from == ListBox1 && selected)
             ListBox1Click(ListBox1);
-        if (list && selected)
-            SlotSelected(change->iItem);
+        else if (list && selected)
+            session_.SelectRow(change->iItem);
         if (from == Memo1 && focused)
-            ReportCursorMoved(change->iItem);
+            session_.SelectReportLine(change->iItem);
         return 0;
     }
     case LVN_ITEMACTIVATE: {
         const auto* activated = reinterpret_cast<NMITEMACTIVATE*>(header);
-        if (list && activated->iItem >= 0 && activated->iItem < view_.RowCount(1))
-            ShowBytes(view_.SlotAt(activated->iItem));
+        if (list && activated->iItem >= 0 && activated->iItem < View().RowCount(1))
+            session_.ShowBytes(View().SlotAt(activated->iItem));
         return 0;
     }
     case LVN_GETINFOTIPW: {
         auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
         std::optional<std::size_t> slot;
-        if (list && tip->iItem >= 0 && tip->iItem < view_.RowCount(1))
-            slot = view_.SlotAt(tip->iItem);
+        if (list && tip->iItem >= 0 && tip->iItem < View().RowCount(1))
+            slot = View().SlotAt(tip->iItem);
         else if (from == Memo1 && tip->iItem >= 0)
-            slot = view_.SlotOfReportLine(static_cast<std::size_t>(tip->iItem));
+            slot = View().SlotOfReportLine(static_cast<std::size_t>(tip->iItem));
         if (slot)
-            CopyInto(view_.Details(*slot), tip->pszText, tip->cchTextMax);
+            CopyInto(View().Details(*slot), tip->pszText, tip->cchTextMax);
         return 0;
     }
     case NM_CUSTOMDRAW: return CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
@@ -558,24 +546,15 @@ LRESULT TForm1::CustomDraw(NMLVCUSTOMDRAW* draw)
         const int row = static_cast<int>(draw->nmcd.dwItemSpec);
         const artidx::MarkColours& marks = Marks();
         if (draw->nmcd.hdr.hwndFrom == Memo1) {
-            if (view_.SelectedReportLine() == static_cast<std::size_t>(row)) {
+            if (View().SelectedReportLine() == static_cast<std::size_t>(row)) {
                 draw->clrTextBk = ToColorRef(marks.line);
                 draw->clrText = ToColorRef(marks.lineText);
             }
             return CDRF_NEWFONT;
         }
-        if (const auto kind = view_.KindAtRow(row)) {
-            const auto [back, text] = [&]() -> std::pair<artidx::Rgb, artidx::Rgb> {
-                switch (*kind) {
-                case artidx::DifferenceKind::Existence: return {marks.existence, marks.existenceText};
-                case artidx::DifferenceKind::Size: return {marks.size, marks.sizeText};
-                case artidx::DifferenceKind::Content: return {marks.content, marks.contentText};
-                case artidx::DifferenceKind::Outside: return {marks.outside, marks.outsideText};
-                }
-                return {marks.size, marks.sizeText};
-            }();
-            draw->clrTextBk = ToColorRef(back);
-            draw->clrText = ToColorRef(text);
+        if (const auto kind = View().KindAtRow(row)) {
+            draw->clrTextBk = ToColorRef(marks.Back(*kind));
+            draw->clrText = ToColorRef(marks.Text(*kind));
         }
         return CDRF_NEWFONT;
     }
@@ -583,125 +562,31 @@ LRESULT TForm1::CustomDraw(NMLVCUSTOMDRAW* draw)
     }
 }
 
-void TForm1::Button1Click(HWND /*Sender*/)
+void TForm1::Button1Click(HWND /*Sender*/) { session_.Compare(); }
+
+HWND TForm1::FieldOf(artidx::Field field) const
 {
-    notices_.Asked();
-    StartRun();
+    return std::array{Edit1, Edit2, Data1, Data2}.at(static_cast<std::size_t>(field));
 }
 
-void TForm1::StartCompare() { Button1Click(Button1); }
+std::string TForm1::FieldText(artidx::Field field) const { return ::FieldText(FieldOf(field)); }
 
-void TForm1::StartRun()
+void TForm1::SetFieldText(artidx::Field field, const std::string& text)
 {
-    const artidx::DataPaths data =
-        artidx::DataFilesNamed(DataFieldsShown(), FieldText(Data1), FieldText(Data2), Home());
-    SetPhaseText("Loading File 1");
-    runner_.Start(FieldPath(Edit1), FieldPath(Edit2), data);
+    SetWindowTextW(FieldOf(field), Wide(text).c_str());
 }
 
-std::string TForm1::FieldText(HWND field) const { return Utf8(WindowText(field)); }
-
-std::filesystem::path TForm1::FieldPath(HWND field) const
-{
-    return artidx::PathFromUtf8(artidx::PathTextAsMeant(FieldText(field), Home()));
-}
-
-std::vector<std::filesystem::path> TForm1::FieldPaths() const
-{
-    return artidx::FieldPaths(FieldText(Edit1), FieldText(Edit2), DataFieldsShown(), FieldText(Data1), FieldText(Data2),
-                              Home());
-}
-
-void TForm1::Finished(const artidx::SharedResult& result)
-{
-    view_.ShowResult(result);
-    Table1 = *result->table1;
-    Table2 = *result->table2;
-    RowsChanged();
-    SetSummaryTexts(view_.SummaryTexts());
-
-    const std::string unwatchable = watched_.Watch(*result);
-    WatchFolders();
-    settings_.RememberPaths(artidx::Utf8Text(result->path1), artidx::Utf8Text(result->path2));
-    settings_.RememberDataPaths(artidx::Utf8Text(result->data1), artidx::Utf8Text(result->data2));
-    if (bytes_ && IsWindowVisible(bytes_->Handle()) && result->comparison.dataCompared)
-        bytes_->ShowSlot(result, bytes_->Slot());
-    for (const std::string& notice : notices_.Finished(unwatchable, settings_.TakeFailure()))
-        SetPhaseText(notice);
-    // A write while the files were read is seen here, so that no change is ever lost.
-    CheckWatched();
-}
-
-void TForm1::Failed(const artidx::CompareFailure& failure)
-{
-    view_.ShowFailure(failure);
-    if (failure.file >= 2 && failure.table1)
-        Table1 = *failure.table1;
-    if (failure.file >= 3 && failure.table2)
-        Table2 = *failure.table2;
-    RowsChanged();
-    SetSummaryTexts(view_.SummaryTexts());
-    if (const auto notice = notices_.Failed(failure.message))
-        SetPhaseText(*notice);
-    else
-        ErrorBox(failure.message);
-}
-
-void TForm1::CheckWatched()
-{
-    // A compare that is running checks once more when it ends.
-    if (runner_.Running() || !watched_.Active())
-        return;
-    const artidx::WatchVerdict verdict = watched_.CheckNow(FieldPaths());
-    switch (verdict.action) {
-    case artidx::WatchAction::None: break;
-    case artidx::WatchAction::Notice: SetPhaseText(verdict.notice); break;
-    case artidx::WatchAction::CompareAgain:
-        notices_.OnChange(verdict.notice);
-        try {
-            StartRun();
-        } catch (const std::exception& error) {
-            SetPhaseText(artidx::CompareAgainFailed(error.what()));
-        }
-        break;
-    }
-}
-
-void TForm1::WatchFolders()
-{
-    CloseWatches();
-    std::set<std::filesystem::path> folders;
-    for (const auto& path : watched_.Paths())
-        folders.insert(path.parent_path());
-    for (const auto& folder : folders) {
-        // A folder's notice covers a file written, renamed over, or moved away and back.
-        HANDLE watch = FindFirstChangeNotificationW(folder.c_str(), FALSE,
-                                                    FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE
-                                                        | FILE_NOTIFY_CHANGE_LAST_WRITE);
-        if (watch != INVALID_HANDLE_VALUE)
-            watches_.push_back(watch);
-    }
-}
-
-void TForm1::CloseWatches()
-{
-    for (HANDLE watch : watches_)
-        FindCloseChangeNotification(watch);
-    watches_.clear();
-}
+void TForm1::SetCaption(const std::string& caption) { SetWindowTextW(handle_, Wide(caption).c_str()); }
 
 bool TForm1::ProcessMessages(DWORD timeout)
 {
     if (!IsWindow(handle_))
         return false;
-    const auto count = static_cast<DWORD>(watches_.size());
-    const DWORD woke = MsgWaitForMultipleObjectsEx(count, watches_.data(), timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const std::vector<HANDLE>& watches = watch_.Handles();
+    const auto count = static_cast<DWORD>(watches.size());
+    const DWORD woke = MsgWaitForMultipleObjectsEx(count, watches.data(), timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke < WAIT_OBJECT_0 + count) {
-        const auto changed = watches_.begin() + static_cast<std::ptrdiff_t>(woke - WAIT_OBJECT_0);
-        if (!FindNextChangeNotification(*changed)) {
-            FindCloseChangeNotification(*changed);
-            watches_.erase(changed);
-        }
+        watch_.Changed(woke - WAIT_OBJECT_0);
         SetTimer(handle_, SettleTimer, artidx::SettleMilliseconds, nullptr);
     }
     MSG message{};
@@ -723,24 +608,7 @@ bool TForm1::ProcessMessages(DWORD timeout)
 
 void TForm1::OpenAtStart(const std::vector<std::string>& files, const std::string& data1, const std::string& data2)
 {
-    const std::array<std::string, 2> remembered = settings_.Paths();
-    const std::array<HWND, 2> fields = {Edit1, Edit2};
-    for (std::size_t i = 0; i < 2; ++i) {
-        if (i < files.size())
-            SetWindowTextW(fields[i], Wide(files[i]).c_str());
-        else if (!remembered[i].empty())
-            SetWindowTextW(fields[i], Wide(remembered[i]).c_str());
-    }
-    // Data files given, or taken by the last compare, show their fields; none, and the window
-    // starts as it always has.
-    const bool given = !data1.empty() || !data2.empty();
-    const std::array<std::string, 2> data = given ? std::array<std::string, 2>{data1, data2} : settings_.DataPaths();
-    if (!data[0].empty() || !data[1].empty()) {
-        SetWindowTextW(Data1, Wide(data[0]).c_str());
-        SetWindowTextW(Data2, Wide(data[1]).c_str());
-        ShowDataFields(true);
-    }
-    if (files.size() >= 2)
+    if (session_.Start({files, data1, data2}))
         PostMessageW(handle_, WM_COMMAND, ID_COMPARE, 0);
 }
 
@@ -775,69 +643,33 @@ void TForm1::ShowDataFields(bool shown)
         SetFocus(Data1);
 }
 
-void TForm1::ListBox1Click(HWND /*Sender*/)
-{
-    const int row = ListView_GetNextItem(ListBox1, -1, LVNI_SELECTED);
-    if (row < 0 || row >= view_.RowCount(1))
-        return;
-    SetWindowTextW(handle_, std::to_wstring(Table1[view_.SlotAt(row)].Size).c_str());
-}
+void TForm1::ListBox1Click(HWND /*Sender*/) { session_.SelectRow(ListView_GetNextItem(ListBox1, -1, LVNI_SELECTED)); }
 
 void TForm1::RowsChanged()
 {
-    linking_ = true;
-    ListView_SetItemCountEx(ListBox1, view_.RowCount(1), LVSICF_NOSCROLL);
-    ListView_SetItemCountEx(ListBox2, view_.RowCount(2), LVSICF_NOSCROLL);
-    const artidx::SharedResult& result = view_.Result();
+    ListView_SetItemCountEx(ListBox1, View().RowCount(1), LVSICF_NOSCROLL);
+    ListView_SetItemCountEx(ListBox2, View().RowCount(2), LVSICF_NOSCROLL);
+    const artidx::SharedResult& result = View().Result();
     ListView_SetItemCountEx(Memo1, result ? static_cast<int>(artidx::ReportLineCount(result->comparison)) : 0,
                             LVSICF_NOSCROLL);
-    linking_ = false;
     MeasureReport();
     SizeColumns();
-    lanesFor_ = -1;
-    InvalidateRect(Overview1, nullptr, FALSE);
+    overview_->Refresh();
     ShowSelection();
 }
 
 void TForm1::ShowSelection()
 {
-    linking_ = true;
-    const int row = view_.SelectedRow().value_or(-1);
-    // The first list's own click handler shows the slot's size in the caption, as a click does.
+    const int row = View().SelectedRow().value_or(-1);
     SelectRow(ListBox1, row);
     SelectRow(ListBox2, row);
-    const auto line = view_.SelectedReportLine();
-    if (line) {
+    const auto line = View().SelectedReportLine();
+    if (line)
         SelectRow(Memo1, static_cast<int>(*line));
-    } else {
+    else
         ClearSelection(Memo1);
-    }
     InvalidateRect(Memo1, nullptr, FALSE);
-    SetSlotTexts(view_.SlotTexts());
-    linking_ = false;
     SyncScroll(ListBox1);
-}
-
-void TForm1::SelectSlot(std::size_t slot)
-{
-    view_.Select(slot);
-    ShowSelection();
-}
-
-void TForm1::SlotSelected(int row)
-{
-    if (linking_ || row < 0 || row >= view_.RowCount(1))
-        return;
-    view_.Select(view_.SlotAt(row));
-    ShowSelection();
-}
-
-void TForm1::ReportCursorMoved(int line)
-{
-    if (linking_ || line < 0)
-        return;
-    if (const auto slot = view_.SlotOfReportLine(static_cast<std::size_t>(line)))
-        SelectSlot(*slot);
 }
 
 void TForm1::SyncScroll(HWND from)
@@ -848,18 +680,6 @@ void TForm1::SyncScroll(HWND from)
     if (top != otherTop)
         ListView_Scroll(other, 0, (top - otherTop) * RowHeight(other));
     InvalidateRect(Overview1, nullptr, FALSE);
-}
-
-void TForm1::NextDifference()
-{
-    view_.Next();
-    ShowSelection();
-}
-
-void TForm1::PreviousDifference()
-{
-    view_.Previous();
-    ShowSelection();
 }
 
 INT_PTR CALLBACK TForm1::GoToProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -874,7 +694,7 @@ INT_PTR CALLBACK TForm1::GoToProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     switch (LOWORD(wParam)) {
     case IDOK: {
         HWND text = GetDlgItem(dialog, IDC_GOTO_TEXT);
-        if (const auto refused = form->view_.GoTo(Utf8(WindowText(text)))) {
+        if (const auto refused = form->session_.GoTo(Utf8(WindowText(text)))) {
             // A bad entry keeps the dialog open and says why.
             SetDlgItemTextW(dialog, IDC_GOTO_LABEL, Wide(*refused).c_str());
             SendMessageW(text, EM_SETSEL, 0, -1);
@@ -891,41 +711,35 @@ INT_PTR CALLBACK TForm1::GoToProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 void TForm1::GoToSlot()
 {
-    const bool differencesOnly = view_.DifferencesOnly();
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
-    if (DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_GOTO), handle_, GoToProc, reinterpret_cast<LPARAM>(this))
-        != IDOK)
-        return;
-    if (differencesOnly != view_.DifferencesOnly())
-        RowsChanged();
-    else
-        ShowSelection();
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_GOTO), handle_, GoToProc, reinterpret_cast<LPARAM>(this));
 }
 
-void TForm1::SetDifferencesOnly(bool on)
+UINT_PTR CALLBACK TForm1::SaveHook(HWND dialog, UINT message, WPARAM /*wParam*/, LPARAM lParam)
 {
-    if (view_.SetDifferencesOnly(on))
-        RowsChanged();
-    if (const auto row = view_.SelectedRow())
-        ListView_EnsureVisible(ListBox1, *row, FALSE);
-    SyncScroll(ListBox1);
-}
-
-void TForm1::SwapSides()
-{
-    const std::wstring first = WindowText(Edit1);
-    SetWindowTextW(Edit1, WindowText(Edit2).c_str());
-    SetWindowTextW(Edit2, first.c_str());
-    StartCompare();
-}
-
-void TForm1::SaveReport()
-{
-    const artidx::SharedResult result = view_.Result();
-    if (!result) {
-        SetPhaseText("There is no report to save yet");
-        return;
+    if (message != WM_NOTIFY)
+        return 0;
+    const auto* notice = reinterpret_cast<const OFNOTIFYW*>(lParam);
+    if (notice->hdr.code != CDN_FILEOK)
+        return 0;
+    auto* form = reinterpret_cast<TForm1*>(notice->lpOFN->lCustData);
+    const std::filesystem::path file(notice->lpOFN->lpstrFile);
+    // A compared file is refused before any question of replacing it; the dialog stays open.
+    const HWND box = GetParent(dialog);
+    bool keepOpen = false;
+    if (const auto refused = form->session_.SaveRefusal(file)) {
+        MessageBoxW(box, Wide(*refused).c_str(), L"Save the report", MB_OK | MB_ICONWARNING);
+        keepOpen = true;
+    } else if (std::error_code error; std::filesystem::exists(file, error)) {
+        const std::wstring question = file.wstring() + L" already exists.\nDo you want to replace it?";
+        keepOpen = MessageBoxW(box, question.c_str(), L"Save the report", MB_YESNO | MB_ICONWARNING) != IDYES;
     }
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, keepOpen ? 1 : 0);
+    return keepOpen ? 1 : 0;
+}
+
+void TForm1::AskSaveFile()
+{
     std::array<wchar_t, 32768> file{};
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -936,47 +750,21 @@ void TForm1::SaveReport()
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrTitle = L"Save the report";
     dialog.lpstrDefExt = L"txt";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
+    dialog.lpfnHook = SaveHook;
+    dialog.lCustData = reinterpret_cast<LPARAM>(this);
     if (!GetSaveFileNameW(&dialog))
         return;
-    const std::filesystem::path path(file.data());
     const artidx::ReportFormat chosen = dialog.nFilterIndex == 2   ? artidx::ReportFormat::Json
                                         : dialog.nFilterIndex == 3 ? artidx::ReportFormat::Csv
                                                                    : artidx::ReportFormat::Text;
-    try {
-        artidx::SaveReport(*result, path, artidx::FormatForFile(path, chosen));
-        SetPhaseText("Report saved as " + artidx::Utf8Text(path));
-    } catch (const artidx::SaveError& error) {
-        ErrorBox(error.what());
-    }
-}
-
-void TForm1::Browse(HWND field)
-{
-    std::array<wchar_t, 32768> file{};
-    const std::filesystem::path current = FieldPath(field);
-    std::error_code error;
-    const std::wstring folder =
-        std::filesystem::is_directory(current.parent_path(), error) ? current.parent_path().wstring() : L"";
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = handle_;
-    dialog.lpstrFilter = L"Art files (*.mul)\0*.mul\0All files (*.*)\0*.*\0";
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = field == Data1 || field == Data2 ? L"Choose an art data file" : L"Choose an art index file";
-    dialog.Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    if (!GetOpenFileNameW(&dialog))
-        return;
-    SetWindowTextW(field, file.data());
-    SetFocus(field);
+    session_.SaveReportAs(std::filesystem::path(file.data()), chosen);
 }
 
 void TForm1::Copy()
 {
     const HWND focus = GetFocus();
-    const artidx::SharedResult& result = view_.Result();
+    const artidx::SharedResult& result = View().Result();
     if (focus == Memo1 && result) {
         // The selected lines exactly, each ended as Windows ends lines.
         std::wstring text;
@@ -987,8 +775,9 @@ void TForm1::Copy()
         }
         if (!text.empty())
             SetClipboardText(handle_, text);
-    } else if ((focus == ListBox1 || focus == ListBox2) && view_.Selected() && result) {
-        SetClipboardText(handle_, Wide(view_.Details(*view_.Selected())));
+    } else if (focus == ListBox1 || focus == ListBox2) {
+        if (const std::string details = session_.SelectedDetails(); !details.empty())
+            SetClipboardText(handle_, Wide(details));
     }
 }
 
@@ -1002,24 +791,22 @@ void TForm1::DropFiles(HDROP drop)
     POINT at{};
     DragQueryPoint(drop, &at);
     DragFinish(drop);
-    if (files.size() >= 2) {
-        SetWindowTextW(Edit1, files[0].c_str());
-        SetWindowTextW(Edit2, files[1].c_str());
-        StartCompare();
-        return;
-    }
-    if (files.empty())
-        return;
+    std::vector<std::string> paths;
+    for (const std::wstring& file : files)
+        paths.push_back(Utf8(file));
     // One file dropped on a field, its button, or the list below it, sets that field.
     const HWND on = ChildWindowFromPointEx(handle_, at, CWP_SKIPINVISIBLE);
     const std::array<HWND, 4> fields = {Edit1, Edit2, Data1, Data2};
     const auto button = std::find(browse_.begin(), browse_.end(), on);
-    const HWND field = on == ListBox1            ? Edit1
-                       : on == ListBox2          ? Edit2
-                       : button != browse_.end() ? fields[static_cast<std::size_t>(button - browse_.begin())]
-                                                 : on;
-    if (field == Edit1 || field == Edit2 || field == Data1 || field == Data2)
-        SetWindowTextW(field, files[0].c_str());
+    const auto field = std::find(fields.begin(), fields.end(), on);
+    std::optional<artidx::Field> target;
+    if (on == ListBox1 || on == ListBox2)
+        target = on == ListBox1 ? artidx::Field::Index1 : artidx::Field::Index2;
+    else if (button != browse_.end())
+        target = static_cast<artidx::Field>(button - browse_.begin());
+    else if (field != fields.end())
+        target = static_cast<artidx::Field>(field - fields.begin());
+    session_.Dropped(paths, target);
 }
 
 void TForm1::ContextMenu(HWND on, POINT at)
@@ -1036,11 +823,10 @@ void TForm1::ContextMenu(HWND on, POINT at)
         hit.pt = at;
         ScreenToClient(on, &hit.pt);
         const int row = ListView_HitTest(on, &hit);
-        if (row >= 0 && on != Memo1 && row < view_.RowCount(1))
-            SelectSlot(view_.SlotAt(row));
-        else if (row >= 0 && on == Memo1)
-            if (const auto slot = view_.SlotOfReportLine(static_cast<std::size_t>(row)))
-                SelectSlot(*slot);
+        if (on != Memo1)
+            session_.SelectRow(row);
+        else
+            session_.SelectReportLine(row);
     }
     HMENU menu = CreatePopupMenu();
     if (on == Memo1) {
@@ -1049,9 +835,9 @@ void TForm1::ContextMenu(HWND on, POINT at)
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     }
     const auto flag = [](bool on) -> UINT { return on ? MF_CHECKED : MF_UNCHECKED; };
-    AppendMenuW(menu, MF_STRING | (view_.Selected() && view_.Result() ? MF_ENABLED : MF_GRAYED), ID_COPY_DETAILS,
+    AppendMenuW(menu, MF_STRING | (View().Selected() && View().Result() ? MF_ENABLED : MF_GRAYED), ID_COPY_DETAILS,
                 L"Copy Slot &Details");
-    AppendMenuW(menu, MF_STRING | flag(view_.DifferencesOnly()), ID_DIFFERENCES_ONLY,
+    AppendMenuW(menu, MF_STRING | flag(View().DifferencesOnly()), ID_DIFFERENCES_ONLY,
                 L"Show &Differences Only\tCtrl+D");
     AppendMenuW(menu, MF_STRING, ID_SWAP, L"S&wap Sides\tCtrl+Shift+X");
     AppendMenuW(menu, MF_STRING | flag(DataFieldsShown()), ID_DATA, L"Compare Data &Files\tCtrl+Shift+D");
@@ -1064,16 +850,16 @@ void TForm1::ContextMenu(HWND on, POINT at)
         Command(chosen);
 }
 
-void TForm1::ShowBytes(std::size_t slot)
+bool TForm1::BytesShown() const { return bytes_ && IsWindowVisible(bytes_->Handle()); }
+
+void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
 {
-    const artidx::SharedResult& result = view_.Result();
-    if (!result || !result->comparison.dataCompared) {
-        SetPhaseText("Name the data files (Ctrl+Shift+D) and compare to see a slot's bytes");
-        return;
-    }
+    const bool opening = !BytesShown();
     if (!bytes_)
         bytes_ = std::make_unique<TBytes>(handle_);
     bytes_->ShowSlot(result, slot);
+    if (!opening)
+        return;
     ShowWindow(bytes_->Handle(), SW_SHOW);
     SetForegroundWindow(bytes_->Handle());
     SetFocus(bytes_->Table());
@@ -1082,144 +868,4 @@ void TForm1::ShowBytes(std::size_t slot)
 void TForm1::ErrorBox(const std::string& message)
 {
     MessageBoxW(handle_, Wide(message).c_str(), ErrorTitle, MB_OK | MB_ICONERROR);
-}
-
-void TForm1::SetPhaseText(const std::string& text)
-{
-    phase_ = text;
-    LayoutStatus();
-}
-
-void TForm1::SetSlotTexts(std::vector<std::string> texts)
-{
-    slotTexts_ = std::move(texts);
-    LayoutStatus();
-}
-
-void TForm1::SetSummaryTexts(std::vector<std::string> texts)
-{
-    summaryTexts_ = std::move(texts);
-    LayoutStatus();
-}
-
-void TForm1::LayoutStatus()
-{
-    RECT client{};
-    GetClientRect(StatusBar1, &client);
-    HDC dc = GetDC(StatusBar1);
-    HGDIOBJ old = SelectObject(dc, font_);
-    const auto width = [dc](const std::wstring& text) {
-        SIZE extent{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-        return static_cast<int>(extent.cx);
-    };
-    const int padding = Scaled(16);
-    const int grip = Scaled(16);
-    // The phase takes the room its words need first; the others share the rest, 2 to 3.
-    const std::wstring phase = Wide(phase_);
-    const int phaseWidth = std::min<int>(phase.empty() ? 0 : width(phase) + padding, client.right / 2);
-    const int rest = std::max(0, static_cast<int>(client.right) - phaseWidth - grip);
-    const int slotWidth = rest * 2 / 5;
-    // The longest text that fits, dropping whole words; the shortest where none does.
-    const auto fitting = [&](const std::vector<std::string>& texts, int room) {
-        for (const std::string& text : texts) {
-            std::wstring wide = Wide(text);
-            if (width(wide) + padding <= room)
-                return wide;
-        }
-        return texts.empty() ? std::wstring() : Wide(texts.back());
-    };
-    const std::wstring slot = fitting(slotTexts_, slotWidth);
-    const std::wstring summary = fitting(summaryTexts_, rest - slotWidth);
-    SelectObject(dc, old);
-    ReleaseDC(StatusBar1, dc);
-    const std::array<int, 3> edges = {phaseWidth, phaseWidth + slotWidth, -1};
-    SendMessageW(StatusBar1, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
-    SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(phase.c_str()));
-    SendMessageW(StatusBar1, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(slot.c_str()));
-    SendMessageW(StatusBar1, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(summary.c_str()));
-    // A part cut short shows its whole text as its tooltip.
-    const std::wstring slotTip = slotTexts_.empty() ? std::wstring() : Wide(slotTexts_.front());
-    const std::wstring summaryTip = summaryTexts_.empty() ? std::wstring() : Wide(summaryTexts_.front());
-    SendMessageW(StatusBar1, SB_SETTIPTEXTW, 1, reinterpret_cast<LPARAM>(slotTip.c_str()));
-    SendMessageW(StatusBar1, SB_SETTIPTEXTW, 2, reinterpret_cast<LPARAM>(summaryTip.c_str()));
-}
-
-LRESULT CALLBACK TForm1::OverviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* form = WindowObject<TForm1>(window, message, lParam);
-    if (form == nullptr)
-        return DefWindowProcW(window, message, wParam, lParam);
-    RECT strip{};
-    GetClientRect(window, &strip);
-    InflateRect(&strip, -1, -1);
-    switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(window, &paint);
-        RECT client{};
-        GetClientRect(window, &client);
-        // Painted aside and shown whole, so that scrolling never flickers.
-        HDC aside = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-        HGDIOBJ old = SelectObject(aside, bitmap);
-        form->PaintOverview(aside, client);
-        BitBlt(dc, 0, 0, client.right, client.bottom, aside, 0, 0, SRCCOPY);
-        SelectObject(aside, old);
-        DeleteObject(bitmap);
-        DeleteDC(aside);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-        if (const auto slot = form->view_.DifferenceAtOverview(GET_Y_LPARAM(lParam) - strip.top,
-                                                               static_cast<int>(strip.bottom - strip.top)))
-            form->SelectSlot(*slot);
-        return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
-    }
-}
-
-void TForm1::PaintOverview(HDC dc, const RECT& area)
-{
-    const auto fill = [dc](int left, int top, int width, int height, COLORREF colour) {
-        const RECT box{left, top, left + width, top + height};
-        SetBkColor(dc, colour);
-        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
-    };
-    fill(0, 0, area.right, area.bottom, GetSysColor(COLOR_WINDOW));
-    FrameRect(dc, &area, GetSysColorBrush(COLOR_BTNSHADOW));
-    RECT strip = area;
-    InflateRect(&strip, -1, -1);
-    const int height = strip.bottom - strip.top;
-    if (lanesFor_ != height) {
-        lanes_ = view_.Overview(height);
-        lanesFor_ = height;
-    }
-    const artidx::MarkColours& marks = Marks();
-    const int lanes = view_.OverviewLanes();
-    const int total = strip.right - strip.left;
-    const int width = total / lanes;
-    for (const auto& run : view_.OverviewRuns(lanes_)) {
-        const artidx::Rgb& colour = run.mark == artidx::ExistenceMark ? marks.existence
-                                    : run.mark == artidx::SizeMark    ? marks.size
-                                    : run.mark == artidx::ContentMark ? marks.content
-                                                                      : marks.outside;
-        // The last lane takes what the division leaves.
-        const int laneWidth = run.lane == lanes - 1 ? total - run.lane * width : width;
-        fill(strip.left + run.lane * width, strip.top + run.top, laneWidth, run.height, ToColorRef(colour));
-    }
-    const int rows = view_.RowCount(1);
-    if (rows > 0 && height > 0) {
-        const int first = ListView_GetTopIndex(ListBox1);
-        const int count = ListView_GetCountPerPage(ListBox1);
-        const auto yOf = [&](int row) {
-            return strip.top + static_cast<int>(static_cast<long long>(row) * height / rows);
-        };
-        const int top = yOf(first);
-        const int bottom = std::max<int>(top + 3, yOf(std::min(rows, first + count)));
-        RECT frame{strip.left, top, strip.right, bottom};
-        FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWTEXT));
-    }
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The main window as a native Windows program: the stored layout's controls, drawing what the
-// compare view holds and forwarding the user's input to it.
-#include "Bytes.h"
-#include "Settings.h"
-#include "behaviour/CompareView.h"
-#include "behaviour/Runner.h"
-#include "behaviour/Watch.h"
+// compare session tells it and forwarding the user's input to it.
+#include "BytesWindow.h"
+#include "FileWatch.h"
+#include "Overview.h"
+#include "RegistrySettings.h"
+#include "StatusBar.h"
+#include "behaviour/Session.h"
 #include "index/IndexTable.h"
 
 #include <windows.h>
@@ -14,16 +15,15 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class TForm1 {
+class TForm1 : private artidx::SessionFace {
 public:
     explicit TForm1(HINSTANCE instance);
-    ~TForm1();
+    ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
@@ -36,17 +36,16 @@ public:
                      const std::string& data2 = {});
     // Takes the size and place the window had when it last closed, kept on a screen.
     void RestorePlace();
-    void ShowDataFields(bool shown);
-    bool DataFieldsShown() const { return IsWindowVisible(Data1) != FALSE; }
-    bool Comparing() const { return runner_.Running(); }
-    const artidx::CompareView& View() const { return view_; }
-    void SelectSlot(std::size_t slot);
-    void SetDifferencesOnly(bool on);
+    void ShowDataFields(bool shown) override;
+    bool DataFieldsShown() const override { return IsWindowVisible(Data1) != FALSE; }
+    bool Comparing() const { return session_.Comparing(); }
+    const artidx::CompareView& View() const { return session_.View(); }
+    artidx::CompareSession& Session() { return session_; }
+    void SelectSlot(std::size_t slot) { session_.SelectSlot(slot); }
+    void SetDifferencesOnly(bool on) { session_.SetDifferencesOnly(on); }
     // Handles what has come, waiting up to timeout for a message or a change on disk; false once
     // the window has gone.
     bool ProcessMessages(DWORD timeout);
-    // Opens the bytes of the slot from both data files, side by side.
-    void ShowBytes(std::size_t slot);
     TBytes* Bytes() const { return bytes_.get(); }
 
     // The stored layout's controls.
@@ -60,16 +59,27 @@ public:
     HWND Overview1 = nullptr;
     HWND Memo1 = nullptr;
     HWND StatusBar1 = nullptr;
-    // Zero until the first load; filled from each compare's result.
-    artidx::IndexTable Table1{};
-    artidx::IndexTable Table2{};
 
 private:
+    std::string FieldText(artidx::Field field) const override;
+    void SetFieldText(artidx::Field field, const std::string& text) override;
+    void SetPhase(const std::string& text) override { status_->SetPhase(text); }
+    void SetSlotTexts(const std::vector<std::string>& texts) override { status_->SetSlotTexts(texts); }
+    void SetSummaryTexts(const std::vector<std::string>& texts) override { status_->SetSummaryTexts(texts); }
+    void SetCaption(const std::string& caption) override;
+    void RowsChanged() override;
+    void ShowSelection() override;
+    void ErrorBox(const std::string& message) override;
+    void Watch(const std::vector<std::filesystem::path>& files) override { watch_.Watch(files); }
+    bool BytesShown() const override;
+    void ShowBytes(const artidx::SharedResult& result, std::size_t slot) override;
+    void AskSaveFile() override;
+
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK OverviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                         DWORD_PTR form);
     static INT_PTR CALLBACK GoToProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static UINT_PTR CALLBACK SaveHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Notify(NMHDR* header);
@@ -80,60 +90,33 @@ private:
     int Scaled(int value) const { return MulDiv(value, static_cast<int>(dpi_), 96); }
     void Anchor();
 
-    void StartCompare();
-    void StartRun();
-    std::string FieldText(HWND field) const;
-    std::filesystem::path FieldPath(HWND field) const;
-    std::vector<std::filesystem::path> FieldPaths() const;
-    void Finished(const artidx::SharedResult& result);
-    void Failed(const artidx::CompareFailure& failure);
-    void CheckWatched();
-    void WatchFolders();
-    void CloseWatches();
-
-    void RowsChanged();
-    void ShowSelection();
-    void SlotSelected(int row);
-    void ReportCursorMoved(int line);
+    HWND FieldOf(artidx::Field field) const;
     void SyncScroll(HWND from);
     void SizeColumns();
     void MeasureReport();
-    void NextDifference();
-    void PreviousDifference();
     void GoToSlot();
-    void SwapSides();
-    void SaveReport();
-    void Browse(HWND field);
     void Copy();
     void DropFiles(HDROP drop);
     void ContextMenu(HWND on, POINT at);
-    void ErrorBox(const std::string& message);
-
-    void SetPhaseText(const std::string& text);
-    void SetSlotTexts(std::vector<std::string> texts);
-    void SetSummaryTexts(std::vector<std::string> texts);
-    void LayoutStatus();
-    void PaintOverview(HDC dc, const RECT& area);
 
     // The browse buttons beside Edit1, Edit2, Data1 and Data2, within each field's stored place.
     std::array<HWND, 4> browse_{};
     HWND handle_ = nullptr;
+    std::string home_;
     std::unique_ptr<TBytes> bytes_;
+    std::unique_ptr<TOverview> overview_;
+    std::unique_ptr<TStatusBar> status_;
     HACCEL accelerators_ = nullptr;
     HFONT font_ = nullptr;
     UINT dpi_ = 96;
     bool shown_ = false;
-    artidx::CompareView view_;
-    artidx::CompareRunner runner_;
-    artidx::WatchedPair watched_;
-    std::vector<HANDLE> watches_;
-    Settings settings_;
-    artidx::CompareNotices notices_;
-    bool linking_ = false;  // a selection is being carried to the other views
-    std::string phase_;
-    std::vector<std::string> slotTexts_;
-    std::vector<std::string> summaryTexts_;
-    std::vector<std::uint8_t> lanes_;
-    int lanesFor_ = -1;
+    RegistrySettings settings_;
+    artidx::CompareSession session_;
+    TFileWatch watch_;
     int reportWidth_ = 0;  // the widest report line's, in pixels
+
+public:
+    // Zero until the first load; filled from each compare's result.
+    const artidx::IndexTable& Table1 = session_.Table1;
+    const artidx::IndexTable& Table2 = session_.Table2;
 };

@@ -1,7 +1,7 @@
 #include "Form.h"
-#include "Text.h"
-#include "app/Arguments.h"
+#include "WideText.h"
 #include "artidx/Version.h"
+#include "behaviour/WindowArguments.h"
 
 #include <objbase.h>
 #include <windows.h>
@@ -20,16 +20,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     for (const std::string& arg : utf8)
         argv.push_back(arg.c_str());
 
-    Arguments arguments;
+    artidx::Arguments arguments;
     try {
-        arguments = ParseArguments(static_cast<int>(argv.size()), argv.data());
-    } catch (const ArgumentError& error) {
-        MessageBoxW(nullptr, Wide("artidx-compare: " + error.message + "\n\n" + WindowHelpText).c_str(),
+        arguments = artidx::ParseArguments(static_cast<int>(argv.size()), argv.data());
+    } catch (const artidx::ArgumentError& error) {
+        MessageBoxW(nullptr, Wide("artidx-compare: " + error.message + "\n\n" + artidx::WindowHelpText).c_str(),
                     L"artidx-compare", MB_OK | MB_ICONERROR);
         return 2;
     }
     if (arguments.help || arguments.version) {
-        const std::string text = arguments.help ? WindowHelpText : "artidx-compare " ARTIDX_VERSION;
+        const std::string text = arguments.help ? artidx::WindowHelpText : "artidx-compare " ARTIDX_VERSION;
         MessageBoxW(nullptr, Wide(text).c_str(), L"artidx-compare", MB_OK | MB_ICONINFORMATION);
         return 0;
     }

@@ -1,6 +1,6 @@
-#include "Settings.h"
+#include "RegistrySettings.h"
 
-#include "Text.h"
+#include "WideText.h"
 
 namespace {
 
@@ -8,7 +8,7 @@ constexpr const wchar_t* Key = L"Software\\artidx-compare";
 
 }  // namespace
 
-std::string Settings::Text(const wchar_t* name) const
+std::string RegistrySettings::Text(const wchar_t* name) const
 {
     DWORD size = 0;
     if (RegGetValueW(HKEY_CURRENT_USER, Key, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
@@ -20,36 +20,33 @@ std::string Settings::Text(const wchar_t* name) const
     return Utf8(text);
 }
 
-void Settings::Store(const wchar_t* name, DWORD type, const void* data, DWORD size)
+void RegistrySettings::Store(const wchar_t* name, DWORD type, const void* data, DWORD size)
 {
     const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, Key, name, type, data, size);
     if (status != ERROR_SUCCESS && failure_.empty())
         failure_ = "The settings could not be saved (error " + std::to_string(status) + ")";
 }
 
-std::array<std::string, 2> Settings::Paths() const { return {Text(L"Path1"), Text(L"Path2")}; }
+artidx::RememberedFiles RegistrySettings::Remembered() const
+{
+    return {{Text(L"Path1"), Text(L"Path2")}, {Text(L"Data1"), Text(L"Data2")}};
+}
 
-std::array<std::string, 2> Settings::DataPaths() const { return {Text(L"Data1"), Text(L"Data2")}; }
-
-void Settings::StoreText(const wchar_t* name, const std::string& text)
+void RegistrySettings::StoreText(const wchar_t* name, const std::string& text)
 {
     const std::wstring wide = Wide(text);
     Store(name, REG_SZ, wide.c_str(), static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
 }
 
-void Settings::RememberPaths(const std::string& path1, const std::string& path2)
+void RegistrySettings::Remember(const artidx::RememberedFiles& files)
 {
-    StoreText(L"Path1", path1);
-    StoreText(L"Path2", path2);
+    StoreText(L"Path1", files.indexes[0]);
+    StoreText(L"Path2", files.indexes[1]);
+    StoreText(L"Data1", files.data[0]);
+    StoreText(L"Data2", files.data[1]);
 }
 
-void Settings::RememberDataPaths(const std::string& data1, const std::string& data2)
-{
-    StoreText(L"Data1", data1);
-    StoreText(L"Data2", data2);
-}
-
-std::optional<WINDOWPLACEMENT> Settings::Placement() const
+std::optional<WINDOWPLACEMENT> RegistrySettings::Placement() const
 {
     WINDOWPLACEMENT placement{};
     DWORD size = sizeof placement;
@@ -61,12 +58,12 @@ std::optional<WINDOWPLACEMENT> Settings::Placement() const
     return placement;
 }
 
-void Settings::RememberPlacement(const WINDOWPLACEMENT& placement)
+void RegistrySettings::RememberPlacement(const WINDOWPLACEMENT& placement)
 {
     Store(L"Placement", REG_BINARY, &placement, sizeof placement);
 }
 
-std::string Settings::TakeFailure()
+std::string RegistrySettings::TakeFailure()
 {
     if (failure_.empty() || failureSaid_)
         return {};

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace artidx {
+
 // What the window program was asked on its command line.
 struct Arguments {
     bool help = false;
@@ -31,3 +33,5 @@ first file. Paths of the last compare that succeeded fill the fields otherwise.
   -h, --help     display this help and exit
       --version  output version information and exit
 )";
+
+}  // namespace artidx

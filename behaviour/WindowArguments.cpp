@@ -1,6 +1,8 @@
-#include "Arguments.h"
+#include "WindowArguments.h"
 
 #include <string_view>
+
+namespace artidx {
 
 Arguments ParseArguments(int argc, const char* const* argv)
 {
@@ -38,3 +40,5 @@ Arguments ParseArguments(int argc, const char* const* argv)
     }
     return arguments;
 }
+
+}  // namespace artidx

@@ -1,22 +1,22 @@
 #pragma once
 // What the window remembers between runs, under HKEY_CURRENT_USER\Software\artidx-compare.
+#include "behaviour/Session.h"
+
 #include <windows.h>
 
 #include <array>
 #include <optional>
 #include <string>
 
-class Settings {
+class RegistrySettings final : public artidx::PathStore {
 public:
-    // The last two index files that compared successfully, as UTF-8.
-    std::array<std::string, 2> Paths() const;
-    void RememberPaths(const std::string& path1, const std::string& path2);
-    std::array<std::string, 2> DataPaths() const;
-    void RememberDataPaths(const std::string& data1, const std::string& data2);
+    // The files of the last compare the user made, as UTF-8.
+    artidx::RememberedFiles Remembered() const override;
+    void Remember(const artidx::RememberedFiles& files) override;
     std::optional<WINDOWPLACEMENT> Placement() const;
     void RememberPlacement(const WINDOWPLACEMENT& placement);
     // Why settings could not be saved, once; empty when they could.
-    std::string TakeFailure();
+    std::string TakeFailure() override;
 
 private:
     std::string Text(const wchar_t* name) const;

@@ -1,7 +1,7 @@
-#include "Bytes.h"
+#include "BytesWindow.h"
 
-#include "Colours.h"
-#include "Text.h"
+#include "SystemColours.h"
+#include "WideText.h"
 #include "Window.h"
 #include "index/Describe.h"
 

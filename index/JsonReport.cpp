@@ -32,21 +32,6 @@ std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::erro
 
 }  // namespace
 
-namespace {
-
-const char* KindName(DifferenceKind kind)
-{
-    switch (kind) {
-    case DifferenceKind::Existence: return "existence";
-    case DifferenceKind::Size: return "size";
-    case DifferenceKind::Content: return "content";
-    case DifferenceKind::Outside: return "outside";
-    }
-    return "size";
-}
-
-}  // namespace
-
 std::string CompareJson(const Operand& first, const Operand& second, const Comparison& comparison,
                         const IndexTable& table1, const IndexTable& table2, const std::vector<DataOperand>& data)
 {

@@ -1,0 +1,37 @@
+#include "Fitting.h"
+
+#include <algorithm>
+
+namespace artidx {
+
+namespace {
+
+bool HasDigit(std::string_view word)
+{
+    return std::any_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string FitText(const std::vector<std::string>& texts, int room, const Measure& width)
+{
+    for (const std::string& text : texts) {
+        if (width(text) <= room)
+            return text;
+    }
+    if (texts.empty())
+        return {};
+    const std::string& shortest = texts.back();
+    std::string_view kept = shortest;
+    while (true) {
+        const std::size_t space = kept.rfind(' ');
+        if (space == std::string_view::npos || HasDigit(kept.substr(space + 1)))
+            return shortest;
+        kept = kept.substr(0, space);
+        std::string text = std::string(kept) + " …";
+        if (width(text) <= room)
+            return text;
+    }
+}
+
+}  // namespace artidx

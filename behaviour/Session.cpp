@@ -1,0 +1,289 @@
+#include "Session.h"
+
+#include "Paths.h"
+#include "index/Loader.h"
+
+#include <exception>
+#include <utility>
+
+namespace artidx {
+
+CompareSession::CompareSession(SessionFace& face, PathStore& store, CompareRunner::Post post, std::string home)
+    : face_(face)
+    , store_(store)
+    , home_(std::move(home))
+    , runner_(std::move(post), {
+                                   .phase = [this](const std::string& text) { face_.SetPhase(text); },
+                                   .finished = [this](const SharedResult& result) { Finished(result); },
+                                   .failed = [this](const CompareFailure& failure) { Failed(failure); },
+                               })
+{
+}
+
+bool CompareSession::Start(const StartFiles& files)
+{
+    if (files.indexes.empty()) {
+        const RememberedFiles remembered = store_.Remembered();
+        for (const auto& [field, text] : {std::pair{Field::Index1, remembered.indexes[0]},
+                                          {Field::Index2, remembered.indexes[1]},
+                                          {Field::Data1, remembered.data[0]},
+                                          {Field::Data2, remembered.data[1]}}) {
+            if (!text.empty())
+                face_.SetFieldText(field, text);
+        }
+        if (!remembered.data[0].empty() || !remembered.data[1].empty())
+            face_.ShowDataFields(true);
+        return false;
+    }
+    // Files given on the command line are compared with exactly the data files given with them.
+    face_.SetFieldText(Field::Index1, files.indexes[0]);
+    if (files.indexes.size() >= 2)
+        face_.SetFieldText(Field::Index2, files.indexes[1]);
+    face_.SetFieldText(Field::Data1, files.data1);
+    face_.SetFieldText(Field::Data2, files.data2);
+    face_.ShowDataFields(!files.data1.empty() || !files.data2.empty());
+    for (const std::string& text : files.indexes)
+        given_.push_back(AbsolutePath(text, home_));
+    for (const std::string* text : {&files.data1, &files.data2})
+        given_.push_back(text->empty() ? std::filesystem::path() : AbsolutePath(*text, home_));
+    return files.indexes.size() >= 2;
+}
+
+void CompareSession::Compare()
+{
+    notices_.Asked();
+    try {
+        Run();
+    } catch (const std::exception& error) {
+        face_.ErrorBox(error.what());
+    }
+}
+
+void CompareSession::Run()
+{
+    const DataPaths data = DataNamed();
+    face_.SetPhase("Loading File 1");
+    runner_.Start(FieldPath(Field::Index1), FieldPath(Field::Index2), data);
+}
+
+std::filesystem::path CompareSession::FieldPath(Field field) const
+{
+    return PathFromUtf8(PathTextAsMeant(face_.FieldText(field), home_));
+}
+
+DataPaths CompareSession::DataNamed() const
+{
+    return DataFilesNamed(face_.DataFieldsShown(), face_.FieldText(Field::Data1), face_.FieldText(Field::Data2), home_);
+}
+
+std::vector<std::filesystem::path> CompareSession::FieldPaths() const
+{
+    return artidx::FieldPaths(face_.FieldText(Field::Index1), face_.FieldText(Field::Index2), face_.DataFieldsShown(),
+                              face_.FieldText(Field::Data1), face_.FieldText(Field::Data2), home_);
+}
+
+void CompareSession::Finished(const SharedResult& result)
+{
+    view_.ShowResult(result);
+    Table1 = *result->table1;
+    Table2 = *result->table2;
+    RowsChanged();
+    face_.SetSummaryTexts(view_.SummaryTexts());
+
+    const std::string unwatchable = watched_.Watch(*result);
+    face_.Watch(watched_.Paths());
+    const std::vector<std::filesystem::path> compared = {result->path1, result->path2, result->data1, result->data2};
+    if (compared != given_)
+        store_.Remember(
+            {{Utf8Text(result->path1), Utf8Text(result->path2)}, {Utf8Text(result->data1), Utf8Text(result->data2)}});
+    if (face_.BytesShown() && view_.Selected())
+        face_.ShowBytes(result, *view_.Selected());
+    for (const std::string& notice : notices_.Finished(unwatchable, store_.TakeFailure()))
+        face_.SetPhase(notice);
+    // A write while the files were read is seen here, so that no change is ever lost.
+    CheckWatched();
+}
+
+void CompareSession::Failed(const CompareFailure& failure)
+{
+    view_.ShowFailure(failure);
+    if (failure.file >= 2 && failure.table1)
+        Table1 = *failure.table1;
+    if (failure.file >= 3 && failure.table2)
+        Table2 = *failure.table2;
+    RowsChanged();
+    face_.SetSummaryTexts(view_.SummaryTexts());
+    if (const auto notice = notices_.Failed(failure.message))
+        face_.SetPhase(*notice);
+    else
+        face_.ErrorBox(failure.message);
+}
+
+void CompareSession::FilesSettled() { CheckWatched(); }
+
+void CompareSession::CheckWatched()
+{
+    // A compare that is running checks once more when it ends.
+    if (runner_.Running() || !watched_.Active())
+        return;
+    const WatchVerdict verdict = watched_.CheckNow(FieldPaths());
+    switch (verdict.action) {
+    case WatchAction::None: break;
+    case WatchAction::Notice: face_.SetPhase(verdict.notice); break;
+    case WatchAction::CompareAgain:
+        notices_.OnChange(verdict.notice);
+        try {
+            Run();
+        } catch (const std::exception& error) {
+            face_.SetPhase(CompareAgainFailed(error.what()));
+        }
+        break;
+    }
+}
+
+void CompareSession::RowsChanged()
+{
+    linking_ = true;
+    face_.RowsChanged();
+    linking_ = false;
+    ShowSelection();
+}
+
+void CompareSession::ShowSelection()
+{
+    linking_ = true;
+    face_.ShowSelection();
+    linking_ = false;
+    face_.SetSlotTexts(view_.SlotTexts());
+    // The title bar shows the selected slot's Size in the first file; a list left empty by a
+    // failed compare keeps the last one, as the stored caption stands only before the first.
+    if (const auto caption = view_.Caption())
+        face_.SetCaption(*caption);
+}
+
+void CompareSession::SelectSlot(std::size_t slot)
+{
+    if (linking_)
+        return;
+    view_.Select(slot);
+    ShowSelection();
+}
+
+void CompareSession::SelectRow(int row)
+{
+    if (row >= 0 && row < view_.RowCount(1))
+        SelectSlot(view_.SlotAt(row));
+}
+
+void CompareSession::SelectReportLine(int line)
+{
+    if (line < 0)
+        return;
+    if (const auto slot = view_.SlotOfReportLine(static_cast<std::size_t>(line)))
+        SelectSlot(*slot);
+}
+
+void CompareSession::OverviewClicked(int y, int pixels)
+{
+    if (const auto slot = view_.DifferenceAtOverview(y, pixels))
+        SelectSlot(*slot);
+}
+
+void CompareSession::Next()
+{
+    view_.Next();
+    ShowSelection();
+}
+
+void CompareSession::Previous()
+{
+    view_.Previous();
+    ShowSelection();
+}
+
+std::optional<std::string> CompareSession::GoTo(const std::string& text)
+{
+    const bool differencesOnly = view_.DifferencesOnly();
+    if (auto refused = view_.GoTo(text))
+        return refused;
+    if (differencesOnly != view_.DifferencesOnly())
+        RowsChanged();
+    else
+        ShowSelection();
+    return std::nullopt;
+}
+
+void CompareSession::SetDifferencesOnly(bool on)
+{
+    if (view_.SetDifferencesOnly(on))
+        RowsChanged();
+    else
+        ShowSelection();
+}
+
+void CompareSession::ToggleDataFields() { face_.ShowDataFields(!face_.DataFieldsShown()); }
+
+void CompareSession::Swap()
+{
+    for (const auto& [a, b] : {std::pair{Field::Index1, Field::Index2}, {Field::Data1, Field::Data2}}) {
+        const std::string first = face_.FieldText(a);
+        face_.SetFieldText(a, face_.FieldText(b));
+        face_.SetFieldText(b, first);
+    }
+    Compare();
+}
+
+void CompareSession::Dropped(const std::vector<std::string>& files, std::optional<Field> on)
+{
+    if (files.size() >= 2) {
+        face_.SetFieldText(Field::Index1, files[0]);
+        face_.SetFieldText(Field::Index2, files[1]);
+        Compare();
+    } else if (files.size() == 1 && on) {
+        face_.SetFieldText(*on, files[0]);
+    }
+}
+
+void CompareSession::SaveReport()
+{
+    if (!view_.Result()) {
+        face_.SetPhase("There is no report to save yet");
+        return;
+    }
+    face_.AskSaveFile();
+}
+
+std::optional<std::string> CompareSession::SaveRefusal(const std::filesystem::path& file) const
+{
+    return view_.Result() ? WriteRefusal(*view_.Result(), file) : std::nullopt;
+}
+
+void CompareSession::SaveReportAs(const std::filesystem::path& file, ReportFormat chosen)
+{
+    if (!view_.Result())
+        return;
+    try {
+        artidx::SaveReport(*view_.Result(), file, FormatForFile(file, chosen));
+        face_.SetPhase("Report saved as " + Utf8Text(file));
+    } catch (const SaveError& error) {
+        face_.ErrorBox(error.what());
+    }
+}
+
+void CompareSession::ShowBytes(std::size_t slot)
+{
+    const SharedResult& result = view_.Result();
+    if (!result || !result->comparison.dataCompared) {
+        face_.SetPhase("Name the data files (Ctrl+Shift+D) and compare to see a slot's bytes");
+        return;
+    }
+    SelectSlot(slot);
+    face_.ShowBytes(result, slot);
+}
+
+std::string CompareSession::SelectedDetails() const
+{
+    return view_.Selected() ? view_.Details(*view_.Selected()) : std::string();
+}
+
+}  // namespace artidx

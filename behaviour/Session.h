@@ -1,0 +1,147 @@
+#pragma once
+
+// What the window does, once for every face: it compares the files the fields name, takes the
+// result or the failure, compares again after a change on disk, and answers the user's commands.
+// Each face draws what it is told through SessionFace and forwards its input here.
+#include "CompareView.h"
+#include "Export.h"
+#include "Runner.h"
+#include "Watch.h"
+#include "index/IndexTable.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace artidx {
+
+enum class Field : std::uint8_t { Index1, Index2, Data1, Data2 };
+
+// What a window face shows and asks for; the session calls nothing else of it.
+class SessionFace {
+public:
+    virtual ~SessionFace() = default;
+
+    virtual std::string FieldText(Field field) const = 0;
+    virtual void SetFieldText(Field field, const std::string& text) = 0;
+    virtual bool DataFieldsShown() const = 0;
+    virtual void ShowDataFields(bool shown) = 0;
+
+    // The status line's three parts; the slot and summary texts come longest first.
+    virtual void SetPhase(const std::string& text) = 0;
+    virtual void SetSlotTexts(const std::vector<std::string>& texts) = 0;
+    virtual void SetSummaryTexts(const std::vector<std::string>& texts) = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+
+    // The rows of the lists and the report changed, and with them the overview and the selection.
+    virtual void RowsChanged() = 0;
+    // The selected slot changed: its row in both lists and its report line.
+    virtual void ShowSelection() = 0;
+    virtual void ErrorBox(const std::string& message) = 0;
+    // Watches these files for changes from now on, and calls FilesSettled once they are quiet.
+    virtual void Watch(const std::vector<std::filesystem::path>& files) = 0;
+    virtual bool BytesShown() const = 0;
+    virtual void ShowBytes(const SharedResult& result, std::size_t slot) = 0;
+    // Asks where to save the report; the answer comes as SaveReportAs, after SaveRefusal.
+    virtual void AskSaveFile() = 0;
+};
+
+// The paths of the last compare the user made, kept between runs.
+struct RememberedFiles {
+    std::array<std::string, 2> indexes;
+    std::array<std::string, 2> data;  // both empty when that compare took no data files
+};
+
+class PathStore {
+public:
+    virtual ~PathStore() = default;
+    virtual RememberedFiles Remembered() const = 0;
+    virtual void Remember(const RememberedFiles& files) = 0;
+    // Why the paths could not be kept, the first time only; empty otherwise.
+    virtual std::string TakeFailure() = 0;
+};
+
+// The files the program was started with, as given.
+struct StartFiles {
+    std::vector<std::string> indexes;  // none, one or two
+    std::string data1;
+    std::string data2;
+};
+
+class CompareSession {
+public:
+    CompareSession(SessionFace& face, PathStore& store, CompareRunner::Post post, std::string home);
+
+    // Fills the fields at start: the files given, with exactly the data files given with them,
+    // else what the last compare remembered. Returns whether to compare once the window shows.
+    bool Start(const StartFiles& files);
+
+    // The user asked for a compare of the files the fields name.
+    void Compare();
+    bool Comparing() const { return runner_.Running(); }
+    // Leaves a running compare behind, as the window closes.
+    void Abandon() { runner_.Abandon(); }
+    // A watched file changed and has been quiet since.
+    void FilesSettled();
+
+    // Selection, from whichever view the user acted in; ignored while the session itself shows
+    // a selection, as the views echo it back.
+    void SelectSlot(std::size_t slot);
+    void SelectRow(int row);
+    void SelectReportLine(int line);
+    void OverviewClicked(int y, int pixels);
+    void Next();
+    void Previous();
+    // Goes to the slot the text names; otherwise returns why not, to ask again.
+    std::optional<std::string> GoTo(const std::string& text);
+    void SetDifferencesOnly(bool on);
+    void ToggleDataFields();
+
+    // Exchanges the two sides, indexes and data files together, and compares again.
+    void Swap();
+    // Files dropped on the window; one goes into the field it fell on, two fill both and compare.
+    void Dropped(const std::vector<std::string>& files, std::optional<Field> on);
+
+    void SaveReport();
+    // Why a report may not be written to that file, for the save dialog to say before it asks
+    // to replace anything; nothing when it may.
+    std::optional<std::string> SaveRefusal(const std::filesystem::path& file) const;
+    void SaveReportAs(const std::filesystem::path& file, ReportFormat chosen);
+
+    void ShowBytes(std::size_t slot);
+    // The selected slot's details, for the clipboard; empty without one.
+    std::string SelectedDetails() const;
+
+    const CompareView& View() const { return view_; }
+    // The tables listed, as each compare leaves them: zero until the first load.
+    IndexTable Table1{};
+    IndexTable Table2{};
+
+private:
+    void Run();
+    void Finished(const SharedResult& result);
+    void Failed(const CompareFailure& failure);
+    void CheckWatched();
+    void RowsChanged();
+    void ShowSelection();
+    std::filesystem::path FieldPath(Field field) const;
+    DataPaths DataNamed() const;
+    std::vector<std::filesystem::path> FieldPaths() const;
+
+    SessionFace& face_;
+    PathStore& store_;
+    std::string home_;
+    CompareView view_;
+    CompareRunner runner_;
+    WatchedPair watched_;
+    CompareNotices notices_;
+    // The files given at start, absolute: compared, but never remembered.
+    std::vector<std::filesystem::path> given_;
+    bool linking_ = false;
+};
+
+}  // namespace artidx

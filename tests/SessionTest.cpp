@@ -1,0 +1,456 @@
+// What the window does, once for both faces: scenarios against a face that records what it is
+// told, with real files and no display.
+#include "behaviour/Session.h"
+#include "Fixtures.h"
+#include "behaviour/Fitting.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace artidx::test {
+namespace {
+
+// The stored layout's texts, which a field keeps until something fills it.
+constexpr const char* StoredEdit1 = R"(c:\Program Files\Velmaran 2D\ArtIdx.Mul)";
+constexpr const char* StoredEdit2 = R"(c:\_armor\artidx.mul)";
+
+class RecordingFace final : public SessionFace {
+public:
+    std::string FieldText(Field field) const override { return fields.at(static_cast<std::size_t>(field)); }
+    void SetFieldText(Field field, const std::string& text) override
+    {
+        fields.at(static_cast<std::size_t>(field)) = text;
+    }
+    bool DataFieldsShown() const override { return dataShown; }
+    void ShowDataFields(bool shown) override { dataShown = shown; }
+    void SetPhase(const std::string& text) override { phases.push_back(text); }
+    void SetSlotTexts(const std::vector<std::string>& texts) override { slotTexts = texts; }
+    void SetSummaryTexts(const std::vector<std::string>& texts) override { summaryTexts = texts; }
+    void SetCaption(const std::string& text) override { caption = text; }
+    void RowsChanged() override { ++rowsChanged; }
+    void ShowSelection() override
+    {
+        ++selectionsShown;
+        if (echo)
+            echo();
+    }
+    void ErrorBox(const std::string& message) override { errors.push_back(message); }
+    void Watch(const std::vector<std::filesystem::path>& files) override { watched = files; }
+    bool BytesShown() const override { return bytesShown; }
+    void ShowBytes(const SharedResult& result, std::size_t slot) override
+    {
+        bytesShown = true;
+        bytes.emplace_back(result, slot);
+    }
+    void AskSaveFile() override { ++saveAsked; }
+
+    std::array<std::string, 4> fields = {StoredEdit1, StoredEdit2, "", ""};
+    bool dataShown = false;
+    std::vector<std::string> phases;
+    std::vector<std::string> slotTexts;
+    std::vector<std::string> summaryTexts;
+    std::string caption = "Form1";
+    int rowsChanged = 0;
+    int selectionsShown = 0;
+    std::vector<std::string> errors;
+    std::vector<std::filesystem::path> watched;
+    bool bytesShown = false;
+    std::vector<std::pair<SharedResult, std::size_t>> bytes;
+    int saveAsked = 0;
+    std::function<void()> echo;
+};
+
+class RecordingStore final : public PathStore {
+public:
+    RememberedFiles Remembered() const override { return files; }
+    void Remember(const RememberedFiles& remembered) override
+    {
+        files = remembered;
+        ++writes;
+    }
+    std::string TakeFailure() override { return {}; }
+
+    RememberedFiles files;
+    int writes = 0;
+};
+
+// Calls from the compare's thread, run on the test's thread as a window's loop would.
+class Queue {
+public:
+    CompareRunner::Post Post()
+    {
+        return [this](std::function<void()> call) {
+            const std::lock_guard lock(mutex_);
+            calls_.push_back(std::move(call));
+            ready_.notify_one();
+        };
+    }
+    // Runs what comes until done() holds.
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            std::unique_lock lock(mutex_);
+            if (!ready_.wait_until(lock, end, [this] { return !calls_.empty(); }))
+                return false;
+            auto call = std::move(calls_.front());
+            calls_.pop_front();
+            lock.unlock();
+            call();
+        }
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> calls_;
+};
+
+// Two indexes that differ at Land 0x1A (existence) and Art 0x0 (size), with data files in which
+// Land 0x20's bytes differ. Swapped, the same slots differ.
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest()
+    {
+        auto records = Records(SlotCount, {-1, 0, 0});
+        records[0x1A] = {0, 16, 0};
+        records[0x20] = {16, 16, 0};
+        records[0x4000] = {32, 8, 0};
+        WriteIndex(dir / "a.mul", records);
+        WriteFile(dir / "a.dat", std::string(48, 'a'));
+        records[0x1A].Position = -1;
+        records[0x4000].Size = 4;
+        WriteIndex(dir / "b.mul", records);
+        std::string data(48, 'a');
+        data[20] = 'b';
+        WriteFile(dir / "b.dat", data);
+    }
+
+    std::string At(const char* name) const { return (dir / name).string(); }
+    void Fill(const char* index1, const char* index2, const char* data1 = nullptr, const char* data2 = nullptr)
+    {
+        face.fields = {At(index1), At(index2), data1 ? At(data1) : "", data2 ? At(data2) : ""};
+        face.dataShown = data1 != nullptr;
+    }
+    void Wait()
+    {
+        ASSERT_TRUE(queue.RunUntil([this] { return !session.Comparing(); })) << "the compare never ended";
+    }
+    std::size_t Differences() const
+    {
+        return session.View().Result() ? session.View().Result()->comparison.Count() : 0;
+    }
+
+    TempDir dir;
+    RecordingFace face;
+    RecordingStore store;
+    Queue queue;
+    CompareSession session{face, store, queue.Post(), "/home/me"};
+};
+
+struct StartCase {
+    const char* name;
+    std::vector<std::string> indexes;
+    std::string data1;
+    std::string data2;
+    RememberedFiles remembered;
+    std::array<std::string, 4> fields;
+    bool dataShown;
+    bool compares;
+};
+
+class StartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartTest, FillsTheFieldsFromWhatWasGivenElseFromWhatWasRemembered)
+{
+    const StartCase& c = GetParam();
+    RecordingFace face;
+    RecordingStore store;
+    store.files = c.remembered;
+    Queue queue;
+    CompareSession session(face, store, queue.Post(), "/home/me");
+    EXPECT_EQ(session.Start({c.indexes, c.data1, c.data2}), c.compares);
+    EXPECT_EQ(face.fields, c.fields);
+    EXPECT_EQ(face.dataShown, c.dataShown);
+}
+
+const RememberedFiles Remembered{{"/r/1.mul", "/r/2.mul"}, {"/r/1.dat", "/r/2.dat"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, StartTest,
+    ::testing::Values(
+        StartCase{"NothingGivenTakesAllRemembered",
+                  {},
+                  "",
+                  "",
+                  Remembered,
+                  {"/r/1.mul", "/r/2.mul", "/r/1.dat", "/r/2.dat"},
+                  true,
+                  false},
+        StartCase{"NothingGivenNothingRemembered", {}, "", "", {}, {StoredEdit1, StoredEdit2, "", ""}, false, false},
+        StartCase{"NothingGivenIndexesOnlyRemembered",
+                  {},
+                  "",
+                  "",
+                  {{"/r/1.mul", "/r/2.mul"}, {}},
+                  {"/r/1.mul", "/r/2.mul", "", ""},
+                  false,
+                  false},
+        StartCase{"TwoGivenTakeNoRememberedDataFiles",
+                  {"x.mul", "y.mul"},
+                  "",
+                  "",
+                  Remembered,
+                  {"x.mul", "y.mul", "", ""},
+                  false,
+                  true},
+        StartCase{"TwoGivenWithTheirDataFiles",
+                  {"x.mul", "y.mul"},
+                  "x.dat",
+                  "y.dat",
+                  Remembered,
+                  {"x.mul", "y.mul", "x.dat", "y.dat"},
+                  true,
+                  true},
+        StartCase{"OneGivenFillsTheFirstFieldOnly",
+                  {"x.mul"},
+                  "",
+                  "",
+                  Remembered,
+                  {"x.mul", StoredEdit2, "", ""},
+                  false,
+                  false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SessionTest, FilesGivenAtStartAreComparedButNotRemembered)
+{
+    store.files = {{"/mine/1.mul", "/mine/2.mul"}, {"/mine/1.dat", "/mine/2.dat"}};
+    ASSERT_TRUE(session.Start({{At("a.mul"), At("b.mul")}, "", ""}));
+    session.Compare();
+    Wait();
+    EXPECT_EQ(Differences(), 2U) << "no data files were given, so none were compared";
+    EXPECT_EQ(store.writes, 0) << "the user's own paths stay remembered";
+
+    // What the user does in the window is remembered again.
+    session.Swap();
+    Wait();
+    EXPECT_EQ(store.writes, 1);
+    EXPECT_EQ(store.files.indexes, (std::array{At("b.mul"), At("a.mul")}));
+    EXPECT_EQ(store.files.data, (std::array<std::string, 2>{}));
+}
+
+TEST_F(SessionTest, PathsTheUserNamesAreRememberedAbsolute)
+{
+    Fill("a.mul", "b.mul", "a.dat", "b.dat");
+    session.Compare();
+    Wait();
+    EXPECT_EQ(store.files.indexes, (std::array{At("a.mul"), At("b.mul")}));
+    EXPECT_EQ(store.files.data, (std::array{At("a.dat"), At("b.dat")}));
+}
+
+TEST_F(SessionTest, SwapExchangesIndexesAndDataFilesTogether)
+{
+    for (const bool data : {false, true}) {
+        SCOPED_TRACE(data ? "with data files" : "indexes only");
+        Fill("a.mul", "b.mul", data ? "a.dat" : nullptr, data ? "b.dat" : nullptr);
+        session.Compare();
+        Wait();
+        const std::size_t before = Differences();
+        EXPECT_EQ(before, data ? 3U : 2U);
+        session.Swap();
+        Wait();
+        EXPECT_EQ(face.fields[0], At("b.mul"));
+        EXPECT_EQ(face.fields[2], data ? At("b.dat") : "");
+        EXPECT_EQ(face.fields[3], data ? At("a.dat") : "");
+        EXPECT_EQ(Differences(), before) << "the same slots differ either way round";
+        EXPECT_EQ(session.View().Result()->comparison.CountOf(DifferenceKind::Outside), 0U);
+        EXPECT_EQ(face.errors, std::vector<std::string>{});
+    }
+}
+
+TEST_F(SessionTest, TheCaptionFollowsTheSelectedSlotThroughEveryCommand)
+{
+    Fill("a.mul", "b.mul");
+    session.Compare();
+    Wait();
+    EXPECT_EQ(face.caption, "Form1") << "nothing selected yet";
+    session.Next();
+    EXPECT_EQ(face.caption, "16") << "Land 0x1A in the first file";
+    session.Next();
+    EXPECT_EQ(face.caption, "8") << "Art 0x0 in the first file";
+    session.Swap();
+    Wait();
+    EXPECT_EQ(face.caption, "4") << "the same slot, now in the other file";
+    ASSERT_FALSE(session.GoTo("Land 20"));
+    EXPECT_EQ(face.caption, "16");
+    session.SelectRow(0);
+    EXPECT_EQ(face.caption, "0") << "an empty slot";
+    EXPECT_TRUE(session.GoTo("nowhere")) << "a bad entry is refused";
+    EXPECT_EQ(face.caption, "0");
+}
+
+TEST_F(SessionTest, SelectionsEchoedBackByTheViewsChangeNothing)
+{
+    Fill("a.mul", "b.mul");
+    session.Compare();
+    Wait();
+    // Both faces' lists report a selection they are shown as if the user made it, at times
+    // from a row that is about to change.
+    face.echo = [this] { session.SelectRow(0); };
+    session.SelectReportLine(1);
+    EXPECT_EQ(session.View().Selected(), 0x4000U);
+    EXPECT_EQ(face.slotTexts.front(), "Difference 2 of 2 · Art 0x0: Size 0x8 → 0x4");
+    session.SetDifferencesOnly(true);
+    EXPECT_EQ(session.View().Selected(), 0x4000U);
+    EXPECT_EQ(session.View().SelectedRow(), 1);
+}
+
+TEST_F(SessionTest, SavingOntoAComparedFileIsRefusedWithTheRightWords)
+{
+    session.SaveReport();
+    EXPECT_EQ(face.phases.back(), "There is no report to save yet");
+    EXPECT_EQ(face.saveAsked, 0);
+
+    Fill("a.mul", "b.mul", "a.dat", "b.dat");
+    session.Compare();
+    Wait();
+    session.SaveReport();
+    EXPECT_EQ(face.saveAsked, 1);
+    std::vector<std::pair<std::string, const char*>> cases = {{"a.mul", "index"}, {"b.dat", "data"}};
+    // Windows' C++ library may make neither kind of link; where it can, both are refused too.
+    std::error_code error;
+    std::filesystem::create_symlink(dir / "b.mul", dir / "link.mul", error);
+    if (!error)
+        cases.emplace_back("link.mul", "index");
+    std::filesystem::create_hard_link(dir / "a.dat", dir / "hard.dat", error);
+    if (!error)
+        cases.emplace_back("hard.dat", "data");
+    EXPECT_TRUE(OnWindows || cases.size() == 4U);
+    for (const auto& [file, what] : cases) {
+        SCOPED_TRACE(file);
+        const auto refused = session.SaveRefusal(dir / file);
+        ASSERT_TRUE(refused);
+        EXPECT_NE(refused->find(std::string("one of the compared ") + what + " files"), std::string::npos) << *refused;
+    }
+    EXPECT_FALSE(session.SaveRefusal(dir / "report.txt"));
+
+    const auto before = std::filesystem::file_size(dir / "b.dat");
+    session.SaveReportAs(dir / "b.dat", ReportFormat::Text);
+    ASSERT_EQ(face.errors.size(), 1U);
+    EXPECT_EQ(std::filesystem::file_size(dir / "b.dat"), before);
+    session.SaveReportAs(dir / "report.txt", ReportFormat::Text);
+    EXPECT_EQ(face.phases.back(), "Report saved as " + At("report.txt"));
+}
+
+TEST_F(SessionTest, AnOpenBytesWindowFollowsTheSelectedSlotAfterEveryCompare)
+{
+    Fill("a.mul", "b.mul", "a.dat", "b.dat");
+    session.Compare();
+    Wait();
+    session.ShowBytes(0x20);
+    ASSERT_EQ(face.bytes.size(), 1U);
+    EXPECT_EQ(session.View().Selected(), 0x20U);
+    for (const bool data : {true, false}) {
+        face.dataShown = data;
+        session.Compare();
+        Wait();
+        ASSERT_FALSE(face.bytes.empty());
+        EXPECT_EQ(face.bytes.back().first, session.View().Result()) << "the new result, never the old";
+        EXPECT_EQ(face.bytes.back().second, 0x20U);
+    }
+    EXPECT_EQ(face.bytes.size(), 3U);
+}
+
+TEST_F(SessionTest, OneDataFileAloneIsAnErrorAndComparesNothing)
+{
+    Fill("a.mul", "b.mul", "a.dat");
+    face.fields[3].clear();
+    session.Compare();
+    EXPECT_FALSE(session.Comparing());
+    ASSERT_EQ(face.errors.size(), 1U);
+    EXPECT_NE(face.errors[0].find("Name both data files"), std::string::npos);
+}
+
+TEST_F(SessionTest, DroppedFilesFillTheFieldTheyFellOnOrBothAndCompare)
+{
+    session.Dropped({At("a.mul")}, Field::Data2);
+    EXPECT_EQ(face.fields[3], At("a.mul"));
+    EXPECT_FALSE(session.Comparing());
+    session.Dropped({At("b.mul")}, std::nullopt);
+    EXPECT_EQ(face.fields[0], StoredEdit1) << "one file dropped on no field goes nowhere";
+    session.Dropped({At("b.mul"), At("a.mul")}, std::nullopt);
+    EXPECT_EQ(face.fields[0], At("b.mul"));
+    EXPECT_EQ(face.fields[1], At("a.mul"));
+    Wait();
+    EXPECT_EQ(Differences(), 2U);
+}
+
+// The summary's shorter forms, for a compare of every kind.
+TEST(SummaryTest, EveryFormKeepsEveryCountAndFittingNeverDropsOne)
+{
+    IndexTable first{};
+    first.fill({-1, 0, 0});
+    IndexTable second = first;
+    second[1] = {0, 4, 0};  // existence
+    first[2] = {0, 4, 0};
+    second[2] = {0, 8, 0};  // size
+    SharedResult indexes = ResultOf(first, second);
+    auto result = std::make_shared<CompareResult>(*indexes);
+    result->comparison.dataCompared = true;
+    for (std::size_t slot : {3U, 4U, 5U})
+        result->comparison.differences.push_back({slot, DifferenceKind::Content});
+    result->comparison.differences.push_back({6, DifferenceKind::Outside});
+    CompareView view;
+    view.ShowResult(result);
+    const std::vector<std::string> texts = view.SummaryTexts();
+    ASSERT_GE(texts.size(), 3U);
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        for (const char* count : {"6", "1", "3"})
+            EXPECT_NE(text.find(count), std::string::npos);
+    }
+    EXPECT_EQ(texts.back(), "6: 1 existence, 1 size, 3 content, 1 outside");
+
+    const Measure letters = [](std::string_view text) { return static_cast<int>(text.size()); };
+    for (const int room : {200, 60, 45, 30, 10, 0}) {
+        SCOPED_TRACE(room);
+        const std::string shown = FitText(texts, room, letters);
+        for (const char* count : {"6", "1", "3"})
+            EXPECT_NE(shown.find(count), std::string::npos) << shown;
+    }
+}
+
+struct FitCase {
+    const char* name;
+    std::vector<std::string> texts;
+    int room;
+    std::string shown;
+};
+
+class FitTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitTest, TakesTheLongestThatFitsAndDropsWholeWordsOnly)
+{
+    const FitCase& c = GetParam();
+    EXPECT_EQ(FitText(c.texts, c.room, [](std::string_view text) { return static_cast<int>(text.size()); }), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Status, FitTest,
+    ::testing::Values(FitCase{"LongestThatFits", {"Loading File 1 now", "Loading File 1"}, 16, "Loading File 1"},
+                      FitCase{"AllFits", {"Loading File 1 now", "Loading File 1"}, 40, "Loading File 1 now"},
+                      FitCase{"WordsGoBeforeRoom", {"Comparing the data files now"}, 22, "Comparing the data …"},
+                      FitCase{"ACountStaysWhole", {"Difference 3 of 9"}, 5, "Difference 3 of 9"},
+                      FitCase{"Nothing", {}, 5, ""}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace artidx::test

@@ -1,0 +1,64 @@
+#include "StatusBar.h"
+
+#include "WideText.h"
+#include "behaviour/Fitting.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <array>
+
+void TStatusBar::SetPhase(const std::string& text)
+{
+    phase_ = text;
+    Layout(font_, dpi_);
+}
+
+void TStatusBar::SetSlotTexts(const std::vector<std::string>& texts)
+{
+    slotTexts_ = texts;
+    Layout(font_, dpi_);
+}
+
+void TStatusBar::SetSummaryTexts(const std::vector<std::string>& texts)
+{
+    summaryTexts_ = texts;
+    Layout(font_, dpi_);
+}
+
+void TStatusBar::Layout(HFONT font, UINT dpi)
+{
+    font_ = font;
+    dpi_ = dpi;
+    RECT client{};
+    GetClientRect(handle_, &client);
+    HDC dc = GetDC(handle_);
+    HGDIOBJ old = SelectObject(dc, font_);
+    const auto width = [dc](std::string_view text) {
+        const std::wstring wide = Wide(text);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    const int padding = MulDiv(16, static_cast<int>(dpi_), 96);
+    const int grip = padding;
+    // The phase takes the room its words need first; the others share the rest, 2 to 3.
+    const int phaseWidth = std::min<int>(phase_.empty() ? 0 : width(phase_) + padding, client.right / 2);
+    const int rest = std::max(0, static_cast<int>(client.right) - phaseWidth - grip);
+    const int slotWidth = rest * 2 / 5;
+    const std::wstring phase = Wide(phase_);
+    const std::wstring slot = Wide(artidx::FitText(slotTexts_, slotWidth - padding, width));
+    const std::wstring summary = Wide(artidx::FitText(summaryTexts_, rest - slotWidth - padding, width));
+    SelectObject(dc, old);
+    ReleaseDC(handle_, dc);
+    const std::array<int, 3> edges = {phaseWidth, phaseWidth + slotWidth, -1};
+    SendMessageW(handle_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+    SendMessageW(handle_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(phase.c_str()));
+    SendMessageW(handle_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(slot.c_str()));
+    SendMessageW(handle_, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(summary.c_str()));
+    // A part cut short shows its whole text as its tooltip.
+    const std::wstring slotTip = slotTexts_.empty() ? std::wstring() : Wide(slotTexts_.front());
+    const std::wstring summaryTip = summaryTexts_.empty() ? std::wstring() : Wide(summaryTexts_.front());
+    SendMessageW(handle_, SB_SETTIPTEXTW, 1, reinterpret_cast<LPARAM>(slotTip.c_str()));
+    SendMessageW(handle_, SB_SETTIPTEXTW, 2, reinterpret_cast<LPARAM>(summaryTip.c_str()));
+}
