@@ -140,4 +140,41 @@ std::string BytesSummary(const CompareResult& result, std::size_t slot)
     return summary;
 }
 
+std::optional<BytesGrid::Byte> BytesGrid::ByteAt(int column)
+{
+    if (column <= 0 || IsText(column) || column >= Columns)
+        return std::nullopt;
+    return column < TextColumn1 ? Byte{0, column - 1} : Byte{1, column - FirstColumn2};
+}
+
+std::string BytesGrid::Title(int column)
+{
+    if (column == 0)
+        return "Offset";
+    if (IsText(column))
+        return column == TextColumn1 ? "File 1" : "File 2";
+    const auto byte = ByteAt(column);
+    return byte ? Hex(static_cast<std::uint64_t>(byte->byte)) : std::string();
+}
+
+std::string BytesGrid::CellText(const SlotBytes::Row& row, int column)
+{
+    if (column == 0)
+        return Hex(static_cast<std::uint64_t>(row.row) * SlotBytes::BytesPerRow, 8);
+    if (IsText(column))
+        return row.Text(column == TextColumn1 ? 0 : 1);
+    const auto cell = ByteAt(column);
+    if (!cell || cell->byte >= row.count.at(static_cast<std::size_t>(cell->side)))
+        return {};
+    return Hex(row.bytes.at(static_cast<std::size_t>(cell->side)).at(static_cast<std::size_t>(cell->byte)), 2);
+}
+
+std::optional<std::uint64_t> BytesGrid::OffsetAt(int row, int column)
+{
+    const auto cell = ByteAt(column);
+    if (!cell || row < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(row) * SlotBytes::BytesPerRow + static_cast<std::uint64_t>(cell->byte);
+}
+
 }  // namespace artidx

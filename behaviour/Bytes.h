@@ -46,6 +46,30 @@ private:
     mutable Row cached_;
 };
 
+// The bytes grid's columns, the same in every face: the offset, then each file's bytes in hex
+// and the same as text.
+class BytesGrid {
+public:
+    static constexpr int TextColumn1 = 1 + SlotBytes::BytesPerRow;
+    static constexpr int FirstColumn2 = TextColumn1 + 1;
+    static constexpr int TextColumn2 = FirstColumn2 + SlotBytes::BytesPerRow;
+    static constexpr int Columns = TextColumn2 + 1;
+
+    struct Byte {
+        int side;  // 0 or 1
+        int byte;  // within the row
+    };
+    // The byte a column shows, if it shows one.
+    static std::optional<Byte> ByteAt(int column);
+    static bool IsText(int column) { return column == TextColumn1 || column == TextColumn2; }
+    // "Offset", the byte's number within the row, "File 1" or "File 2".
+    static std::string Title(int column);
+    // What a cell shows: the row's offset, a byte in hex (nothing past a file's end), or a text.
+    static std::string CellText(const SlotBytes::Row& row, int column);
+    // The offset within the slot of the byte a cell shows.
+    static std::optional<std::uint64_t> OffsetAt(int row, int column);
+};
+
 // The slot, both records and, where its bytes differ, how many and the first; a heading.
 std::string BytesSummary(const CompareResult& result, std::size_t slot);
 

@@ -464,6 +464,23 @@ TEST(SlotBytesTest, RowsMarkTheDifferingBytesAndStepsFindThem)
     EXPECT_EQ(bytes.FindDifference(3, false), std::nullopt);
     EXPECT_EQ(Hex(0x3D), "3D");
     EXPECT_EQ(Hex(0x10, 8), "00000010");
+
+    // The grid both faces draw: offset, file 1's bytes and text, file 2's bytes and text.
+    const SlotBytes::Row& last = bytes.RowAt(1);
+    const std::vector<std::tuple<int, std::string, std::string, std::optional<std::uint64_t>>> columns = {
+        {0, "Offset", "00000010", std::nullopt},
+        {1, "0", "61", 16},
+        {BytesGrid::TextColumn1, "File 1", "aaaa", std::nullopt},
+        {BytesGrid::FirstColumn2 + 1, "1", "61", 17},
+        {BytesGrid::FirstColumn2 + 2, "2", "", 18},
+        {BytesGrid::TextColumn2, "File 2", "aa", std::nullopt}};
+    for (const auto& [column, title, text, offset] : columns) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(BytesGrid::Title(column), title);
+        EXPECT_EQ(BytesGrid::CellText(last, column), text) << "nothing past a file's end";
+        EXPECT_EQ(BytesGrid::OffsetAt(1, column), offset);
+    }
+    EXPECT_EQ(BytesGrid::Columns, 35);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(DataWindowTest, DataFilesNamedAtStartShowTheirFieldsAndAreCompared)
     EXPECT_TRUE(bytes->isVisible());
     EXPECT_EQ(bytes->Model().rowCount(), 3) << "40 bytes, sixteen a row";
     EXPECT_EQ(bytes->Model().index(1, 1 + 3).data().toString(), QStringLiteral("61"));
-    EXPECT_EQ(bytes->Model().index(1, BytesModel::FirstColumn2 + 3).data().toString(), QStringLiteral("62"));
+    EXPECT_EQ(bytes->Model().index(1, BytesGrid::FirstColumn2 + 3).data().toString(), QStringLiteral("62"));
     EXPECT_TRUE(bytes->Model().index(1, 1 + 3).data(Qt::BackgroundRole).isValid()) << "a differing byte is marked";
     EXPECT_FALSE(bytes->Model().index(1, 1 + 2).data(Qt::BackgroundRole).isValid());
     // The dialog has the keys, as it does once it opens in front of the window.

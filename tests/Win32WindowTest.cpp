@@ -14,10 +14,12 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 namespace artidx::test {
 namespace {
@@ -95,6 +97,12 @@ protected:
         SetWindowTextW(form->Edit1, (dir / first).wstring().c_str());
         SetWindowTextW(form->Edit2, (dir / second).wstring().c_str());
         SendMessageW(form->Button1, BM_CLICK, 0, 0);
+        Wait();
+    }
+
+    // Waits for the compare that runs to end.
+    void Wait()
+    {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (form->Comparing() && std::chrono::steady_clock::now() < end)
             form->ProcessMessages(10);
@@ -190,6 +198,72 @@ TEST_F(Win32WindowTest, F7StepsToTheNextDifference)
     EXPECT_EQ(SelectedRow(form->ListBox1), 0x4000);
     EXPECT_EQ(SelectedRow(form->Memo1), 1);
     EXPECT_NE(StatusText(form->StatusBar1, 1).find("2 of 2"), std::string::npos) << StatusText(form->StatusBar1, 1);
+    EXPECT_EQ(Text(form->Handle()), L"64");
+
+    // Swapped, the caption shows the same slot's size in the file that is first now.
+    PostMessageW(form->Handle(), WM_COMMAND, ID_SWAP, 0);
+    Pump(std::chrono::milliseconds(50));
+    Wait();
+    EXPECT_EQ(Text(form->Edit1), (dir / "second.mul").wstring());
+    EXPECT_EQ(Text(form->Handle()), L"288");
+}
+
+TEST_F(Win32WindowTest, SavingOverAComparedFileIsRefusedInTheDialog)
+{
+    Compare("first.mul", "second.mul");
+    // The dialogs are modal: a second thread names a compared file in the save dialog, reads
+    // the refusal, and cancels, as a user would.
+    const std::wstring target = (dir / "second.mul").wstring();
+    std::atomic<bool> done = false;
+    std::wstring refusal;
+    bool stayedOpen = false;
+    const DWORD thread = GetCurrentThreadId();
+    std::thread user([&] {
+        HWND save = nullptr;
+        while (!done) {
+            std::vector<HWND> boxes;
+            EnumThreadWindows(
+                thread,
+                [](HWND window, LPARAM found) {
+                    wchar_t type[16] = {};
+                    GetClassNameW(window, type, 16);
+                    if (std::wstring(type) == L"#32770" && IsWindowVisible(window))
+                        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&boxes));
+            for (HWND box : boxes) {
+                if (box == save)
+                    continue;
+                if (save == nullptr && GetWindowTextLengthW(GetDlgItem(box, 0xFFFF)) == 0) {
+                    save = box;
+                    // The name field is a combo box's edit on newer dialogs, a plain edit on older.
+                    for (int id : {0x47C, 0x480})
+                        SetDlgItemTextW(box, id, target.c_str());
+                    PostMessageW(box, WM_COMMAND, IDOK, 0);
+                } else if (save != nullptr && refusal.empty()) {
+                    refusal = Text(GetDlgItem(box, 0xFFFF));
+                    PostMessageW(box, WM_COMMAND, IDOK, 0);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    stayedOpen = IsWindowVisible(save) != FALSE;
+                    PostMessageW(save, WM_COMMAND, IDCANCEL, 0);
+                    return;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto before = std::filesystem::file_size(dir / "second.mul");
+    PostMessageW(form->Handle(), WM_COMMAND, ID_SAVE, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (refusal.empty() && std::chrono::steady_clock::now() < end)
+        Pump(std::chrono::milliseconds(100));
+    Pump(std::chrono::milliseconds(500));
+    done = true;
+    user.join();
+    EXPECT_NE(refusal.find(L"is one of the compared index files"), std::wstring::npos) << Utf8(refusal);
+    EXPECT_TRUE(stayedOpen) << "the dialog stays open for another name";
+    EXPECT_EQ(std::filesystem::file_size(dir / "second.mul"), before);
 }
 
 TEST_F(Win32WindowTest, MissingFileShowsAnErrorBoxAndTheWindowStaysUsable)
@@ -315,8 +389,8 @@ TEST_F(Win32WindowTest, EnterOnASlotShowsItsBytesAndF7FindsTheDifferingByte)
     };
     EXPECT_EQ(cell(1, 0), "00000010");
     EXPECT_EQ(cell(1, 1 + 3), "61");
-    EXPECT_EQ(cell(1, TBytes::FirstColumn2 + 3), "62");
-    EXPECT_EQ(cell(2, TBytes::TextColumn1), "aaaaaaaa");
+    EXPECT_EQ(cell(1, BytesGrid::FirstColumn2 + 3), "62");
+    EXPECT_EQ(cell(2, BytesGrid::TextColumn1), "aaaaaaaa");
 
     Press(shown->Table(), VK_F7);
     EXPECT_EQ(shown->SelectedOffset(), std::optional<std::uint64_t>(0x13));

@@ -27,33 +27,24 @@ QString BytesModel::SetSlot(const artidx::SharedResult& result, std::size_t slot
 
 int BytesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : bytes_.RowCount(); }
 
-int BytesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : TextColumn2 + 1; }
+int BytesModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : artidx::BytesGrid::Columns;
+}
 
 QVariant BytesModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const int column = index.column();
-    if (role == Qt::TextAlignmentRole)
-        return column == TextColumn1 || column == TextColumn2 ? int(Qt::AlignLeft | Qt::AlignVCenter)
-                                                              : int(Qt::AlignCenter);
-    if (column == 0)
-        return role == Qt::DisplayRole ? QVariant(Hex(static_cast<std::uint64_t>(index.row()) * BytesPerRow, 8))
-                                       : QVariant();
     const artidx::SlotBytes::Row& row = bytes_.RowAt(index.row());
-    if (column == TextColumn1 || column == TextColumn2) {
-        if (role != Qt::DisplayRole)
-            return {};
-        return QString::fromStdString(row.Text(column == TextColumn1 ? 0 : 1));
-    }
-    const int side = column < TextColumn1 ? 0 : 1;
-    const int byte = column - (side == 0 ? 1 : FirstColumn2);
-    if (byte >= row.count.at(static_cast<std::size_t>(side)))
-        return {};
-    const unsigned char value = row.bytes.at(static_cast<std::size_t>(side)).at(static_cast<std::size_t>(byte));
-    const bool differs = row.Differs(side, byte);
+    const auto cell = artidx::BytesGrid::ByteAt(column);
+    const bool differs =
+        cell && cell->byte < row.count.at(static_cast<std::size_t>(cell->side)) && row.Differs(cell->side, cell->byte);
     switch (role) {
-    case Qt::DisplayRole: return Hex(value, 2);
+    case Qt::TextAlignmentRole:
+        return artidx::BytesGrid::IsText(column) ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
+    case Qt::DisplayRole: return QString::fromStdString(artidx::BytesGrid::CellText(row, column));
     case Qt::BackgroundRole:
         return differs ? QVariant(MarksFor(QPalette()).Background(artidx::DifferenceKind::Content)) : QVariant();
     case Qt::ForegroundRole:
@@ -66,13 +57,7 @@ QVariant BytesModel::headerData(int section, Qt::Orientation orientation, int ro
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    if (section == 0)
-        return tr("Offset");
-    if (section == TextColumn1)
-        return tr("File 1");
-    if (section == TextColumn2)
-        return tr("File 2");
-    return Hex(static_cast<std::uint64_t>(section < TextColumn1 ? section - 1 : section - FirstColumn2));
+    return QString::fromStdString(artidx::BytesGrid::Title(section));
 }
 
 BytesDialog::BytesDialog(QWidget* parent)
@@ -120,8 +105,8 @@ void BytesDialog::ShowSlot(const artidx::SharedResult& result, std::size_t slot)
     const int fixed = table_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000"));
     table_->setColumnWidth(0, fixed);
     const int text = table_->fontMetrics().horizontalAdvance(QString(BytesModel::BytesPerRow + 2, QLatin1Char('W')));
-    table_->setColumnWidth(BytesModel::TextColumn1, text);
-    table_->setColumnWidth(BytesModel::TextColumn2, text);
+    table_->setColumnWidth(artidx::BytesGrid::TextColumn1, text);
+    table_->setColumnWidth(artidx::BytesGrid::TextColumn2, text);
     QString summary = ToQString(artidx::BytesSummary(*result, slot));
     if (!problem.isEmpty())
         summary += QLatin1Char('\n') + problem;
@@ -135,12 +120,7 @@ QString BytesDialog::Summary() const { return summary_->text(); }
 std::optional<std::uint64_t> BytesDialog::SelectedOffset() const
 {
     const QModelIndex current = table_->currentIndex();
-    if (!current.isValid() || current.column() == 0 || current.column() == BytesModel::TextColumn1
-        || current.column() == BytesModel::TextColumn2)
-        return std::nullopt;
-    const int byte =
-        current.column() < BytesModel::TextColumn1 ? current.column() - 1 : current.column() - BytesModel::FirstColumn2;
-    return static_cast<std::uint64_t>(current.row()) * BytesModel::BytesPerRow + static_cast<std::uint64_t>(byte);
+    return current.isValid() ? artidx::BytesGrid::OffsetAt(current.row(), current.column()) : std::nullopt;
 }
 
 void BytesDialog::NextDifference() { Step(true); }

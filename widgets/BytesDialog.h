@@ -20,9 +20,6 @@ class BytesModel final : public QAbstractTableModel {
 
 public:
     static constexpr int BytesPerRow = artidx::SlotBytes::BytesPerRow;
-    static constexpr int TextColumn1 = 1 + BytesPerRow;
-    static constexpr int FirstColumn2 = TextColumn1 + 1;
-    static constexpr int TextColumn2 = FirstColumn2 + BytesPerRow;
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -64,22 +64,13 @@ TBytes::TBytes(HWND owner)
     const int offsetWidth = width(L"0000000000");
     SelectObject(dc, old);
     ReleaseDC(table_, dc);
-    for (int column = 0; column <= TextColumn2; ++column) {
-        std::wstring title;
-        int columnWidth = byteWidth;
-        if (column == 0) {
-            title = L"Offset";
-            columnWidth = offsetWidth;
-        } else if (column == TextColumn1 || column == TextColumn2) {
-            title = column == TextColumn1 ? L"File 1" : L"File 2";
-            columnWidth = textWidth;
-        } else {
-            title = Wide(
-                artidx::Hex(static_cast<std::uint64_t>(column < TextColumn1 ? column - 1 : column - FirstColumn2)));
-        }
+    for (int column = 0; column < artidx::BytesGrid::Columns; ++column) {
+        std::wstring title = Wide(artidx::BytesGrid::Title(column));
+        const bool text = artidx::BytesGrid::IsText(column);
+        const int columnWidth = column == 0 ? offsetWidth : text ? textWidth : byteWidth;
         LVCOLUMNW header{};
         header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-        header.fmt = column == TextColumn1 || column == TextColumn2 ? LVCFMT_LEFT : LVCFMT_CENTER;
+        header.fmt = text ? LVCFMT_LEFT : LVCFMT_CENTER;
         header.pszText = title.data();
         header.cx = columnWidth;
         ListView_InsertColumn(table_, column, &header);
@@ -196,29 +187,14 @@ LRESULT TBytes::Notify(NMHDR* header)
         LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
         if ((item.mask & LVIF_TEXT) == 0 || item.cchTextMax <= 0)
             return 0;
-        std::string text;
-        const int column = item.iSubItem;
-        const artidx::SlotBytes::Row& row = bytes_.RowAt(item.iItem);
-        if (column == 0) {
-            text = artidx::Hex(static_cast<std::uint64_t>(item.iItem) * BytesPerRow, 8);
-        } else if (column == TextColumn1 || column == TextColumn2) {
-            text = row.Text(column == TextColumn1 ? 0 : 1);
-        } else {
-            const int side = column < TextColumn1 ? 0 : 1;
-            const int byte = column - (side == 0 ? 1 : FirstColumn2);
-            if (byte < row.count.at(static_cast<std::size_t>(side)))
-                text = artidx::Hex(row.bytes.at(static_cast<std::size_t>(side)).at(static_cast<std::size_t>(byte)), 2);
-        }
+        const std::string text = artidx::BytesGrid::CellText(bytes_.RowAt(item.iItem), item.iSubItem);
         lstrcpynW(item.pszText, Wide(text).c_str(), item.cchTextMax);
         return 0;
     }
     case NM_CLICK: {
         const auto* click = reinterpret_cast<NMITEMACTIVATE*>(header);
-        const int column = click->iSubItem;
-        if (click->iItem >= 0 && column > 0 && column != TextColumn1 && column != TextColumn2) {
-            const int byte = column < TextColumn1 ? column - 1 : column - FirstColumn2;
-            Select(static_cast<std::uint64_t>(click->iItem) * BytesPerRow + static_cast<std::uint64_t>(byte));
-        }
+        if (const auto offset = artidx::BytesGrid::OffsetAt(click->iItem, click->iSubItem))
+            Select(*offset);
         return 0;
     }
     case NM_CUSTOMDRAW: {
@@ -234,20 +210,17 @@ LRESULT TBytes::Notify(NMHDR* header)
             draw->clrText = GetSysColor(COLOR_WINDOWTEXT);
             draw->clrTextBk = GetSysColor(COLOR_WINDOW);
             const int rowIndex = static_cast<int>(draw->nmcd.dwItemSpec);
-            const int column = draw->iSubItem;
-            if (column == 0 || column == TextColumn1 || column == TextColumn2)
+            const auto cell = artidx::BytesGrid::ByteAt(draw->iSubItem);
+            if (!cell)
                 return CDRF_NEWFONT;
-            const int side = column < TextColumn1 ? 0 : 1;
-            const int byte = column - (side == 0 ? 1 : FirstColumn2);
-            const std::uint64_t offset =
-                static_cast<std::uint64_t>(rowIndex) * BytesPerRow + static_cast<std::uint64_t>(byte);
             const artidx::SlotBytes::Row& row = bytes_.RowAt(rowIndex);
-            if (selected_ == offset) {
+            if (selected_ == artidx::BytesGrid::OffsetAt(rowIndex, draw->iSubItem)) {
                 draw->clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
                 draw->clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-            } else if (byte < row.count.at(static_cast<std::size_t>(side)) && row.Differs(side, byte)) {
-                draw->clrTextBk = ToColorRef(Marks().content);
-                draw->clrText = ToColorRef(Marks().contentText);
+            } else if (cell->byte < row.count.at(static_cast<std::size_t>(cell->side))
+                       && row.Differs(cell->side, cell->byte)) {
+                draw->clrTextBk = ToColorRef(Marks().Back(artidx::DifferenceKind::Content));
+                draw->clrText = ToColorRef(Marks().Text(artidx::DifferenceKind::Content));
             }
             return CDRF_NEWFONT;
         }

@@ -13,10 +13,6 @@
 
 class TBytes {
 public:
-    static constexpr int TextColumn1 = 1 + artidx::SlotBytes::BytesPerRow;
-    static constexpr int FirstColumn2 = TextColumn1 + 1;
-    static constexpr int TextColumn2 = FirstColumn2 + artidx::SlotBytes::BytesPerRow;
-
     explicit TBytes(HWND owner);
     ~TBytes();
     TBytes(const TBytes&) = delete;
