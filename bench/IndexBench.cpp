@@ -46,10 +46,15 @@ public:
     std::size_t bytes = 0;
 };
 
-class IgnoredStatus final : public StatusSink {
-public:
-    void SetSimpleText(std::string_view) override {}
-};
+// The original's road on one thread: both files loaded and listed, then compared and reported.
+template <typename Load>
+void CompareRoad(const Load& load, const std::filesystem::path& file1, const std::filesystem::path& file2,
+                 ListSink& list1, ListSink& list2, ReportSink& report, IndexTable& table1, IndexTable& table2)
+{
+    load(list1, file1, table1);
+    load(list2, file2, table2);
+    WriteReport(report, CompareTables(table1, table2));
+}
 
 // What a loader costs that seeks to and reads every 12-byte record with calls of its own.
 void LoadIndexFileSeekRead(ListSink& list, const std::filesystem::path& fileName, IndexTable& table)
@@ -94,7 +99,6 @@ BENCHMARK(BM_LoadIndexFileSeekRead)->Unit(benchmark::kMicrosecond);
 template <bool SeekRead>
 void Compare(benchmark::State& state, const char* second)
 {
-    IgnoredStatus status;
     CountingList list1;
     CountingList list2;
     CountingReport report;
@@ -103,15 +107,12 @@ void Compare(benchmark::State& state, const char* second)
     const auto file2 = BenchFile(second);
     for ([[maybe_unused]] auto _ : state) {
         if constexpr (SeekRead) {
-            status.SetSimpleText("Loading File 1");
-            LoadIndexFileSeekRead(list1, file1, tables[0]);
-            status.SetSimpleText("Loading File 2");
-            LoadIndexFileSeekRead(list2, file2, tables[1]);
-            status.SetSimpleText("Comparing Files");
-            ReportDifferences(report, tables[0], tables[1]);
-            status.SetSimpleText("Finished comparing");
+            CompareRoad(LoadIndexFileSeekRead, file1, file2, list1, list2, report, tables[0], tables[1]);
         } else {
-            CompareIndexFiles(status, file1, file2, list1, list2, report, tables[0], tables[1]);
+            const auto load = [](ListSink& list, const std::filesystem::path& file, IndexTable& table) {
+                LoadIndexFile(list, file, table);
+            };
+            CompareRoad(load, file1, file2, list1, list2, report, tables[0], tables[1]);
         }
     }
     state.counters["lines"] = static_cast<double>(report.lines);

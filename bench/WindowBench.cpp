@@ -84,7 +84,7 @@ QStringList ReportOf(const char* name1, const char* name2)
     artidx::ReadIndexFile(BenchFile(name1), tables[0]);
     artidx::ReadIndexFile(BenchFile(name2), tables[1]);
     JoiningReport report;
-    artidx::ReportDifferences(report, tables[0], tables[1]);
+    artidx::WriteReport(report, artidx::CompareTables(tables[0], tables[1]));
     return report.lines;
 }
 

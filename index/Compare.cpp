@@ -126,27 +126,4 @@ void WriteReport(ReportSink& report, const Comparison& comparison)
     report.EndUpdate();
 }
 
-Comparison ReportDifferences(ReportSink& report, const IndexTable& table1, const IndexTable& table2)
-{
-    Comparison comparison = CompareTables(table1, table2);
-    WriteReport(report, comparison);
-    return comparison;
-}
-
-Comparison CompareIndexFiles(StatusSink& status, const std::filesystem::path& fileName1,
-                             const std::filesystem::path& fileName2, ListSink& list1, ListSink& list2,
-                             ReportSink& report, IndexTable& table1, IndexTable& table2, const IndexReader& read)
-{
-    status.SetSimpleText("Loading File 1");
-    const std::size_t whole1 = LoadIndexFile(list1, fileName1, table1, read);
-    status.SetSimpleText("Loading File 2");
-    const std::size_t whole2 = LoadIndexFile(list2, fileName2, table2, read);
-    status.SetSimpleText("Comparing Files");
-    Comparison comparison = ReportDifferences(report, table1, table2);
-    comparison.wholeRecords1 = whole1;
-    comparison.wholeRecords2 = whole2;
-    status.SetSimpleText("Finished comparing");
-    return comparison;
-}
-
 }  // namespace artidx

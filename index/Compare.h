@@ -99,14 +99,4 @@ LineText ReportLineAt(const Comparison& comparison, std::size_t line);
 // Clears the report and writes one line per difference, or NoDifferencesLine.
 void WriteReport(ReportSink& report, const Comparison& comparison);
 
-// Compares the tables and writes the report of what differs.
-Comparison ReportDifferences(ReportSink& report, const IndexTable& table1, const IndexTable& table2);
-
-// Loads and lists both files, then reports how they differ, naming each phase in the status.
-// A file that cannot be opened or read ends the run with an IndexFileError where it stands.
-Comparison CompareIndexFiles(StatusSink& status, const std::filesystem::path& fileName1,
-                             const std::filesystem::path& fileName2, ListSink& list1, ListSink& list2,
-                             ReportSink& report, IndexTable& table1, IndexTable& table2,
-                             const IndexReader& read = ReadIndexFile);
-
 }  // namespace artidx

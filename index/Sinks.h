@@ -32,11 +32,4 @@ public:
     virtual void EndUpdate() = 0;
 };
 
-// The one-line text that names the phase a run is in.
-class StatusSink {
-public:
-    virtual ~StatusSink() = default;
-    virtual void SetSimpleText(std::string_view text) = 0;
-};
-
 }  // namespace artidx

@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "index/Lines.h"
 #include "index/Loader.h"
+#include "index/Result.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST_P(SlotDifferenceTest, ReportsWhatDiffersAtTheSlot)
     (*table2)[GetParam().slot] = GetParam().b;
     Journal journal;
     RecordingReport report(journal);
-    ReportDifferences(report, *table1, *table2);
+    WriteReport(report, CompareTables(*table1, *table2));
     EXPECT_EQ(report.lines, GetParam().report);
 }
 
@@ -48,14 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"LastArt", 0x7FFE, Present, {-1, 0x40, 0}, {"Art: Difference in existance :0x3FFE"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReportDifferencesTest, EverySlotDiffersGivesOneLinePerSlotInOrder)
+TEST(WriteReportTest, EverySlotDiffersGivesOneLinePerSlotInOrder)
 {
     auto table1 = MakeTable(Present);
     auto table2 = MakeTable(EmptyEntry);
     Journal journal;
     RecordingReport report(journal);
     report.lines = {"an earlier report"};
-    EXPECT_EQ(ReportDifferences(report, *table1, *table2).CountOf(DifferenceKind::Existence), SlotCount);
+    const Comparison comparison = CompareTables(*table1, *table2);
+    EXPECT_EQ(comparison.CountOf(DifferenceKind::Existence), SlotCount);
+    WriteReport(report, comparison);
 
     std::vector<std::string> expected;
     for (std::size_t slot = 0; slot < SlotCount; ++slot)
@@ -64,7 +67,7 @@ TEST(ReportDifferencesTest, EverySlotDiffersGivesOneLinePerSlotInOrder)
     EXPECT_EQ(journal, (Journal{"report BeginUpdate", "report Clear", "report EndUpdate after 32767 lines"}));
 }
 
-// Two files on disk, recording sinks, and state left over from an earlier run.
+// Two files on disk, read and compared as the window does it, phase by phase.
 class CompareRunTest : public ::testing::Test {
 protected:
     CompareRunTest()
@@ -74,101 +77,91 @@ protected:
         b[0x1A].Position = -1;
         b[0x4000].Size = 0x120;
         WriteIndex(dir / "b.mul", b);
-        report.lines = {"an earlier report"};
-        status.text = "Finished comparing";
     }
 
-    Comparison Run(const char* name1, const char* name2)
+    SharedResult Run(const std::filesystem::path& file1, const std::filesystem::path& file2)
     {
-        return CompareIndexFiles(status, dir / name1, dir / name2, list1, list2, report, *table1, *table2);
+        return CompareFiles(file1, file2, [this](std::string_view phase) { phases.emplace_back(phase); });
+    }
+    SharedResult Run(const char* name1, const char* name2) { return Run(dir / name1, dir / name2); }
+    // The failure of a run that must fail.
+    CompareFailure Failure(const std::filesystem::path& file1, const std::filesystem::path& file2)
+    {
+        try {
+            Run(file1, file2);
+        } catch (const CompareFailed& failed) {
+            return failed.failure();
+        }
+        ADD_FAILURE() << "the compare did not fail";
+        return {};
     }
 
-    std::vector<IndexEntry> Table(const IndexTable& table) const { return {table.begin(), table.end()}; }
+    static std::vector<IndexEntry> Table(const IndexTable& table) { return {table.begin(), table.end()}; }
 
     TempDir dir;
-    Journal journal;
-    RecordingStatus status{journal};
-    RecordingList list1{"list1", journal};
-    RecordingList list2{"list2", journal};
-    RecordingReport report{journal};
-    std::unique_ptr<IndexTable> table1 = MakeTable({1, 1, 1});
-    std::unique_ptr<IndexTable> table2 = MakeTable({2, 2, 2});
+    std::vector<std::string> phases;
 };
 
-TEST_F(CompareRunTest, NamesEachPhaseAndReplacesTheReportOnlyAfterBothLoads)
+TEST_F(CompareRunTest, NamesEachPhaseAndGivesBothTablesAndTheirDifferences)
 {
-    const auto summary = Run("a.mul", "b.mul");
-    EXPECT_EQ(journal,
-              (Journal{"status Loading File 1", "list1 Clear", "list1 BeginUpdate", "list1 EndUpdate after 32767 rows",
-                       "status Loading File 2", "list2 Clear", "list2 BeginUpdate", "list2 EndUpdate after 32767 rows",
-                       "status Comparing Files", "report BeginUpdate", "report Clear", "report EndUpdate after 2 lines",
-                       "status Finished comparing"}));
-    EXPECT_EQ(report.lines,
-              (std::vector<std::string>{"Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0"}));
-    EXPECT_EQ(summary.differences,
+    const SharedResult result = Run("a.mul", "b.mul");
+    EXPECT_EQ(phases,
+              (std::vector<std::string>{"Loading File 1", "Loading File 2", "Comparing Files", "Finished comparing"}));
+    EXPECT_EQ(result->comparison.differences,
               (std::vector<SlotDifference>{{0x1A, DifferenceKind::Existence}, {0x4000, DifferenceKind::Size}}));
-    EXPECT_EQ(list2.rows[0x1A], "Land: 0x1A(leer)");
+    EXPECT_EQ(std::string_view(ListingLine(0x1A, (*result->table2)[0x1A])), "Land: 0x1A(leer)");
+    EXPECT_EQ(result->path1, FullPath(dir / "a.mul"));
 }
 
 TEST_F(CompareRunTest, SamePathTwiceFindsNoDifference)
 {
-    const auto summary = Run("a.mul", "a.mul");
-    EXPECT_EQ(report.lines, std::vector<std::string>{"NO DIFFERENZES FOUND!"});
-    EXPECT_EQ(summary.Count(), 0U);
-    EXPECT_EQ(status.text, "Finished comparing");
+    const SharedResult result = Run("a.mul", "a.mul");
+    EXPECT_EQ(result->comparison.Count(), 0U);
+    EXPECT_EQ(std::string_view(ReportLineAt(result->comparison, 0)), NoDifferencesLine);
 }
 
 TEST_F(CompareRunTest, SummaryCountsWholeRecordsOfShortFiles)
 {
     WriteIndex(dir / "short.mul", Records(9, Present));
-    const auto summary = Run("short.mul", "a.mul");
+    const Comparison& summary = Run("short.mul", "a.mul")->comparison;
     EXPECT_EQ((std::vector<std::size_t>{summary.wholeRecords1, summary.wholeRecords2, summary.Count()}),
               (std::vector<std::size_t>{9, SlotCount, SlotCount - 9}));
 }
 
 TEST_F(CompareRunTest, FailingFirstFileStopsWhileLoadingIt)
 {
-    EXPECT_THROW(Run("missing.mul", "b.mul"), FileOpenError);
-    EXPECT_EQ(journal, (Journal{"status Loading File 1", "list1 Clear"}));
-    EXPECT_EQ(status.text, "Loading File 1");
-    EXPECT_TRUE(list1.rows.empty());
-    EXPECT_EQ(Table(*table1), Records(SlotCount, {1, 1, 1}));
-    EXPECT_EQ(Table(*table2), Records(SlotCount, {2, 2, 2}));
-    EXPECT_EQ(report.lines, std::vector<std::string>{"an earlier report"});
+    const CompareFailure failure = Failure(dir / "missing.mul", dir / "b.mul");
+    EXPECT_EQ(phases, std::vector<std::string>{"Loading File 1"});
+    EXPECT_EQ(failure.file, 1);
+    EXPECT_EQ(failure.message,
+              "Cannot open file \"" + Utf8Text(FullPath(dir / "missing.mul")) + "\". No such file or directory");
+    EXPECT_FALSE(failure.table1);
+    EXPECT_FALSE(failure.table2);
 }
 
-TEST_F(CompareRunTest, ReadFailureIsNamedSoAndLeavesTheTableAsItWas)
+TEST_F(CompareRunTest, ReadFailureIsNamedSo)
 {
 #ifdef __linux__
     // Opening this succeeds; reading from address 0 of our own memory fails.
-    EXPECT_THROW(
-        {
-            try {
-                CompareIndexFiles(status, dir / "a.mul", "/proc/self/mem", list1, list2, report, *table1, *table2);
-            } catch (const FileReadError& error) {
-                EXPECT_EQ(std::string(error.what()), "Cannot read file \"/proc/self/mem\". Input/output error");
-                throw;
-            }
-        },
-        FileReadError);
-    EXPECT_EQ(Table(*table2), Records(SlotCount, {2, 2, 2}));
-    EXPECT_EQ(status.text, "Loading File 2");
+    const CompareFailure failure = Failure(dir / "a.mul", "/proc/self/mem");
+    EXPECT_EQ(failure.file, 2);
+    EXPECT_EQ(failure.message, "Cannot read file \"/proc/self/mem\". Input/output error");
+    ASSERT_TRUE(failure.table1);
+    EXPECT_EQ(Table(*failure.table1), Records(SlotCount, Present));
+    EXPECT_EQ(phases, (std::vector<std::string>{"Loading File 1", "Loading File 2"}));
 #else
     GTEST_SKIP() << "needs a file that opens but cannot be read";
 #endif
 }
 
-TEST_F(CompareRunTest, FailingSecondFileLeavesTheFirstListed)
+TEST_F(CompareRunTest, FailingSecondFileKeepsTheFirstTable)
 {
-    EXPECT_THROW(Run("a.mul", "missing.mul"), FileOpenError);
-    EXPECT_EQ(journal, (Journal{"status Loading File 1", "list1 Clear", "list1 BeginUpdate",
-                                "list1 EndUpdate after 32767 rows", "status Loading File 2", "list2 Clear"}));
-    EXPECT_EQ(status.text, "Loading File 2");
-    EXPECT_EQ(list1.rows.size(), SlotCount);
-    EXPECT_EQ(Table(*table1), Records(SlotCount, Present));
-    EXPECT_TRUE(list2.rows.empty());
-    EXPECT_EQ(Table(*table2), Records(SlotCount, {2, 2, 2}));
-    EXPECT_EQ(report.lines, std::vector<std::string>{"an earlier report"});
+    const CompareFailure failure = Failure(dir / "a.mul", dir / "missing.mul");
+    EXPECT_EQ(phases, (std::vector<std::string>{"Loading File 1", "Loading File 2"}));
+    EXPECT_EQ(failure.file, 2);
+    ASSERT_TRUE(failure.table1);
+    EXPECT_EQ(Table(*failure.table1), Records(SlotCount, Present));
+    EXPECT_FALSE(failure.table2);
 }
 
 // Pairs of whole files and what the compare makes of them.
@@ -195,15 +188,10 @@ TEST_P(FilePairTest, YieldsTheDifferingSlotsInOrderAndTheRecordCounts)
     TempDir dir;
     WriteIndex(dir / "1.mul", file(GetParam().first, GetParam().records1));
     WriteIndex(dir / "2.mul", file(GetParam().second, GetParam().records2));
+    const Comparison comparison = CompareFiles(dir / "1.mul", dir / "2.mul")->comparison;
     Journal journal;
-    RecordingStatus status(journal);
-    RecordingList list1("1", journal);
-    RecordingList list2("2", journal);
     RecordingReport report(journal);
-    auto table1 = MakeTable();
-    auto table2 = MakeTable();
-    const Comparison comparison =
-        CompareIndexFiles(status, dir / "1.mul", dir / "2.mul", list1, list2, report, *table1, *table2);
+    WriteReport(report, comparison);
 
     EXPECT_EQ(comparison.differences, GetParam().differences);
     EXPECT_EQ(comparison.wholeRecords1, GetParam().records1);

@@ -1,6 +1,5 @@
 #include "widgets/Controls.h"
 #include "Fixtures.h"
-#include "SinkContract.h"
 #include "behaviour/CompareView.h"
 #include "widgets/RowListModel.h"
 
@@ -18,59 +17,32 @@ std::vector<std::string> ModelRows(const QAbstractItemModel& model)
     return rows;
 }
 
-struct MemoFixture {
-    TMemo& sink() { return memo; }
-    std::vector<std::string> Rows() const
-    {
-        std::vector<std::string> lines;
-        for (const QString& line : memo.toPlainText().split(QLatin1Char('\n')))
-            lines.push_back(line.toStdString());
-        return lines;
-    }
-
-    TMemo memo;
-};
-
-INSTANTIATE_TYPED_TEST_SUITE_P(Memo, ReportSinkContract, MemoFixture);
-// The lists draw from the compare view, not from a list sink.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ListSinkContract);
-
-void SetReport(TMemo& memo, std::string_view line)
+// A report of two lines: Land 0x1A differs in existence, Art 0x0 in size.
+SharedResult TwoLines()
 {
-    memo.BeginUpdate();
-    memo.Clear();
-    memo.Add(line);
-    memo.EndUpdate();
+    auto table1 = MakeTable({0x100, 0x40, 0});
+    auto table2 = MakeTable({0x100, 0x40, 0});
+    (*table2)[0x1A].Position = -1;
+    (*table2)[0x4000].Size = 0x120;
+    return ResultOf(*table1, *table2);
 }
 
-TEST(TMemoTest, LinesOfAnUpdateAppearOnlyAtItsEnd)
+TEST(TMemoTest, ShowsTheReportOfACompareOrNone)
 {
     TMemo memo;
     QAbstractItemModelTester tester(memo.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    SetReport(memo, "old report");
-    memo.BeginUpdate();
+    memo.ShowReport(TwoLines());
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Land: Difference in existance :0x1A\nArt: Difference in SIZE :0x0"));
     memo.Clear();
-    memo.Add("new line");
-    EXPECT_EQ(memo.toPlainText(), QStringLiteral("old report"));
-    memo.EndUpdate();
-    EXPECT_EQ(memo.toPlainText(), QStringLiteral("new line"));
-}
-
-TEST(TMemoTest, UpdateWithoutClearAppends)
-{
-    TMemo memo;
-    QAbstractItemModelTester tester(memo.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    SetReport(memo, "first");
-    memo.BeginUpdate();
-    memo.Add("second");
-    memo.EndUpdate();
-    EXPECT_EQ(memo.toPlainText(), QStringLiteral("first\nsecond"));
+    EXPECT_EQ(memo.LineCount(), 0);
+    memo.ShowReport(ResultOf(*MakeTable(), *MakeTable()));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("NO DIFFERENZES FOUND!"));
 }
 
 TEST(TMemoTest, IsReadOnlyButSelectableAndLetsTabLeave)
 {
     TMemo memo;
-    SetReport(memo, "a");
+    memo.ShowReport(TwoLines());
     EXPECT_EQ(memo.editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(memo.model()->flags(memo.model()->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_EQ(memo.selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -81,19 +53,13 @@ TEST(TMemoTest, SettingTheReportMovesNoReadersCursor)
 {
     TMemo memo;
     QSignalSpy moves(&memo, &TMemo::CursorMoved);
-    memo.BeginUpdate();
-    memo.Clear();
-    memo.Add("a");
-    memo.Add("b");
-    memo.EndUpdate();
+    memo.ShowReport(TwoLines());
     memo.HighlightLine(1);
     EXPECT_EQ(moves.count(), 0);
     memo.SetCurrentLine(1);
     EXPECT_EQ(moves.count(), 1);
     EXPECT_EQ(memo.HighlightedLine(), 1);
-    memo.BeginUpdate();
-    memo.Clear();
-    memo.EndUpdate();
+    memo.ShowReport(TwoLines());
     EXPECT_EQ(memo.HighlightedLine(), -1) << "a new report drops the old highlight";
 }
 

@@ -104,10 +104,4 @@ void RecordingReport::Add(std::string_view line)
 
 void RecordingReport::EndUpdate() { journal_.push_back("report EndUpdate after " + std::to_string(added_) + " lines"); }
 
-void RecordingStatus::SetSimpleText(std::string_view newText)
-{
-    text = newText;
-    journal_.push_back("status " + text);
-}
-
 }  // namespace artidx::test

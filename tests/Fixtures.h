@@ -89,17 +89,4 @@ private:
     std::size_t added_ = 0;
 };
 
-class RecordingStatus final : public StatusSink {
-public:
-    explicit RecordingStatus(Journal& journal)
-        : journal_(journal)
-    {
-    }
-    void SetSimpleText(std::string_view text) override;
-    std::string text;
-
-private:
-    Journal& journal_;
-};
-
 }  // namespace artidx::test

@@ -135,11 +135,7 @@ void TListBox::resizeEvent(QResizeEvent* event)
 
 int ReportLinesModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
-        return 0;
-    if (result_)
-        return static_cast<int>(artidx::ReportLineCount(result_->comparison));
-    return static_cast<int>(lines_.ends.size());
+    return parent.isValid() || !result_ ? 0 : static_cast<int>(artidx::ReportLineCount(result_->comparison));
 }
 
 QVariant ReportLinesModel::data(const QModelIndex& index, int role) const
@@ -154,54 +150,14 @@ std::string ReportLinesModel::Line(int line) const
 {
     if (line < 0 || line >= rowCount())
         return {};
-    const auto i = static_cast<std::size_t>(line);
-    if (result_)
-        return std::string(artidx::ReportLineAt(result_->comparison, i));
-    const std::size_t begin = i == 0 ? 0 : lines_.ends[i - 1];
-    return lines_.text.substr(begin, lines_.ends[i] - begin);
+    return std::string(artidx::ReportLineAt(result_->comparison, static_cast<std::size_t>(line)));
 }
 
 void ReportLinesModel::SetReport(artidx::SharedResult result)
 {
     beginResetModel();
-    lines_ = {};
     result_ = std::move(result);
     endResetModel();
-}
-
-void ReportLinesModel::Lines::Add(std::string_view line)
-{
-    text += line;
-    ends.push_back(static_cast<std::uint32_t>(text.size()));
-}
-
-void ReportLinesModel::SetLines(Lines lines)
-{
-    beginResetModel();
-    result_.reset();
-    lines_ = std::move(lines);
-    endResetModel();
-}
-
-void ReportLinesModel::AppendLines(const Lines& lines)
-{
-    if (lines.ends.empty())
-        return;
-    if (result_) {
-        // A report made from a compare becomes text before more lines join it.
-        Lines all;
-        for (int line = 0; line < rowCount(); ++line)
-            all.Add(Line(line));
-        lines_ = std::move(all);
-        result_.reset();
-    }
-    const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(lines.ends.size()) - 1);
-    const auto base = static_cast<std::uint32_t>(lines_.text.size());
-    lines_.text += lines.text;
-    for (const std::uint32_t end : lines.ends)
-        lines_.ends.push_back(base + end);
-    endInsertRows();
 }
 
 namespace {
@@ -267,45 +223,6 @@ void TMemo::FitLineWidth()
     const int widest = fontMetrics().horizontalAdvance(QStringLiteral("Land: Difference in existance :0xFFFFFFFF"));
     static_cast<ReportDelegate*>(itemDelegate())->SetWidth(widest + 8);
     scheduleDelayedItemsLayout();
-}
-
-void TMemo::BeginUpdate() { ++updates_; }
-
-void TMemo::Clear()
-{
-    if (updates_ == 0) {
-        setting_ = true;
-        HighlightLine(-1);
-        lines_.SetLines({});
-        setting_ = false;
-        return;
-    }
-    cleared_ = true;
-    pending_ = {};
-}
-
-void TMemo::Add(std::string_view line)
-{
-    pending_.Add(line);
-    if (updates_ == 0)
-        EndUpdate();
-}
-
-void TMemo::EndUpdate()
-{
-    if (updates_ > 0 && --updates_ > 0)
-        return;
-    // New lines put no reader's cursor anywhere.
-    setting_ = true;
-    if (cleared_) {
-        HighlightLine(-1);
-        lines_.SetLines(std::move(pending_));
-    } else {
-        lines_.AppendLines(pending_);
-    }
-    setting_ = false;
-    cleared_ = false;
-    pending_ = {};
 }
 
 void TMemo::ShowReport(artidx::SharedResult result)

@@ -63,38 +63,27 @@ public:
 
     std::string Line(int line) const;
 
-    // Lines gathered apart, then shown in one go.
-    struct Lines {
-        std::string text;
-        std::vector<std::uint32_t> ends;  // ends[i] is where line i ends in text
-        void Add(std::string_view line);
-    };
-    // Replaces every line; one reset.
-    void SetLines(Lines lines);
-    void AppendLines(const Lines& lines);
-    // Replaces every line with the report of a compare, each line made when it is shown.
+    // Replaces every line with the report of a compare, each line made when it is shown; none
+    // without one.
     void SetReport(artidx::SharedResult result);
 
 private:
-    Lines lines_;
-    artidx::SharedResult result_;  // when set, the lines are its report
+    artidx::SharedResult result_;
 };
 
 // The difference report: read-only lines, one difference a line, never wrapped; lines added in
 // an update are set in one go. Its current line is watched, one line can be highlighted across
 // the whole width, and Ctrl+A and Ctrl+C copy its text exactly.
-class TMemo : public QListView, public artidx::ReportSink {
+class TMemo : public QListView {
     Q_OBJECT
 
 public:
     explicit TMemo(QWidget* parent = nullptr);
 
-    void BeginUpdate() override;
-    void Clear() override;
-    void Add(std::string_view line) override;
-    void EndUpdate() override;
     // Shows the report of a finished compare, as WriteReport would write it, in one go.
     void ShowReport(artidx::SharedResult result);
+    // Shows no report.
+    void Clear() { ShowReport(nullptr); }
 
     // The report's lines, as text.
     QString toPlainText() const;
@@ -125,9 +114,6 @@ private:
     void FitLineWidth();
 
     ReportLinesModel lines_;
-    int updates_ = 0;
-    bool cleared_ = false;
-    ReportLinesModel::Lines pending_;
     int highlighted_ = -1;
     bool setting_ = false;  // the lines are being replaced: the cursor moves on its own
     std::function<QString(int)> lineToolTip_;
@@ -157,13 +143,13 @@ private:
 
 // A status line: the phase of the run on the left, then what the selected slot holds, and a
 // summary of the last compare; each keeps a part of its own.
-class TStatusBar : public QStatusBar, public artidx::StatusSink {
+class TStatusBar : public QStatusBar {
     Q_OBJECT
 
 public:
     explicit TStatusBar(QWidget* parent = nullptr);
 
-    void SetSimpleText(std::string_view text) override;
+    void SetSimpleText(std::string_view text);
     // The same for a text of the window's own, such as a notice of a change on disk.
     void SetPhaseText(const QString& text);
     QString SimpleText() const { return phase_->text(); }
