@@ -123,7 +123,8 @@ TEST_F(CompareRunTest, SamePathTwiceFindsNoDifference)
 TEST_F(CompareRunTest, SummaryCountsWholeRecordsOfShortFiles)
 {
     WriteIndex(dir / "short.mul", Records(9, Present));
-    const Comparison& summary = Run("short.mul", "a.mul")->comparison;
+    const SharedResult result = Run("short.mul", "a.mul");
+    const Comparison& summary = result->comparison;
     EXPECT_EQ((std::vector<std::size_t>{summary.wholeRecords1, summary.wholeRecords2, summary.Count()}),
               (std::vector<std::size_t>{9, SlotCount, SlotCount - 9}));
 }

@@ -405,7 +405,7 @@ TEST(SummaryTest, EveryFormKeepsEveryCountAndFittingNeverDropsOne)
     SharedResult indexes = ResultOf(first, second);
     auto result = std::make_shared<CompareResult>(*indexes);
     result->comparison.dataCompared = true;
-    for (std::size_t slot : {3U, 4U, 5U})
+    for (const std::uint32_t slot : {3U, 4U, 5U})
         result->comparison.differences.push_back({slot, DifferenceKind::Content});
     result->comparison.differences.push_back({6, DifferenceKind::Outside});
     CompareView view;

@@ -1,6 +1,6 @@
 #include "Form.h"
 
-#include "PathField.h"
+#include "Fields.h"
 #include "StoredLayout.h"
 #include "SystemColours.h"
 #include "WideText.h"
@@ -213,7 +213,7 @@ void TForm1::CreateControls()
                                  WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER
                                      | SBARS_SIZEGRIP | SBARS_TOOLTIPS,
                                  0, 0, 0, 0, handle_, nullptr, instance, nullptr);
-    status_ = std::make_unique<TStatusBar>(StatusBar1);
+    status_ = std::make_unique<TStatusParts>(StatusBar1);
 
     for (HWND view : {ListBox1, ListBox2, Memo1}) {
         ListView_SetExtendedListViewStyle(view, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);

@@ -2,10 +2,10 @@
 // The main window as a native Windows program: the stored layout's controls, drawing what the
 // compare session tells it and forwarding the user's input to it.
 #include "BytesWindow.h"
-#include "FileWatch.h"
-#include "Overview.h"
+#include "FolderWatch.h"
+#include "OverviewWindow.h"
 #include "RegistrySettings.h"
-#include "StatusBar.h"
+#include "StatusParts.h"
 #include "behaviour/Session.h"
 #include "index/IndexTable.h"
 
@@ -105,14 +105,14 @@ private:
     std::string home_;
     std::unique_ptr<TBytes> bytes_;
     std::unique_ptr<TOverview> overview_;
-    std::unique_ptr<TStatusBar> status_;
+    std::unique_ptr<TStatusParts> status_;
     HACCEL accelerators_ = nullptr;
     HFONT font_ = nullptr;
     UINT dpi_ = 96;
     bool shown_ = false;
     RegistrySettings settings_;
     artidx::CompareSession session_;
-    TFileWatch watch_;
+    TFolderWatch watch_;
     int reportWidth_ = 0;  // the widest report line's, in pixels
 
 public:

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-class TStatusBar {
+class TStatusParts {
 public:
-    explicit TStatusBar(HWND handle)
+    explicit TStatusParts(HWND handle)
         : handle_(handle)
     {
     }

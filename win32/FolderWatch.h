@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <vector>
 
-class TFileWatch {
+class TFolderWatch {
 public:
-    TFileWatch() = default;
-    ~TFileWatch() { Close(); }
-    TFileWatch(const TFileWatch&) = delete;
-    TFileWatch& operator=(const TFileWatch&) = delete;
+    TFolderWatch() = default;
+    ~TFolderWatch() { Close(); }
+    TFolderWatch(const TFolderWatch&) = delete;
+    TFolderWatch& operator=(const TFolderWatch&) = delete;
 
     void Watch(const std::vector<std::filesystem::path>& files);
     void Close();

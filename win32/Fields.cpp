@@ -1,4 +1,4 @@
-#include "PathField.h"
+#include "Fields.h"
 
 #include "WideText.h"
 #include "behaviour/Paths.h"

@@ -1,4 +1,4 @@
-#include "StatusBar.h"
+#include "StatusParts.h"
 
 #include "WideText.h"
 #include "behaviour/Fitting.h"
@@ -8,25 +8,25 @@
 #include <algorithm>
 #include <array>
 
-void TStatusBar::SetPhase(const std::string& text)
+void TStatusParts::SetPhase(const std::string& text)
 {
     phase_ = text;
     Layout(font_, dpi_);
 }
 
-void TStatusBar::SetSlotTexts(const std::vector<std::string>& texts)
+void TStatusParts::SetSlotTexts(const std::vector<std::string>& texts)
 {
     slotTexts_ = texts;
     Layout(font_, dpi_);
 }
 
-void TStatusBar::SetSummaryTexts(const std::vector<std::string>& texts)
+void TStatusParts::SetSummaryTexts(const std::vector<std::string>& texts)
 {
     summaryTexts_ = texts;
     Layout(font_, dpi_);
 }
 
-void TStatusBar::Layout(HFONT font, UINT dpi)
+void TStatusParts::Layout(HFONT font, UINT dpi)
 {
     font_ = font;
     dpi_ = dpi;

@@ -1,4 +1,4 @@
-#include "Overview.h"
+#include "OverviewWindow.h"
 
 #include "SystemColours.h"
 #include "Window.h"

@@ -1,8 +1,8 @@
-#include "FileWatch.h"
+#include "FolderWatch.h"
 
 #include <set>
 
-void TFileWatch::Watch(const std::vector<std::filesystem::path>& files)
+void TFolderWatch::Watch(const std::vector<std::filesystem::path>& files)
 {
     Close();
     std::set<std::filesystem::path> folders;
@@ -17,14 +17,14 @@ void TFileWatch::Watch(const std::vector<std::filesystem::path>& files)
     }
 }
 
-void TFileWatch::Close()
+void TFolderWatch::Close()
 {
     for (HANDLE watch : watches_)
         FindCloseChangeNotification(watch);
     watches_.clear();
 }
 
-void TFileWatch::Changed(std::size_t index)
+void TFolderWatch::Changed(std::size_t index)
 {
     const auto changed = watches_.begin() + static_cast<std::ptrdiff_t>(index);
     if (!FindNextChangeNotification(*changed)) {
