@@ -30,6 +30,9 @@ namespace {
 
 QString PathQText(const std::filesystem::path& path) { return ToQString(artidx::Utf8Text(path)); }
 
+// Where the window opens, as the original did.
+constexpr QPoint StoredPlace(232, 129);
+
 std::vector<std::string> Utf8Paths(const QStringList& files)
 {
     std::vector<std::string> paths;
@@ -51,7 +54,7 @@ TForm1::TForm1(QWidget* parent)
 {
     setupUi(this);
     // A stored layout keeps sizes only; the window's place and its font in pixels are set here.
-    move(232, 129);
+    move(StoredPlace);
     storedSize_ = size();
     const auto box = [](const QWidget* widget) {
         const QRect r = widget->geometry();
@@ -224,8 +227,14 @@ void TForm1::OpenAtStart(const QStringList& files, const QStringList& data)
 void TForm1::RestorePlace()
 {
     const QByteArray geometry = settings_.Geometry();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
+    // A stored place that does not restore, or leaves the window at its least, is no place the
+    // user chose: the stored layout's stands instead.
+    if (!geometry.isEmpty()
+        && (!restoreGeometry(geometry) || (width() <= minimumWidth() && height() <= minimumHeight()))) {
+        setWindowState(Qt::WindowNoState);
+        resize(storedSize_);
+        move(StoredPlace);
+    }
     FitOnScreen();
 }
 

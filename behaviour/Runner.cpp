@@ -14,9 +14,10 @@ struct CompareRunner::Channel {
     Post post;
 };
 
-CompareRunner::CompareRunner(Post post, Handlers handlers)
+CompareRunner::CompareRunner(Post post, Handlers handlers, Compare compare)
     : channel_(std::make_shared<Channel>())
     , handlers_(std::move(handlers))
+    , compare_(std::move(compare))
 {
     channel_->runner = this;
     channel_->post = std::move(post);
@@ -28,12 +29,15 @@ CompareRunner::~CompareRunner()
     channel_->runner = nullptr;
 }
 
-void CompareRunner::Start(const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data)
+void CompareRunner::Start(const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data,
+                          std::chrono::milliseconds wait)
 {
     const std::uint64_t run = ++run_;
     running_ = true;
     // The thread owns what it reads; it is left to finish on its own if nobody waits any more.
-    std::thread([channel = channel_, run, file1, file2, data] {
+    std::thread([channel = channel_, compare = compare_, run, file1, file2, data, wait] {
+        if (wait.count() > 0)
+            std::this_thread::sleep_for(wait);
         const auto post = [&channel, run](std::function<void(CompareRunner&)> call) {
             const std::lock_guard lock(channel->mutex);
             if (channel->runner == nullptr)
@@ -49,7 +53,7 @@ void CompareRunner::Start(const std::filesystem::path& file1, const std::filesys
             });
         };
         try {
-            SharedResult result = CompareFiles(
+            SharedResult result = compare(
                 file1, file2,
                 [&post](std::string_view phase) {
                     post([text = std::string(phase)](CompareRunner& runner) {

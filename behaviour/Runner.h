@@ -4,6 +4,7 @@
 // the window: a newer compare, or the end of the program, leaves that read behind.
 #include "index/Result.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,13 +23,19 @@ public:
         std::function<void(const CompareFailure&)> failed;
     };
 
-    CompareRunner(Post post, Handlers handlers);
+    // How two files are compared; CompareFiles but where a test stands in for it.
+    using Compare = std::function<SharedResult(const std::filesystem::path&, const std::filesystem::path&,
+                                               const std::function<void(std::string_view)>&, const DataPaths&)>;
+
+    CompareRunner(Post post, Handlers handlers, Compare compare = CompareFiles);
     ~CompareRunner();
     CompareRunner(const CompareRunner&) = delete;
     CompareRunner& operator=(const CompareRunner&) = delete;
 
-    // Starts comparing; a compare still running is abandoned and says nothing more.
-    void Start(const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data = {});
+    // Starts comparing, after a wait where one is given; a compare still running is abandoned and
+    // says nothing more.
+    void Start(const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data = {},
+               std::chrono::milliseconds wait = {});
     bool Running() const { return running_; }
     // Leaves the compare running behind: nothing more is heard of it.
     void Abandon();
@@ -37,6 +44,7 @@ private:
     struct Channel;
     std::shared_ptr<Channel> channel_;
     Handlers handlers_;
+    Compare compare_;
     std::uint64_t run_ = 0;
     bool running_ = false;
 };

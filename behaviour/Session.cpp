@@ -8,20 +8,25 @@
 
 namespace artidx {
 
-CompareSession::CompareSession(SessionFace& face, PathStore& store, CompareRunner::Post post, std::string home)
+CompareSession::CompareSession(SessionFace& face, PathStore& store, CompareRunner::Post post, std::string home,
+                               CompareRunner::Compare compare)
     : face_(face)
     , store_(store)
     , home_(std::move(home))
-    , runner_(std::move(post), {
-                                   .phase = [this](const std::string& text) { face_.SetPhase(text); },
-                                   .finished = [this](const SharedResult& result) { Finished(result); },
-                                   .failed = [this](const CompareFailure& failure) { Failed(failure); },
-                               })
+    , runner_(std::move(post),
+              {
+                  .phase = [this](const std::string& text) { face_.SetPhase(text); },
+                  .finished = [this](const SharedResult& result) { Finished(result); },
+                  .failed = [this](const CompareFailure& failure) { Failed(failure); },
+              },
+              std::move(compare))
 {
 }
 
 bool CompareSession::Start(const StartFiles& files)
 {
+    if (const std::string failure = store_.TakeFailure(); !failure.empty())
+        face_.SetPhase(failure);
     if (files.indexes.empty()) {
         const RememberedFiles remembered = store_.Remembered();
         for (const auto& [field, text] : {std::pair{Field::Index1, remembered.indexes[0]},
@@ -59,11 +64,16 @@ void CompareSession::Compare()
     }
 }
 
-void CompareSession::Run()
+void CompareSession::Run(std::chrono::milliseconds wait)
 {
     const DataPaths data = DataNamed();
-    face_.SetPhase("Loading File 1");
-    runner_.Start(FieldPath(Field::Index1), FieldPath(Field::Index2), data);
+    runPaths_ = FieldPaths();
+    runStamps_.clear();
+    for (const auto& path : runPaths_)
+        runStamps_.push_back(StampOf(path));
+    face_.SetPhase(wait.count() > 0 ? "A file changed while it was read; comparing again once it is quiet"
+                                    : "Loading File 1");
+    runner_.Start(FieldPath(Field::Index1), FieldPath(Field::Index2), data, wait);
 }
 
 std::filesystem::path CompareSession::FieldPath(Field field) const
@@ -113,6 +123,21 @@ void CompareSession::Failed(const CompareFailure& failure)
         Table2 = *failure.table2;
     RowsChanged();
     face_.SetSummaryTexts(view_.SummaryTexts());
+    // What the run read stays watched as it was when the run began: a change while it ran, or
+    // any later, compares again once the files are quiet, and a failure with no change fails once.
+    watched_.Watch(runPaths_, runStamps_);
+    face_.Watch(watched_.Paths());
+    const WatchVerdict verdict = watched_.CheckNow(FieldPaths());
+    if (verdict.action == WatchAction::CompareAgain) {
+        notices_.OnChange(verdict.notice);
+        try {
+            Run(std::chrono::milliseconds(SettleMilliseconds));
+            return;
+        } catch (const std::exception& error) {
+            face_.SetPhase(CompareAgainFailed(error.what()));
+            return;
+        }
+    }
     if (const auto notice = notices_.Failed(failure.message))
         face_.SetPhase(*notice);
     else

@@ -10,6 +10,7 @@
 #include "index/IndexTable.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -74,7 +75,8 @@ struct StartFiles {
 
 class CompareSession {
 public:
-    CompareSession(SessionFace& face, PathStore& store, CompareRunner::Post post, std::string home);
+    CompareSession(SessionFace& face, PathStore& store, CompareRunner::Post post, std::string home,
+                   CompareRunner::Compare compare = CompareFiles);
 
     // Fills the fields at start: the files given, with exactly the data files given with them,
     // else what the last compare remembered. Returns whether to compare once the window shows.
@@ -122,7 +124,7 @@ public:
     IndexTable Table2{};
 
 private:
-    void Run();
+    void Run(std::chrono::milliseconds wait = {});
     void Finished(const SharedResult& result);
     void Failed(const CompareFailure& failure);
     void CheckWatched();
@@ -141,6 +143,9 @@ private:
     CompareNotices notices_;
     // The files given at start, absolute: compared, but never remembered.
     std::vector<std::filesystem::path> given_;
+    // The files the running compare reads, as they were when it began.
+    std::vector<std::filesystem::path> runPaths_;
+    std::vector<FileStamp> runStamps_;
     bool linking_ = false;
 };
 

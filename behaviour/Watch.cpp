@@ -39,11 +39,20 @@ const char* Was(const std::vector<bool>& which) { return CountOf(which) > 1 ? " 
 
 std::string WatchedPair::Watch(const CompareResult& result)
 {
-    files_ = {File{result.path1, result.stamp1}, File{result.path2, result.stamp2}};
+    std::vector<std::filesystem::path> paths = {result.path1, result.path2};
+    std::vector<FileStamp> stamps = {result.stamp1, result.stamp2};
     if (result.comparison.dataCompared) {
-        files_.push_back({result.data1, result.dataStamp1});
-        files_.push_back({result.data2, result.dataStamp2});
+        paths.insert(paths.end(), {result.data1, result.data2});
+        stamps.insert(stamps.end(), {result.dataStamp1, result.dataStamp2});
     }
+    return Watch(paths, stamps);
+}
+
+std::string WatchedPair::Watch(const std::vector<std::filesystem::path>& paths, const std::vector<FileStamp>& stamps)
+{
+    files_.clear();
+    for (std::size_t i = 0; i < paths.size() && i < stamps.size(); ++i)
+        files_.push_back({paths[i], stamps[i]});
     goneSaid_ = false;
     std::vector<bool> unwatchable(files_.size());
     for (std::size_t i = 0; i < files_.size(); ++i)
@@ -109,10 +118,11 @@ WatchVerdict WatchedPair::Check(const std::vector<std::filesystem::path>& fields
     std::vector<bool> gone(files_.size());
     std::vector<bool> changed(files_.size());
     for (std::size_t i = 0; i < files_.size(); ++i) {
-        if (!files_[i].stamp.regular)
+        const FileStamp& then = files_[i].stamp;
+        if (then.exists && !then.regular)
             continue;  // pipes and devices say nothing of their changes
-        gone[i] = !now[i].exists;
-        changed[i] = !gone[i] && now[i] != files_[i].stamp;
+        gone[i] = then.exists && !now[i].exists;
+        changed[i] = !gone[i] && now[i] != then;
     }
     if (CountOf(gone) > 0) {
         goneSaid_ = true;

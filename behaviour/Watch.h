@@ -50,6 +50,9 @@ class WatchedPair {
 public:
     // Watches the files of the result from now on; returns what cannot be watched, to say once.
     std::string Watch(const CompareResult& result);
+    // Watches these files from now on, as they were when stamped; one missing then counts as
+    // changed once it is there.
+    std::string Watch(const std::vector<std::filesystem::path>& paths, const std::vector<FileStamp>& stamps);
     bool Active() const { return !files_.empty(); }
     std::vector<std::filesystem::path> Paths() const;
 

@@ -393,6 +393,53 @@ TEST_F(SessionTest, DroppedFilesFillTheFieldTheyFellOnOrBothAndCompare)
     EXPECT_EQ(Differences(), 2U);
 }
 
+// A data file written to while it is read: the compare fails, and runs again once it is quiet.
+TEST_F(SessionTest, AFileChangedWhileItIsReadIsComparedAgainOnceItIsQuiet)
+{
+    int calls = 0;
+    CompareSession changing(
+        face, store, queue.Post(), "/home/me",
+        [this, &calls](const std::filesystem::path& file1, const std::filesystem::path& file2,
+                       const std::function<void(std::string_view)>& phase, const DataPaths& data) {
+            if (++calls == 1) {
+                std::string bytes(48, 'a');
+                bytes[30] = 'c';
+                WriteFile(dir / "b.dat", bytes);
+                const SharedResult read = CompareFiles(file1, file2);
+                throw CompareFailed(
+                    {3, "The second data file changed while it was read; compare again.", read->table1, read->table2});
+            }
+            return CompareFiles(file1, file2, phase, data);
+        });
+    Fill("a.mul", "b.mul", "a.dat", "b.dat");
+    changing.Compare();
+    ASSERT_TRUE(queue.RunUntil([&changing] { return !changing.Comparing(); }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(face.errors, std::vector<std::string>{}) << "nothing for the user to do";
+    ASSERT_TRUE(changing.View().Result()) << "the files as they are on disk";
+    EXPECT_EQ(changing.View().Result()->comparison.CountOf(DifferenceKind::Content), 1U);
+    EXPECT_EQ(face.phases.back(), "The second data file changed on disk and was compared again");
+}
+
+TEST_F(SessionTest, AFailedCompareStillWatchesItsFilesTheFirstIncluded)
+{
+    Fill("a.mul", "missing.mul");
+    session.Compare();
+    Wait();
+    ASSERT_EQ(face.errors.size(), 1U);
+    EXPECT_EQ(face.watched,
+              (std::vector<std::filesystem::path>{FullPath(dir / "a.mul"), FullPath(dir / "missing.mul")}));
+    session.FilesSettled();
+    EXPECT_FALSE(session.Comparing()) << "no change, no second failure";
+
+    std::filesystem::copy_file(dir / "b.mul", dir / "missing.mul");
+    session.FilesSettled();
+    EXPECT_TRUE(session.Comparing()) << "the file is there now";
+    Wait();
+    EXPECT_EQ(Differences(), 2U);
+    EXPECT_EQ(face.errors.size(), 1U);
+}
+
 // The summary's shorter forms, for a compare of every kind.
 TEST(SummaryTest, EveryFormKeepsEveryCountAndFittingNeverDropsOne)
 {

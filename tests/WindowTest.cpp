@@ -9,6 +9,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace artidx::test {
 namespace {
 
@@ -265,6 +267,83 @@ TEST_F(WindowTest, SettingsThatCannotBeSavedAreSaidOnce)
         EXPECT_EQ(other.StatusBar1->SimpleText(), QStringLiteral("Finished comparing")) << "said once";
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("ARTIDX_TEST_SETTINGS"));
+}
+
+// Points the window's settings at a folder of the test's for as long as it lives.
+class SettingsIn {
+public:
+    explicit SettingsIn(const std::filesystem::path& folder)
+        : file_(folder / "artidx-compare" / "artidx-compare.conf")
+    {
+        std::filesystem::create_directories(file_.parent_path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.string()));
+    }
+    ~SettingsIn()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("ARTIDX_TEST_SETTINGS"));
+    }
+    SettingsIn(const SettingsIn&) = delete;
+    SettingsIn& operator=(const SettingsIn&) = delete;
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    std::filesystem::path file_;
+};
+
+TEST_F(WindowTest, ASettingsFileThatLinksToAnIndexIsReplacedNeverWrittenThrough)
+{
+    const SettingsIn settings(dir / "config");
+    std::filesystem::create_symlink(dir / "first.mul", settings.File());
+    const auto before = std::filesystem::file_size(dir / "first.mul");
+    {
+        TForm1 other;
+        other.OpenAtStart({});
+        other.Edit1->setText(QString::fromStdString((dir / "first.mul").string()));
+        other.Edit2->setText(QString::fromStdString((dir / "second.mul").string()));
+        other.Button1Click(other.Button1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !other.Comparing(); }, 10000));
+        other.close();
+    }
+    EXPECT_EQ(std::filesystem::file_size(dir / "first.mul"), before) << "the index is never written";
+    EXPECT_FALSE(std::filesystem::is_symlink(settings.File()));
+    const QSettings saved(QString::fromStdString(settings.File().string()), QSettings::IniFormat);
+    EXPECT_EQ(saved.value(QStringLiteral("paths/first")).toString().toStdString(), Full("first.mul"));
+}
+
+TEST_F(WindowTest, ASettingsFileThatIsNoPlainFileIsLeftAloneAndSaidOnce)
+{
+    const SettingsIn settings(dir / "config");
+    ASSERT_EQ(mkfifo(settings.File().c_str(), 0600), 0);
+    TForm1 other;  // a read of the pipe would wait here for a writer that never comes
+    other.OpenAtStart({});
+    EXPECT_TRUE(other.StatusBar1->SimpleText().startsWith(QStringLiteral("The settings file")))
+        << other.StatusBar1->SimpleText().toStdString();
+    EXPECT_EQ(other.Edit1->text(), QStringLiteral(R"(c:\Program Files\Velmaran 2D\ArtIdx.Mul)"));
+    other.Edit1->setText(QString::fromStdString((dir / "first.mul").string()));
+    other.Edit2->setText(QString::fromStdString((dir / "second.mul").string()));
+    other.Button1Click(other.Button1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !other.Comparing(); }, 10000));
+    EXPECT_EQ(other.StatusBar1->SimpleText(), QStringLiteral("Finished comparing")) << "said once";
+    other.close();
+    EXPECT_TRUE(std::filesystem::is_fifo(settings.File()));
+}
+
+TEST_F(WindowTest, AStoredPlaceThatDoesNotRestoreGivesTheStoredLayout)
+{
+    const SettingsIn settings(dir / "config");
+    QByteArray whole;
+    {
+        TForm1 other;
+        other.resize(900, 600);
+        whole = other.saveGeometry();
+    }
+    {
+        QSettings stored(QString::fromStdString(settings.File().string()), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("window/geometry"), whole.left(whole.size() / 2));
+    }
+    TForm1 other;
+    other.RestorePlace();
+    EXPECT_EQ(other.size(), QSize(688, 453));
 }
 
 }  // namespace

@@ -2,23 +2,55 @@
 
 #include "Text.h"
 
-Settings::Settings()
-    : settings_(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("artidx-compare"),
-                QStringLiteral("artidx-compare"))
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QString Name = QStringLiteral("artidx-compare");
+
+// Where QSettings keeps our file, asked of a name nobody uses, so that ours is not opened yet.
+QString SettingsFile()
 {
+    const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, Name, QStringLiteral("artidx-compare-place"));
+    return QFileInfo(probe.fileName()).absolutePath() + QLatin1Char('/') + Name + QStringLiteral(".conf");
 }
+
+}  // namespace
+
+Settings::Settings()
+{
+    const QString file = SettingsFile();
+    // A pipe would hold the start up for good, and a folder or device is no settings file:
+    // anything but a plain file is left alone, and said once.
+    std::error_code error;
+    const auto status = std::filesystem::status(QFile::encodeName(file).toStdString(), error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        failure_ = QObject::tr("The settings file %1 is not a plain file; it is left alone and nothing is remembered")
+                       .arg(file)
+                       .toStdString();
+        return;
+    }
+    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+QString Settings::Value(const QString& key) const { return settings_ ? settings_->value(key).toString() : QString(); }
 
 std::array<QString, 2> Settings::Pair(const QString& first, const QString& second) const
 {
-    return {settings_.value(first).toString(), settings_.value(second).toString()};
+    return {Value(first), Value(second)};
 }
 
 void Settings::RememberPair(const QString& first, const QString& second, const std::array<QString, 2>& values)
 {
-    if (Pair(first, second) == values)
+    if (!settings_ || Pair(first, second) == values)
         return;
-    settings_.setValue(first, values[0]);
-    settings_.setValue(second, values[1]);
+    settings_->setValue(first, values[0]);
+    settings_->setValue(second, values[1]);
     Save();
 }
 
@@ -37,27 +69,37 @@ void Settings::Remember(const artidx::RememberedFiles& files)
                  {ToQString(files.data[0]), ToQString(files.data[1])});
 }
 
-QByteArray Settings::Geometry() const { return settings_.value(QStringLiteral("window/geometry")).toByteArray(); }
+QByteArray Settings::Geometry() const
+{
+    return settings_ ? settings_->value(QStringLiteral("window/geometry")).toByteArray() : QByteArray();
+}
 
 void Settings::RememberGeometry(const QByteArray& geometry)
 {
-    settings_.setValue(QStringLiteral("window/geometry"), geometry);
+    if (!settings_)
+        return;
+    settings_->setValue(QStringLiteral("window/geometry"), geometry);
     Save();
 }
 
 std::string Settings::TakeFailure()
 {
-    if (!failed_ || said_)
+    if (failure_.empty() || said_)
         return {};
     said_ = true;
-    return QObject::tr("The settings could not be saved in %1; the paths will not be remembered")
-        .arg(settings_.fileName())
-        .toStdString();
+    return failure_;
 }
 
 void Settings::Save()
 {
-    settings_.sync();
-    if (settings_.status() != QSettings::NoError)
-        failed_ = true;
+    // The file is written anew and renamed into place; a link in its place is replaced, never
+    // written through, as it might lead to any file, a compared index among them.
+    const QString file = settings_->fileName();
+    if (QFileInfo(file).isSymLink())
+        QFile::remove(file);
+    settings_->sync();
+    if (settings_->status() != QSettings::NoError && failure_.empty())
+        failure_ = QObject::tr("The settings could not be saved in %1; the paths will not be remembered")
+                       .arg(file)
+                       .toStdString();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <string>
 
 // What the window remembers between runs: the two paths of the last compare that succeeded,
@@ -25,9 +26,10 @@ public:
 private:
     std::array<QString, 2> Pair(const QString& first, const QString& second) const;
     void RememberPair(const QString& first, const QString& second, const std::array<QString, 2>& values);
+    QString Value(const QString& key) const;
     void Save();
 
-    QSettings settings_;
-    bool failed_ = false;
+    std::unique_ptr<QSettings> settings_;  // none when the file is no plain file
+    std::string failure_;
     bool said_ = false;
 };
