@@ -30,6 +30,8 @@ public:
     // Shows the slot of the result; returns why a data file cannot be read, or nothing.
     std::string SetSlot(const CompareResult& result, std::size_t slot);
     int RowCount() const;
+    // The bytes of the slot in the longer of the two files.
+    std::uint64_t Length() const { return length_; }
     const Row& RowAt(int row) const;
     // The offset within the slot of the next (or previous) byte that differs from the other
     // file's, after (or before) the given offset; nothing when there is none.

@@ -5,6 +5,7 @@
 #include "index/Compare.h"
 #include "index/Lines.h"
 #include "index/Loader.h"
+#include "widgets/BytesDialog.h"
 #include "widgets/Text.h"
 
 #include <QApplication>
@@ -14,7 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -249,5 +253,53 @@ void BM_NaiveListWidget(benchmark::State& state)
     state.counters["rows"] = list.count();
 }
 BENCHMARK(BM_NaiveListWidget)->Unit(benchmark::kMillisecond);
+
+// The memory the program holds now, in bytes.
+double Resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0;
+    statm >> pages >> pages;
+    return pages * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// The bytes of a slot of 2 GiB in sparse data files, opened and painted, against those of a
+// slot of 40 bytes; and what the program holds more once the big one has shown.
+void BM_BytesOfA2GiBSlotAgainst40Bytes(benchmark::State& state)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("artidx-bytes-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"1.dat", "2.dat"}) {
+        std::ofstream(dir / name, std::ios::binary) << "x";
+        std::filesystem::resize_file(dir / name, 0x80000000ULL);
+    }
+    artidx::IndexTable table{};
+    table.fill({-1, 0, 0});
+    table[1] = {0, 0x7FFFFFFF, 0};
+    table[2] = {0, 40, 0};
+    auto result = std::make_shared<artidx::CompareResult>();
+    result->table1 = std::make_shared<const artidx::IndexTable>(table);
+    result->table2 = result->table1;
+    result->comparison = artidx::CompareTables(table, table);
+    result->comparison.dataCompared = true;
+    result->data1 = dir / "1.dat";
+    result->data2 = dir / "2.dat";
+
+    BytesDialog bytes;
+    bytes.show();
+    Settle();
+    const double before = Resident();
+    const auto open = [&](std::size_t slot) {
+        bytes.ShowSlot(result, slot);
+        bytes.repaint();
+        Settle();
+    };
+    InTurns(
+        state, "slot2GiB_us", [&] { open(1); }, "slot40B_us", [&] { open(2); });
+    open(1);
+    state.counters["moreMiB"] = (Resident() - before) / (1024.0 * 1024.0);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BytesOfA2GiBSlotAgainst40Bytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

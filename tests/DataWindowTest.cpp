@@ -1,6 +1,7 @@
 // The data files in the window: their fields, their marks, and a slot's bytes.
 #include "WindowFixture.h"
 #include "widgets/BytesDialog.h"
+#include "widgets/BytesView.h"
 #include "widgets/Marks.h"
 
 #include <QAction>
@@ -52,23 +53,26 @@ TEST_F(DataWindowTest, DataFilesNamedAtStartShowTheirFieldsAndAreCompared)
     BytesDialog* bytes = form.Bytes();
     ASSERT_NE(bytes, nullptr);
     EXPECT_TRUE(bytes->isVisible());
-    EXPECT_EQ(bytes->Model().rowCount(), 3) << "40 bytes, sixteen a row";
-    EXPECT_EQ(bytes->Model().index(1, 1 + 3).data().toString(), QStringLiteral("61"));
-    EXPECT_EQ(bytes->Model().index(1, BytesGrid::FirstColumn2 + 3).data().toString(), QStringLiteral("62"));
-    EXPECT_TRUE(bytes->Model().index(1, 1 + 3).data(Qt::BackgroundRole).isValid()) << "a differing byte is marked";
-    EXPECT_FALSE(bytes->Model().index(1, 1 + 2).data(Qt::BackgroundRole).isValid());
+    BytesView* view = bytes->View();
+    EXPECT_EQ(view->RowCount(), 3) << "40 bytes, sixteen a row";
+    EXPECT_EQ(view->CellText(1, 1 + 3), QStringLiteral("61"));
+    EXPECT_EQ(view->CellText(1, BytesGrid::FirstColumn2 + 3), QStringLiteral("62"));
+    EXPECT_TRUE(view->Differs(1, 1 + 3)) << "a differing byte is marked";
+    EXPECT_FALSE(view->Differs(1, 1 + 2));
     // The dialog has the keys, as it does once it opens in front of the window.
     QApplication::setActiveWindow(bytes);
-    bytes->Table()->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), bytes->Table());
-    const auto press = [bytes](Qt::KeyboardModifiers modifiers) {
-        QTest::keyClick(bytes->Table(), Qt::Key_F7, modifiers);
-    };
+    view->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    const auto press = [view](Qt::KeyboardModifiers modifiers) { QTest::keyClick(view, Qt::Key_F7, modifiers); };
     press(Qt::NoModifier);
     EXPECT_EQ(bytes->SelectedOffset(), 0x13U);
     press(Qt::NoModifier);
     EXPECT_EQ(bytes->SelectedOffset(), 0x13U) << "no other byte differs";
-    bytes->Table()->setCurrentIndex(bytes->Model().index(0, 1));
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(bytes->SelectedOffset(), 0U) << "the arrows move the byte selected";
     press(Qt::ShiftModifier);
     EXPECT_EQ(bytes->SelectedOffset(), 0U) << "none before the first byte: nothing moves";
     bytes->close();
@@ -102,6 +106,35 @@ TEST_F(DataWindowTest, AMissingDataFileIsAnErrorThatKeepsBothListsListed)
     EXPECT_EQ(form.ListBox1->Rows().rowCount(), static_cast<int>(SlotCount));
     EXPECT_EQ(form.ListBox2->Rows().rowCount(), static_cast<int>(SlotCount));
     EXPECT_TRUE(form.StatusBar1->Summary().startsWith(QStringLiteral("The last compare failed")));
+}
+
+// A slot of 2 GiB, in sparse data files: it opens at once, and only the rows in view are read.
+TEST_F(DataWindowTest, AnySlotOpensAndShowsItsLastRow)
+{
+    constexpr std::int32_t Size = 0x7FFFFFFF;
+    IndexTable table{};
+    table.fill({-1, 0, 0});
+    table[5] = {0, Size, 0};
+    auto result = std::make_shared<CompareResult>(*ResultOf(table, table));
+    for (const char* name : {"big1.dat", "big2.dat"})
+        std::filesystem::resize_file((WriteFile(dir / name, "x"), dir / name), std::uintmax_t{Size} + 1);
+    result->data1 = dir / "big1.dat";
+    result->data2 = dir / "big2.dat";
+    result->comparison.dataCompared = true;
+
+    BytesDialog bytes;
+    bytes.show();
+    bytes.ShowSlot(result, 5);
+    BytesView* view = bytes.View();
+    EXPECT_EQ(view->RowCount(), 0x8000000);
+    EXPECT_EQ(view->CellText(0, 1), QStringLiteral("78"));
+    view->SelectOffset(Size - 1);
+    EXPECT_EQ(view->CellText(0x7FFFFFF, 0), QStringLiteral("7FFFFFF0"));
+    EXPECT_EQ(view->CellText(0x7FFFFFF, 15), QStringLiteral("00"));
+    EXPECT_EQ(view->CellText(0x7FFFFFF, 16), QString()) << "past the slot's end";
+    EXPECT_EQ(view->CellText(0x7FFFFFF, BytesGrid::TextColumn1).size(), 15) << "the slot ends a byte short of the row";
+    EXPECT_GT(view->FirstVisibleRow(), 0x7FFF000) << "scrolled to the end";
+    EXPECT_FALSE(bytes.grab().isNull());
 }
 
 }  // namespace
