@@ -81,6 +81,8 @@ MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight)
     colours.existenceText = TextOn(colours.existence);
     colours.sizeText = TextOn(colours.size);
     colours.lineText = TextOn(colours.line);
+    colours.selection = highlight;
+    colours.selectionText = TextOn(highlight);
     return colours;
 }
 

@@ -31,6 +31,8 @@ struct MarkColours {
     Rgb lineText;
     Rgb contentText;
     Rgb outsideText;
+    Rgb selection;  // the selected row, focused or not: the highlight given
+    Rgb selectionText;
 
     // A row's mark and its text, by the kind of its difference.
     const Rgb& Back(DifferenceKind kind) const;
@@ -41,7 +43,7 @@ inline constexpr double MarkContrast = 3.0;
 
 // Marks for a view whose background is base and whose selection is highlight: each mark stands
 // out from the base, the two kinds from each other, and the line highlight from the base and
-// the selection.
+// the selection. A selected row that differs keeps its mark as a stripe beside the selection.
 MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight);
 
 }  // namespace artidx

@@ -56,7 +56,7 @@ std::string ReportText(const CompareResult& result)
     std::string text;
     for (std::size_t line = 0; line < ReportLineCount(result.comparison); ++line) {
         text += ReportLineAt(result.comparison, line);
-        text += '\n';
+        text += LineEnd;
     }
     return text;
 }
@@ -76,7 +76,7 @@ std::string ReportJson(const CompareResult& result)
 
 std::string ReportCsv(const CompareResult& result)
 {
-    std::string csv = "slot,group,number,kind,position1,size1,extra1,position2,size2,extra2\n";
+    std::string csv = std::string("slot,group,number,kind,position1,size1,extra1,position2,size2,extra2") + LineEnd;
     for (const SlotDifference& difference : result.comparison.differences) {
         const std::size_t slot = difference.slot;
         csv += std::to_string(slot) + (IsLandSlot(slot) ? ",Land," : ",Art,");
@@ -84,7 +84,7 @@ std::string ReportCsv(const CompareResult& result)
         csv += std::string(",") + KindName(difference.kind);
         AppendRecord(csv, (*result.table1)[slot]);
         AppendRecord(csv, (*result.table2)[slot]);
-        csv += '\n';
+        csv += LineEnd;
     }
     return csv;
 }

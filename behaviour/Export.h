@@ -16,11 +16,19 @@ enum class ReportFormat { Text, Json, Csv };
 // The form a file name asks for by its ending (.json, .csv), else the one the chosen filter names.
 ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen);
 
-// Exactly the report's lines, each ended by a newline.
+// How a line of text ends on this system: CR LF on Windows, LF elsewhere.
+#ifdef _WIN32
+inline constexpr const char* LineEnd = "\r\n";
+#else
+inline constexpr const char* LineEnd = "\n";
+#endif
+
+// Exactly the report's lines, each ended by LineEnd.
 std::string ReportText(const CompareResult& result);
 // The same document as artidx-diff --json gives.
 std::string ReportJson(const CompareResult& result);
-// A header, then per differing slot: slot, group, number, kind, both files' Position, Size, Extra.
+// A header, then per differing slot: slot, group, number, kind, both files' Position, Size, Extra;
+// each row ended by LineEnd.
 std::string ReportCsv(const CompareResult& result);
 
 // A report that cannot be saved; the message says why.

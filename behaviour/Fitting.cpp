@@ -34,4 +34,21 @@ std::string FitText(const std::vector<std::string>& texts, int room, const Measu
     }
 }
 
+std::string Elided(const std::string& text, int room, const Measure& width)
+{
+    if (width(text) <= room)
+        return text;
+    std::string kept = text;
+    while (!kept.empty()) {
+        // Back to the start of the last UTF-8 character.
+        std::size_t end = kept.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(kept[end]) & 0xC0) == 0x80)
+            --end;
+        kept.resize(end);
+        if (width(kept + "…") <= room)
+            return kept + "…";
+    }
+    return "…";
+}
+
 }  // namespace artidx

@@ -308,7 +308,12 @@ void CompareSession::ShowBytes(std::size_t slot)
 
 std::string CompareSession::SelectedDetails() const
 {
-    return view_.Selected() ? view_.Details(*view_.Selected()) : std::string();
+    if (!view_.Selected())
+        return {};
+    std::string details;
+    for (const char c : view_.Details(*view_.Selected()))
+        details += c == '\n' ? std::string(LineEnd) : std::string(1, c);
+    return details;
 }
 
 }  // namespace artidx

@@ -115,7 +115,8 @@ public:
     void SaveReportAs(const std::filesystem::path& file, ReportFormat chosen);
 
     void ShowBytes(std::size_t slot);
-    // The selected slot's details, for the clipboard; empty without one.
+    // The selected slot's details, for the clipboard, its lines ended as this system ends them;
+    // empty without one.
     std::string SelectedDetails() const;
 
     const CompareView& View() const { return view_; }

@@ -4,13 +4,26 @@
 
 namespace artidx {
 
+namespace {
+
+// "/?" asks for help on Windows, as it does of every program there.
+#ifdef _WIN32
+constexpr bool OnWindows = true;
+#else
+constexpr bool OnWindows = false;
+#endif
+
+}  // namespace
+
 Arguments ParseArguments(int argc, const char* const* argv)
 {
     Arguments arguments;
     bool operandsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (operandsOnly || arg.size() < 2 || arg[0] != '-') {
+        if (!operandsOnly && OnWindows && arg == "/?") {
+            arguments.help = true;
+        } else if (operandsOnly || arg.size() < 2 || arg[0] != '-') {
             if (arguments.files.size() == 2)
                 throw ArgumentError{"extra operand '" + std::string(arg) + "'"};
             arguments.files.push_back(i);

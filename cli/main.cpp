@@ -123,6 +123,15 @@ UsageError LongOptionError(std::string_view arg)
 Options ParseOptions(int argc, char** argv)
 {
     Options options;
+#ifdef _WIN32
+    // "/?" asks for help on Windows, as it does of every program there.
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+        if (std::string_view(argv[i]) == "/?") {
+            options.help = true;
+            return options;
+        }
+    }
+#endif
     opterr = 0;
     for (int c; (c = getopt_long(argc, argv, "lqvh", LongOptions, nullptr)) != -1;) {
         switch (c) {

@@ -376,12 +376,15 @@ TEST(ExportTest, SavesTheReportAsTextJsonOrCsvAndNeverOverAComparedFile)
     result->path1 = WriteIndex(dir / "a.mul", std::vector<IndexEntry>(table1.begin(), table1.end()));
     result->path2 = dir / "b.mul";
 
+    // Text and CSV end their lines as the system's own programs do: CR LF on Windows.
+    const std::string end = OnWindows ? "\r\n" : "\n";
     SaveReport(*result, dir / "report", FormatForFile(dir / "report", ReportFormat::Text));
-    EXPECT_EQ(ReadAll(dir / "report"), "Land: Difference in existance :0x1A\nArt: Difference in SIZE :0x0\n");
+    EXPECT_EQ(ReadAll(dir / "report"),
+              "Land: Difference in existance :0x1A" + end + "Art: Difference in SIZE :0x0" + end);
     SaveReport(*result, dir / "report.csv", FormatForFile(dir / "report.csv", ReportFormat::Text));
-    EXPECT_EQ(ReadAll(dir / "report.csv"), "slot,group,number,kind,position1,size1,extra1,position2,size2,extra2\n"
-                                           "26,Land,0x1A,existence,256,64,3,-1,64,3\n"
-                                           "16384,Art,0x0,size,256,64,3,256,288,3\n");
+    EXPECT_EQ(ReadAll(dir / "report.csv"), "slot,group,number,kind,position1,size1,extra1,position2,size2,extra2" + end
+                                               + "26,Land,0x1A,existence,256,64,3,-1,64,3" + end
+                                               + "16384,Art,0x0,size,256,64,3,256,288,3" + end);
     SaveReport(*result, dir / "report.txt", FormatForFile(dir / "report.txt", ReportFormat::Json));
     EXPECT_EQ(ReadAll(dir / "report.txt"), ReadAll(dir / "report")) << "the name's ending wins";
     SaveReport(*result, dir / "report.out", ReportFormat::Json);

@@ -191,6 +191,15 @@ TEST_F(CliTest, HelpDescribesUsageAndExitStatus)
               std::string::npos);
 }
 
+TEST_F(CliTest, SlashQuestionMarkAsksForHelpOnWindows)
+{
+    if (!OnWindows)
+        GTEST_SKIP() << "elsewhere \"/?\" names a file";
+    const Outcome outcome = Run({"/?"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(outcome.out.starts_with(Printed("Usage: artidx-diff [OPTION]... FILE1 FILE2\n"))) << outcome.out;
+}
+
 TEST_F(CliTest, TakesOptionsTheGnuWay)
 {
     const auto unprinted = [](const std::string& printed) {

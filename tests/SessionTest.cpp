@@ -3,6 +3,7 @@
 #include "behaviour/Session.h"
 #include "Fixtures.h"
 #include "behaviour/Fitting.h"
+#include "behaviour/WindowArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -473,6 +474,23 @@ TEST(SummaryTest, EveryFormKeepsEveryCountAndFittingNeverDropsOne)
         for (const char* count : {"6", "1", "3"})
             EXPECT_NE(shown.find(count), std::string::npos) << shown;
     }
+}
+
+TEST(WindowArgumentsTest, TakesFilesDataFilesAndHelpTheWaysTheyAreGiven)
+{
+    const auto parse = [](std::vector<const char*> words) {
+        words.insert(words.begin(), "artidx-compare");
+        return ParseArguments(static_cast<int>(words.size()), words.data());
+    };
+    const Arguments both = parse({"--data1=x.dat", "a.mul", "--data2", "y.dat", "b.mul"});
+    EXPECT_EQ(both.files, (std::vector<int>{2, 5}));
+    EXPECT_EQ(both.data1, "x.dat");
+    EXPECT_EQ(both.data2, "y.dat");
+    EXPECT_TRUE(parse({"-h"}).help);
+    EXPECT_EQ(parse({"/?"}).help, OnWindows) << "the Windows habit, and a file's name elsewhere";
+    EXPECT_EQ(parse({"--", "/?"}).files.size(), 1U);
+    EXPECT_THROW(parse({"a", "b", "c"}), ArgumentError);
+    EXPECT_THROW(parse({"--data1"}), ArgumentError);
 }
 
 struct FitCase {

@@ -2,6 +2,7 @@
 // behaviour layer does is tested without any window.
 #include "Fixtures.h"
 #include "Form.h"
+#include "SystemColours.h"
 #include "WideText.h"
 #include "resource.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -181,6 +183,54 @@ TEST_F(Win32WindowTest, SelectingARowLinksTheListsAndShowsItsSizeInTheCaption)
     EXPECT_EQ(SelectedRow(form->ListBox1), 0x4000);
     EXPECT_EQ(SelectedRow(form->ListBox2), 0x4000);
     EXPECT_EQ(Text(form->Handle()), L"64");
+}
+
+// The colour painted in the row's middle at x, or as far from its right end when x is negative,
+// away from its text.
+COLORREF PaintedAt(HWND list, int row, int x)
+{
+    ListView_EnsureVisible(list, row, FALSE);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT bounds{};
+    ListView_GetItemRect(list, row, &bounds, LVIR_BOUNDS);
+    RECT client{};
+    GetClientRect(list, &client);
+    HDC dc = GetDC(list);
+    const int right = std::min(bounds.right, client.right);
+    const COLORREF colour = GetPixel(dc, x < 0 ? right + x : bounds.left + x, (bounds.top + bounds.bottom) / 2);
+    ReleaseDC(list, dc);
+    return colour;
+}
+
+TEST_F(Win32WindowTest, ASelectedRowKeepsItsMarkBesideTheSelectionFocusedOrNot)
+{
+    Compare("first.mul", "second.mul");
+    form->SelectSlot(0x1A);
+    Pump(std::chrono::milliseconds(20));
+    const artidx::MarkColours marks =
+        artidx::MarkColoursFor(ToRgb(GetSysColor(COLOR_WINDOW)), ToRgb(GetSysColor(COLOR_HIGHLIGHT)));
+    for (const HWND focus : {form->ListBox1, form->Edit1}) {
+        SetFocus(focus);
+        Pump(std::chrono::milliseconds(20));
+        SCOPED_TRACE(focus == form->Edit1 ? "the list without the focus" : "the list with the focus");
+        EXPECT_EQ(PaintedAt(form->ListBox1, 0x1A, 1), ToColorRef(marks.existence)) << "the mark, as a stripe";
+        EXPECT_EQ(PaintedAt(form->ListBox1, 0x1A, -3), ToColorRef(marks.selection)) << "beside the selection";
+        EXPECT_EQ(PaintedAt(form->ListBox2, 0x1A, -3), ToColorRef(marks.selection));
+    }
+    form->SelectSlot(0x4000);
+    Pump(std::chrono::milliseconds(20));
+    EXPECT_EQ(PaintedAt(form->Memo1, 1, -3), ToColorRef(marks.line)) << "the report's line in its own colour";
+    EXPECT_EQ(PaintedAt(form->ListBox1, 0x1A, -3), ToColorRef(marks.existence)) << "unselected, the whole row";
+}
+
+TEST_F(Win32WindowTest, AFieldShowsTheEndOfItsPathAndTheWholeAsATooltip)
+{
+    const std::wstring path = (dir / "a folder with a long name" / "and another one below it" / "first.mul").wstring();
+    SetWindowTextW(form->Edit1, path.c_str());
+    SetFocus(form->ListBox1);
+    Pump(std::chrono::milliseconds(20));
+    const auto first = LOWORD(SendMessageW(form->Edit1, EM_CHARFROMPOS, 0, MAKELPARAM(4, 4)));
+    EXPECT_GT(first, 10) << "scrolled to the file's name";
 }
 
 TEST_F(Win32WindowTest, F7StepsToTheNextDifference)

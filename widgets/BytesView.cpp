@@ -150,8 +150,8 @@ void BytesView::paintEvent(QPaintEvent* /*event*/)
             const auto byte = artidx::BytesGrid::ByteAt(column);
             if (!byte) {
                 const bool left = artidx::BytesGrid::IsText(column);
-                painter.drawText(cell.adjusted(left ? Padding : 0, 0, 0, 0),
-                                 (left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
+                const Qt::Alignment align = (left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
+                painter.drawText(cell.adjusted(left ? Padding : 0, 0, 0, 0), static_cast<int>(align.toInt()),
                                  QString::fromStdString(artidx::BytesGrid::CellText(bytes, column)));
             } else if (const auto side = static_cast<std::size_t>(byte->side); byte->byte < bytes.count.at(side)) {
                 // Each of the 256 values is laid out once: a page of bytes is mostly these.

@@ -328,10 +328,11 @@ QString FittingLabel::Shown() const
     std::vector<std::string> texts;
     for (const QString& text : texts_)
         texts.push_back(text.toStdString());
-    const QString fitted = ToQString(artidx::FitText(
-        texts, room, [&metrics](std::string_view text) { return metrics.horizontalAdvance(ToQString(text)); }));
+    const artidx::Measure width = [&metrics](std::string_view text) {
+        return metrics.horizontalAdvance(ToQString(text));
+    };
     // Only a room too small for every count is cut, and says so.
-    return metrics.elidedText(fitted, Qt::ElideRight, room);
+    return ToQString(artidx::Elided(artidx::FitText(texts, room, width), room, width));
 }
 
 QSize FittingLabel::sizeHint() const

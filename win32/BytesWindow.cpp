@@ -4,6 +4,7 @@
 #include "WideText.h"
 #include "Window.h"
 #include "index/Describe.h"
+#include "resource.h"
 
 #include <array>
 #include <string>
@@ -23,6 +24,7 @@ TBytes::TBytes(HWND owner)
         type.cbSize = sizeof type;
         type.lpfnWndProc = WindowProc;
         type.hInstance = instance;
+        type.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP));
         type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         type.lpszClassName = BytesClass;

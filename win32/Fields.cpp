@@ -4,6 +4,7 @@
 #include "behaviour/Paths.h"
 #include "index/Loader.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <array>
@@ -39,4 +40,52 @@ void BrowseInto(HWND owner, HWND field, const std::string& home, bool data)
         return;
     SetWindowTextW(field, file.data());
     SetFocus(field);
+}
+
+void ShowEnd(HWND field)
+{
+    if (GetFocus() == field)
+        return;
+    const int length = GetWindowTextLengthW(field);
+    SendMessageW(field, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
+    SendMessageW(field, EM_SCROLLCARET, 0, 0);
+}
+
+TTips::~TTips()
+{
+    if (tips_ != nullptr)
+        DestroyWindow(tips_);
+}
+
+void TTips::Add(HWND control, const std::wstring& text)
+{
+    const HWND owner = GetParent(control);
+    if (tips_ == nullptr) {
+        tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)), nullptr);
+        // Long paths wrap rather than run off the screen.
+        SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
+    }
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = owner;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    std::wstring copy = text;
+    tool.lpszText = copy.data();
+    SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TTips::Set(HWND control, const std::wstring& text)
+{
+    if (tips_ == nullptr)
+        return;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = GetParent(control);
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    std::wstring copy = text;
+    tool.lpszText = copy.data();
+    SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }

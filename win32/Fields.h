@@ -8,3 +8,20 @@ std::wstring WindowText(HWND window);
 std::string FieldText(HWND field);
 // Opens a file dialog in the folder of the path the field names, and puts the chosen file in it.
 void BrowseInto(HWND owner, HWND field, const std::string& home, bool data);
+// Scrolls a field that is not being edited to the end of its text, where the file name is.
+void ShowEnd(HWND field);
+
+// Tooltips for controls, such as a field's whole path.
+class TTips {
+public:
+    TTips() = default;
+    ~TTips();
+    TTips(const TTips&) = delete;
+    TTips& operator=(const TTips&) = delete;
+
+    void Add(HWND control, const std::wstring& text);
+    void Set(HWND control, const std::wstring& text);
+
+private:
+    HWND tips_ = nullptr;
+};

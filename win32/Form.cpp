@@ -225,11 +225,17 @@ void TForm1::CreateControls()
     const std::array<HWND, 4> fields = {Edit1, Edit2, Data1, Data2};
     for (std::size_t i = 0; i < fields.size(); ++i) {
         SHAutoComplete(fields[i], SHACF_FILESYSTEM | SHACF_AUTOSUGGEST_FORCE_ON | SHACF_AUTOAPPEND_FORCE_OFF);
-        browse_[i] = CreateWindowExW(0, L"BUTTON", L"…", WS_CHILD | (i < 2 ? WS_VISIBLE : 0U) | BS_PUSHBUTTON, 0, 0, 0,
-                                     0, handle_, reinterpret_cast<HMENU>(ID_BROWSE_FIELD + i), instance, nullptr);
+        tips_.Add(fields[i], WindowText(fields[i]));
+        browse_[i] =
+            CreateWindowExW(0, L"BUTTON", L"…", WS_CHILD | WS_TABSTOP | (i < 2 ? WS_VISIBLE : 0U) | BS_PUSHBUTTON, 0, 0,
+                            0, 0, handle_, reinterpret_cast<HMENU>(ID_BROWSE_FIELD + i), instance, nullptr);
+        // Tab goes from each field to its button, then on to the next field.
+        SetWindowPos(browse_[i], fields[i], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        tips_.Add(browse_[i], i < 2 ? L"Choose the index file (F4)" : L"Choose the data file (F4)");
     }
-    SendMessageW(Data1, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Data file of the first index"));
-    SendMessageW(Data2, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Data file of the second index"));
+    // Short enough to show whole in the field's stored width.
+    SendMessageW(Data1, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Data of the first index"));
+    SendMessageW(Data2, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Data of the second index"));
 }
 
 void TForm1::ApplyDpi(UINT dpi)
@@ -356,7 +362,15 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         Anchor();
         return 0;
     }
-    case WM_COMMAND:
+    case WM_COMMAND: {
+        // A field shows the end of its path, where the file name is, and the whole as a tooltip.
+        const auto field = reinterpret_cast<HWND>(lParam);
+        if (field != nullptr && (field == Edit1 || field == Edit2 || field == Data1 || field == Data2)) {
+            if (HIWORD(wParam) == EN_CHANGE)
+                tips_.Set(field, WindowText(field));
+            if (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == EN_KILLFOCUS)
+                ShowEnd(field);
+        }
         // Only menus, keys and pressed buttons command; a control's other notices do not.
         if (HIWORD(wParam) > 1)
             return 0;
@@ -371,6 +385,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         Command(LOWORD(wParam));
         return 0;
+    }
     case WM_NOTIFY: return Notify(reinterpret_cast<NMHDR*>(lParam));
     case WM_CONTEXTMENU:
         ContextMenu(reinterpret_cast<HWND>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -543,20 +558,45 @@ LRESULT TForm1::CustomDraw(NMLVCUSTOMDRAW* draw)
     switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT: {
+        const HWND from = draw->nmcd.hdr.hwndFrom;
         const int row = static_cast<int>(draw->nmcd.dwItemSpec);
         const artidx::MarkColours& marks = Marks();
-        if (draw->nmcd.hdr.hwndFrom == Memo1) {
-            if (View().SelectedReportLine() == static_cast<std::size_t>(row)) {
-                draw->clrTextBk = ToColorRef(marks.line);
-                draw->clrText = ToColorRef(marks.lineText);
-            }
+        // Selected rows take the colours here, the same focused or not, so that the list's own
+        // pale selection never hides a mark; the mark stays as a stripe beside the selection.
+        const bool selected = ListView_GetItemState(from, row, LVIS_SELECTED) != 0;
+        draw->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
+        const auto paint = [draw](const artidx::Rgb& back, const artidx::Rgb& text) {
+            draw->clrTextBk = ToColorRef(back);
+            draw->clrText = ToColorRef(text);
+        };
+        if (from == Memo1) {
+            if (View().SelectedReportLine() == static_cast<std::size_t>(row))
+                paint(marks.line, marks.lineText);
+            else if (selected)
+                paint(marks.selection, marks.selectionText);
             return CDRF_NEWFONT;
         }
-        if (const auto kind = View().KindAtRow(row)) {
-            draw->clrTextBk = ToColorRef(marks.Back(*kind));
-            draw->clrText = ToColorRef(marks.Text(*kind));
-        }
-        return CDRF_NEWFONT;
+        const auto kind = View().KindAtRow(row);
+        if (selected)
+            paint(marks.selection, marks.selectionText);
+        else if (kind)
+            paint(marks.Back(*kind), marks.Text(*kind));
+        return selected && kind ? CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT : CDRF_NEWFONT;
+    }
+    case CDDS_ITEMPOSTPAINT: {
+        const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+        const auto kind = View().KindAtRow(row);
+        RECT bounds{};
+        if (!kind || !ListView_GetItemRect(draw->nmcd.hdr.hwndFrom, row, &bounds, LVIR_BOUNDS))
+            return CDRF_DODEFAULT;
+        // The mark, and a line of the base between it and the selection, so it stands apart.
+        const RECT mark{bounds.left, bounds.top, bounds.left + Scaled(4), bounds.bottom};
+        const RECT gap{mark.right, mark.top, mark.right + Scaled(1), mark.bottom};
+        SetBkColor(draw->nmcd.hdc, ToColorRef(Marks().Back(*kind)));
+        ExtTextOutW(draw->nmcd.hdc, 0, 0, ETO_OPAQUE, &mark, nullptr, 0, nullptr);
+        SetBkColor(draw->nmcd.hdc, GetSysColor(COLOR_WINDOW));
+        ExtTextOutW(draw->nmcd.hdc, 0, 0, ETO_OPAQUE, &gap, nullptr, 0, nullptr);
+        return CDRF_DODEFAULT;
     }
     default: return CDRF_DODEFAULT;
     }

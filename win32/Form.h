@@ -2,6 +2,7 @@
 // The main window as a native Windows program: the stored layout's controls, drawing what the
 // compare session tells it and forwarding the user's input to it.
 #include "BytesWindow.h"
+#include "Fields.h"
 #include "FolderWatch.h"
 #include "OverviewWindow.h"
 #include "RegistrySettings.h"
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<TBytes> bytes_;
     std::unique_ptr<TOverview> overview_;
     std::unique_ptr<TStatusParts> status_;
+    TTips tips_;
     HACCEL accelerators_ = nullptr;
     HFONT font_ = nullptr;
     UINT dpi_ = 96;

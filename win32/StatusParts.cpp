@@ -47,8 +47,11 @@ void TStatusParts::Layout(HFONT font, UINT dpi)
     const int rest = std::max(0, static_cast<int>(client.right) - phaseWidth - grip);
     const int slotWidth = rest * 2 / 5;
     const std::wstring phase = Wide(phase_);
-    const std::wstring slot = Wide(artidx::FitText(slotTexts_, slotWidth - padding, width));
-    const std::wstring summary = Wide(artidx::FitText(summaryTexts_, rest - slotWidth - padding, width));
+    const auto fitted = [&width](const std::vector<std::string>& texts, int room) {
+        return Wide(artidx::Elided(artidx::FitText(texts, room, width), room, width));
+    };
+    const std::wstring slot = fitted(slotTexts_, slotWidth - padding);
+    const std::wstring summary = fitted(summaryTexts_, rest - slotWidth - padding);
     SelectObject(dc, old);
     ReleaseDC(handle_, dc);
     const std::array<int, 3> edges = {phaseWidth, phaseWidth + slotWidth, -1};

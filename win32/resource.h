@@ -4,6 +4,8 @@
 #define IDD_GOTO 100
 #define IDC_GOTO_LABEL 101
 #define IDC_GOTO_TEXT 102
+#define IDD_HELP 110
+#define IDC_HELP_TEXT 111
 
 #define ID_COMPARE 200
 #define ID_NEXT 201
