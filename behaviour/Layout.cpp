@@ -1,5 +1,7 @@
 #include "Layout.h"
 
+#include <algorithm>
+
 namespace artidx {
 
 FormBoxes Anchored(const FormBoxes& stored, int storedWidth, int storedHeight, int width, int height, bool dataShown)
@@ -26,6 +28,16 @@ FormBoxes Anchored(const FormBoxes& stored, int storedWidth, int storedHeight, i
         .memo1 = place(stored.memo1, grow1 + grow2, grow3, dh),
         .statusBar1 = place(stored.statusBar1, 0, dw, 0, dh),
     };
+}
+
+Box KeptWithin(const Box& window, const Box& area)
+{
+    Box kept = window;
+    kept.width = std::min(window.width, area.width);
+    kept.height = std::min(window.height, area.height);
+    kept.x = std::clamp(window.x, area.x, area.x + area.width - kept.width);
+    kept.y = std::clamp(window.y, area.y, area.y + area.height - kept.height);
+    return kept;
 }
 
 }  // namespace artidx

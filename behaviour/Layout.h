@@ -34,6 +34,10 @@ struct FormBoxes {
     }
 };
 
+// A window's place kept whole within an area, such as a screen's work area: no larger than it,
+// and moved in where it would stand out; a place that fits stays as it is.
+Box KeptWithin(const Box& window, const Box& area);
+
 // The places for a client area of width × height, from those stored for storedWidth ×
 // storedHeight; the data files' fields, when they show, push the lists down by a row.
 FormBoxes Anchored(const FormBoxes& stored, int storedWidth, int storedHeight, int width, int height, bool dataShown);

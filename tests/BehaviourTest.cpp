@@ -4,6 +4,7 @@
 #include "behaviour/Colours.h"
 #include "behaviour/CompareView.h"
 #include "behaviour/Export.h"
+#include "behaviour/Layout.h"
 #include "behaviour/Paths.h"
 #include "behaviour/Watch.h"
 
@@ -485,6 +486,26 @@ TEST(SlotBytesTest, RowsMarkTheDifferingBytesAndStepsFindThem)
     }
     EXPECT_EQ(BytesGrid::Columns, 35);
 }
+
+struct KeepCase {
+    const char* name;
+    Box window;
+    Box kept;
+};
+
+class KeptWithinTest : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(KeptWithinTest, KeepsAWindowWholeOnTheWorkArea)
+{
+    EXPECT_EQ(KeptWithin(GetParam().window, {0, 0, 1280, 800}), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, KeptWithinTest,
+                         ::testing::Values(KeepCase{"FitsAndStays", {232, 129, 698, 492}, {232, 129, 698, 492}},
+                                           KeepCase{"OffTheBottomMovesUp", {232, 129, 1042, 718}, {232, 82, 1042, 718}},
+                                           KeepCase{"OffTheLeftMovesIn", {-50, 10, 400, 300}, {0, 10, 400, 300}},
+                                           KeepCase{"LargerShrinks", {10, 10, 1400, 900}, {0, 0, 1280, 800}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace artidx::test

@@ -462,6 +462,37 @@ TEST_F(Win32WindowTest, ADpiChangeScalesTheLayout)
     EXPECT_EQ(box.bottom - box.top, 42);
 }
 
+// The window as a first start at 144 DPI places it, on a screen of 1280×800, and then the place
+// it had at 96 DPI, which comes back at the same size in points, within the screen.
+TEST_F(Win32WindowTest, AtAnotherScaleTheWindowStaysWithinTheWorkArea)
+{
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const auto within = [&work](const RECT& place) {
+        return place.left >= work.left && place.top >= work.top && place.right <= work.right
+               && place.bottom <= work.bottom;
+    };
+    RECT suggested = {232, 129, 232 + 1042, 129 + 718};
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT place{};
+    GetWindowRect(form->Handle(), &place);
+    EXPECT_TRUE(within(place)) << place.left << "," << place.top << " " << place.right << "," << place.bottom;
+    EXPECT_EQ(place.right - place.left, 1042) << "the whole window, moved rather than cut";
+
+    WINDOWPLACEMENT stored{};
+    stored.length = sizeof stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {100, 50, 100 + 600, 50 + 400};
+    const DWORD dpi = 96;
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\artidx-compare", L"Placement", REG_BINARY, &stored, sizeof stored);
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\artidx-compare", L"PlacementDpi", REG_DWORD, &dpi, sizeof dpi);
+    form->RestorePlace();
+    GetWindowRect(form->Handle(), &place);
+    EXPECT_EQ(place.right - place.left, 900) << "600 pixels at 96 DPI are 900 at 144";
+    EXPECT_EQ(place.bottom - place.top, 600);
+    EXPECT_TRUE(within(place));
+}
+
 TEST_F(Win32WindowTest, CtrlDShowsTheDifferencesOnly)
 {
     Compare("first.mul", "second.mul");

@@ -138,6 +138,8 @@ TForm1::TForm1(HINSTANCE instance)
     AdjustWindowRectExForDpi(&outer, style, FALSE, WS_EX_ACCEPTFILES, dpi_);
     SetWindowPos(handle_, nullptr, 232, 129, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    // The stored place where the window fits there, at this scale; moved onto the screen if not.
+    KeepOnScreen();
     Anchor();
 
     const std::array<ACCEL, 13> keys{{
@@ -359,6 +361,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         SetWindowPos(handle_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        KeepOnScreen();
         Anchor();
         return 0;
     }
@@ -410,7 +413,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
         if (GetWindowPlacement(handle_, &placement))
-            settings_.RememberPlacement(placement);
+            settings_.RememberPlacement(placement, dpi_);
         // A read that waits for a pipe's writer must not outlast the window's wish to close.
         session_.Abandon();
         DestroyWindow(handle_);
@@ -654,12 +657,25 @@ void TForm1::OpenAtStart(const std::vector<std::string>& files, const std::strin
 
 void TForm1::RestorePlace()
 {
-    std::optional<WINDOWPLACEMENT> placement = settings_.Placement();
-    if (!placement || MonitorFromRect(&placement->rcNormalPosition, MONITOR_DEFAULTTONULL) == nullptr)
+    std::optional<RegistrySettings::Place> stored = settings_.Placement();
+    if (!stored || MonitorFromRect(&stored->placement.rcNormalPosition, MONITOR_DEFAULTTONULL) == nullptr)
         return;
-    placement->showCmd = placement->showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_HIDE;
-    placement->flags = 0;
-    SetWindowPlacement(handle_, &*placement);
+    WINDOWPLACEMENT& placement = stored->placement;
+    // A size taken at another scale is the same size in points at this one.
+    RECT& normal = placement.rcNormalPosition;
+    const auto scaled = [this, &stored](LONG value) {
+        return MulDiv(value, static_cast<int>(dpi_), static_cast<int>(stored->dpi));
+    };
+    normal.right = normal.left + scaled(normal.right - normal.left);
+    normal.bottom = normal.top + scaled(normal.bottom - normal.top);
+    placement.showCmd = placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_HIDE;
+    placement.flags = 0;
+    SetWindowPlacement(handle_, &placement);
+    KeepOnScreen();
+}
+
+void TForm1::KeepOnScreen()
+{
     // Kept whole on the screen it is on, and never larger than that screen's work area.
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
@@ -667,11 +683,11 @@ void TForm1::RestorePlace()
     RECT place{};
     GetWindowRect(handle_, &place);
     const RECT& work = monitor.rcWork;
-    const LONG width = std::min(place.right - place.left, work.right - work.left);
-    const LONG height = std::min(place.bottom - place.top, work.bottom - work.top);
-    const LONG left = std::clamp(place.left, work.left, work.right - width);
-    const LONG top = std::clamp(place.top, work.top, work.bottom - height);
-    SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const artidx::Box kept =
+        artidx::KeptWithin({place.left, place.top, place.right - place.left, place.bottom - place.top},
+                           {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    if (kept != artidx::Box{place.left, place.top, place.right - place.left, place.bottom - place.top})
+        SetWindowPos(handle_, nullptr, kept.x, kept.y, kept.width, kept.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm1::ShowDataFields(bool shown)

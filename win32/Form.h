@@ -90,6 +90,7 @@ private:
     void ApplyDpi(UINT dpi);
     int Scaled(int value) const { return MulDiv(value, static_cast<int>(dpi_), 96); }
     void Anchor();
+    void KeepOnScreen();
 
     HWND FieldOf(artidx::Field field) const;
     void SyncScroll(HWND from);

@@ -46,21 +46,30 @@ void RegistrySettings::Remember(const artidx::RememberedFiles& files)
     StoreText(L"Data2", files.data[1]);
 }
 
-std::optional<WINDOWPLACEMENT> RegistrySettings::Placement() const
+std::optional<RegistrySettings::Place> RegistrySettings::Placement() const
 {
-    WINDOWPLACEMENT placement{};
-    DWORD size = sizeof placement;
-    if (RegGetValueW(HKEY_CURRENT_USER, Key, L"Placement", RRF_RT_REG_BINARY, nullptr, &placement, &size)
+    Place place{};
+    DWORD size = sizeof place.placement;
+    if (RegGetValueW(HKEY_CURRENT_USER, Key, L"Placement", RRF_RT_REG_BINARY, nullptr, &place.placement, &size)
             != ERROR_SUCCESS
-        || size != sizeof placement)
+        || size != sizeof place.placement)
         return std::nullopt;
-    placement.length = sizeof placement;
-    return placement;
+    place.placement.length = sizeof place.placement;
+    // A place stored before the scale was kept with it was taken at 96 DPI.
+    DWORD dpi = 96;
+    size = sizeof dpi;
+    if (RegGetValueW(HKEY_CURRENT_USER, Key, L"PlacementDpi", RRF_RT_REG_DWORD, nullptr, &dpi, &size) != ERROR_SUCCESS
+        || dpi < 48 || dpi > 960)
+        dpi = 96;
+    place.dpi = dpi;
+    return place;
 }
 
-void RegistrySettings::RememberPlacement(const WINDOWPLACEMENT& placement)
+void RegistrySettings::RememberPlacement(const WINDOWPLACEMENT& placement, UINT dpi)
 {
     Store(L"Placement", REG_BINARY, &placement, sizeof placement);
+    const DWORD value = dpi;
+    Store(L"PlacementDpi", REG_DWORD, &value, sizeof value);
 }
 
 std::string RegistrySettings::TakeFailure()

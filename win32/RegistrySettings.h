@@ -13,8 +13,13 @@ public:
     // The files of the last compare the user made, as UTF-8.
     artidx::RememberedFiles Remembered() const override;
     void Remember(const artidx::RememberedFiles& files) override;
-    std::optional<WINDOWPLACEMENT> Placement() const;
-    void RememberPlacement(const WINDOWPLACEMENT& placement);
+    // The window's place and the screen scale it was taken at.
+    struct Place {
+        WINDOWPLACEMENT placement;
+        UINT dpi;
+    };
+    std::optional<Place> Placement() const;
+    void RememberPlacement(const WINDOWPLACEMENT& placement, UINT dpi);
     // Why settings could not be saved, once; empty when they could.
     std::string TakeFailure() override;
 
