@@ -43,10 +43,12 @@ FileHandle OpenShared(const std::filesystem::path& fileName)
     std::error_code error;
     if (std::filesystem::is_directory(fileName, error))
         throw FileOpenError(fileName, Reason(EISDIR));
-    errno = 0;
+    SetLastError(ERROR_SUCCESS);
     FileHandle file(_wfsopen(fileName.c_str(), L"rb", _SH_DENYNO));
-    if (!file)
-        throw FileOpenError(fileName, Reason(errno != 0 ? errno : ENOENT));
+    if (!file) {
+        const DWORD code = GetLastError();
+        throw FileOpenError(fileName, code != ERROR_SUCCESS ? WindowsReason(code) : Reason(ENOENT));
+    }
 #else
     // A pipe waits for its writer here, as cat and cmp wait; the window reads off its own thread.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -234,6 +236,28 @@ IndexFile OpenIndex(const std::filesystem::path& fileName)
 }
 
 std::string SourceName(const std::filesystem::path& fileName) { return Source(fileName); }
+
+#ifdef _WIN32
+std::string WindowsReason(unsigned long code)
+{
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring words(text != nullptr ? text : L"", length);
+    LocalFree(text);
+    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' '))
+        words.pop_back();
+    if (words.empty())
+        return "Windows error " + std::to_string(code);
+    std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(
+                         CP_UTF8, 0, words.data(), static_cast<int>(words.size()), nullptr, 0, nullptr, nullptr)),
+                     '\0');
+    WideCharToMultiByte(CP_UTF8, 0, words.data(), static_cast<int>(words.size()), utf8.data(),
+                        static_cast<int>(utf8.size()), nullptr, nullptr);
+    return utf8;
+}
+#endif
 
 FileStamp StampOf(const std::filesystem::path& file)
 {

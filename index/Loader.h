@@ -78,6 +78,11 @@ struct FileStamp {
 
 FileStamp StampOf(const std::filesystem::path& file);
 
+#ifdef _WIN32
+// Windows' own words for one of its error codes, as its other programs say them.
+std::string WindowsReason(unsigned long code);
+#endif
+
 struct FileCloser {
     void operator()(std::FILE* file) const;
 };

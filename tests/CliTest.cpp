@@ -104,10 +104,10 @@ TEST_F(CliTest, PrintsTheReportAndExitsLikeCmp)
         {"options after operands", {At("base.mul"), At("changed.mul"), "-q"}, {"", "", 1}},
         {"missing first file",
          {At("missing.mul"), At("base.mul")},
-         {"", "artidx-diff: Cannot open file \"" + Full("missing.mul") + "\". No such file or directory\n", 2}},
+         {"", "artidx-diff: Cannot open file \"" + Full("missing.mul") + "\". " + NotFound() + "\n", 2}},
         {"missing second file",
          {At("base.mul"), At("missing.mul")},
-         {"", "artidx-diff: Cannot open file \"" + Full("missing.mul") + "\". No such file or directory\n", 2}},
+         {"", "artidx-diff: Cannot open file \"" + Full("missing.mul") + "\". " + NotFound() + "\n", 2}},
         {"directory",
          {At("base.mul"), At("folder")},
          {"", "artidx-diff: Cannot open file \"" + Full("folder") + "\". Is a directory\n", 2}},
@@ -127,8 +127,7 @@ TEST_F(CliTest, PrintsTheReportAndExitsLikeCmp)
         {"double dash ends options",
          {"--", At("base.mul"), "-q"},
          {"",
-          "artidx-diff: Cannot open file \"" + Utf8Text(std::filesystem::absolute("-q"))
-              + "\". No such file or directory\n",
+          "artidx-diff: Cannot open file \"" + Utf8Text(std::filesystem::absolute("-q")) + "\". " + NotFound() + "\n",
           2}},
         {"version", {"--version"}, {"artidx-diff (artidx-compare) " ARTIDX_VERSION "\n", "", 0}},
         {"two standard inputs",
@@ -176,9 +175,8 @@ TEST_F(CliTest, OpensPathsWithBlanksAndNonAsciiLetters)
         std::filesystem::copy_file(dir / "changed.mul", dir / name);
         EXPECT_EQ(Run({"-q", At("base.mul"), At(name)}), (Expected{"", "", 1})) << name;
         const std::string missing = std::string("missing ") + name;
-        EXPECT_EQ(
-            Run({At(missing.c_str()), At("base.mul")}).err,
-            Printed("artidx-diff: Cannot open file \"" + Full(missing.c_str()) + "\". No such file or directory\n"));
+        EXPECT_EQ(Run({At(missing.c_str()), At("base.mul")}).err,
+                  Printed("artidx-diff: Cannot open file \"" + Full(missing.c_str()) + "\". " + NotFound() + "\n"));
     }
 }
 
@@ -427,9 +425,7 @@ TEST_F(CliTest, ComparesTheBytesOfTheDataFilesWhenBothAreNamed)
                            + std::string(Usage),
                        2));
     EXPECT_EQ(Run({"--data1", At("gone.dat"), "--data2", At("b.dat"), At("i1.mul"), At("i2.mul")}),
-              Expected("",
-                       "artidx-diff: Cannot open data file \"" + Full("gone.dat") + "\". No such file or directory\n",
-                       2));
+              Expected("", "artidx-diff: Cannot open data file \"" + Full("gone.dat") + "\". " + NotFound() + "\n", 2));
 }
 
 TEST_F(CliTest, ANamedPipeIsReadOnceItsWriterComesAsCmpReadsIt)

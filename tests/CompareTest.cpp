@@ -134,8 +134,7 @@ TEST_F(CompareRunTest, FailingFirstFileStopsWhileLoadingIt)
     const CompareFailure failure = Failure(dir / "missing.mul", dir / "b.mul");
     EXPECT_EQ(phases, std::vector<std::string>{"Loading File 1"});
     EXPECT_EQ(failure.file, 1);
-    EXPECT_EQ(failure.message,
-              "Cannot open file \"" + Utf8Text(FullPath(dir / "missing.mul")) + "\". No such file or directory");
+    EXPECT_EQ(failure.message, "Cannot open file \"" + Utf8Text(FullPath(dir / "missing.mul")) + "\". " + NotFound());
     EXPECT_FALSE(failure.table1);
     EXPECT_FALSE(failure.table2);
 }

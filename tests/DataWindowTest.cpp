@@ -102,7 +102,7 @@ TEST_F(DataWindowTest, AMissingDataFileIsAnErrorThatKeepsBothListsListed)
     form.Data2->setText(Text("gone.dat"));
     Compare("d1.mul", "d2.mul");
     ASSERT_EQ(errors.size(), 1U);
-    EXPECT_EQ(errors[0], "Cannot open data file \"" + Full("gone.dat") + "\". No such file or directory");
+    EXPECT_EQ(errors[0], "Cannot open data file \"" + Full("gone.dat") + "\". " + NotFound());
     EXPECT_EQ(form.ListBox1->Rows().rowCount(), static_cast<int>(SlotCount));
     EXPECT_EQ(form.ListBox2->Rows().rowCount(), static_cast<int>(SlotCount));
     EXPECT_TRUE(form.StatusBar1->Summary().startsWith(QStringLiteral("The last compare failed")));

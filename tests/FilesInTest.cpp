@@ -202,8 +202,7 @@ TEST_F(FilesInTest, PastedFormsOpenTheFileAndErrorsNameTheFullPath)
     form.Edit2->setText("\"" + Text(dir / "gone.mul") + "\"");
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     WaitForCompare();
-    EXPECT_EQ(errors,
-              std::vector<std::string>{"Cannot open file \"" + Full("gone.mul") + "\". No such file or directory"});
+    EXPECT_EQ(errors, std::vector<std::string>{"Cannot open file \"" + Full("gone.mul") + "\". " + NotFound()});
 }
 
 TEST_F(FilesInTest, FieldsCompletePathsAndBrowseFromTheirFolder)

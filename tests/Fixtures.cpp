@@ -1,5 +1,11 @@
 #include "Fixtures.h"
 
+#include <cerrno>
+#include <system_error>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <atomic>
 #include <fstream>
 #include <random>
@@ -13,6 +19,24 @@ void PrintTo(const IndexEntry& entry, std::ostream* out)
 }  // namespace artidx
 
 namespace artidx::test {
+
+std::string NotFound()
+{
+#ifdef _WIN32
+    return WindowsReason(ERROR_FILE_NOT_FOUND);
+#else
+    return std::generic_category().message(ENOENT);
+#endif
+}
+
+std::string PathNotFound()
+{
+#ifdef _WIN32
+    return WindowsReason(ERROR_PATH_NOT_FOUND);
+#else
+    return std::generic_category().message(ENOTDIR);
+#endif
+}
 
 TempDir::TempDir()
 {

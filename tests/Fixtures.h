@@ -40,6 +40,10 @@ private:
     std::filesystem::path path_;
 };
 
+// What the system says of a file that is not there (or of a path through a file), in its words.
+std::string NotFound();
+std::string PathNotFound();
+
 std::vector<IndexEntry> Records(std::size_t count, IndexEntry fill);
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 std::filesystem::path WriteIndex(const std::filesystem::path& file, const std::vector<IndexEntry>& records);

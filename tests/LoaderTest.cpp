@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include <system_error>
+
+#include <optional>
+
 #include <chrono>
 #include <thread>
 
@@ -107,19 +113,32 @@ TEST_F(LoaderTest, MissingFileEmptiesTheListAndKeepsTheTable)
         FAIL() << "no error for a missing file";
     } catch (const FileOpenError& error) {
         const auto full = Utf8Text(std::filesystem::absolute(dir / "missing.mul"));
-        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + full + "\". No such file or directory");
+        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + full + "\". " + NotFound());
     }
     EXPECT_EQ(journal, Journal{"list Clear"});
     EXPECT_TRUE(list.rows.empty());
     EXPECT_EQ((std::vector<IndexEntry>{table->begin(), table->end()}), Numbered(SlotCount));
 }
 
+enum class Reason : std::uint8_t { Opens, Directory, NotFound, PathNotFound };
+
 struct FailureCase {
     const char* name;
     const char* path;  // relative to the test folder, which holds "artidx.mul" and "sub/"
-    const char* reason;
-    const char* windowsReason;  // where Windows answers otherwise; nullptr: the file opens there
+    Reason reason;
+    Reason windowsReason;  // where Windows answers otherwise
 };
+
+std::optional<std::string> TextOf(Reason reason)
+{
+    switch (reason) {
+    case Reason::Opens: return std::nullopt;
+    case Reason::Directory: return std::generic_category().message(EISDIR);
+    case Reason::NotFound: return NotFound();
+    case Reason::PathNotFound: return PathNotFound();
+    }
+    return std::nullopt;
+}
 
 class OpenFailureTest : public LoaderTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -129,8 +148,8 @@ TEST_P(OpenFailureTest, NamesTheFullPathAndTheReason)
     std::filesystem::create_directory(dir / "sub");
     const auto file = dir / GetParam().path;
     const auto full = (std::filesystem::absolute(dir.path()) / GetParam().path).lexically_normal();
-    const char* reason = OnWindows ? GetParam().windowsReason : GetParam().reason;
-    if (reason == nullptr) {
+    const std::optional<std::string> reason = TextOf(OnWindows ? GetParam().windowsReason : GetParam().reason);
+    if (!reason) {
         EXPECT_EQ(Load(file), TableOf(Numbered(4))) << "Windows drops a trailing blank from a file name";
         return;
     }
@@ -138,19 +157,18 @@ TEST_P(OpenFailureTest, NamesTheFullPathAndTheReason)
         Load(file);
         FAIL() << "no error for " << file;
     } catch (const FileOpenError& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + Utf8Text(full) + "\". " + reason);
+        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + Utf8Text(full) + "\". " + *reason);
     }
     EXPECT_EQ((std::vector<IndexEntry>{table->begin(), table->end()}), TableOf(Records(SlotCount, {7, 7, 7})));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, OpenFailureTest,
-    ::testing::Values(
-        FailureCase{"Directory", "sub", "Is a directory", "Is a directory"},
-        FailureCase{"TrailingBlankIsKept", "artidx.mul ", "No such file or directory", nullptr},
-        FailureCase{"LeadingBlankIsKept", " artidx.mul", "No such file or directory", "No such file or directory"},
-        FailureCase{"DotDotIsResolved", "sub/../nothing.mul", "No such file or directory", "No such file or directory"},
-        FailureCase{"FileAsFolder", "artidx.mul/x", "Not a directory", "No such file or directory"}),
+    ::testing::Values(FailureCase{"Directory", "sub", Reason::Directory, Reason::Directory},
+                      FailureCase{"TrailingBlankIsKept", "artidx.mul ", Reason::NotFound, Reason::Opens},
+                      FailureCase{"LeadingBlankIsKept", " artidx.mul", Reason::NotFound, Reason::NotFound},
+                      FailureCase{"DotDotIsResolved", "sub/../nothing.mul", Reason::NotFound, Reason::NotFound},
+                      FailureCase{"FileAsFolder", "artidx.mul/x", Reason::PathNotFound, Reason::PathNotFound}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderTest, OpensPathsWithBlanksAndNonAsciiLetters)
@@ -179,7 +197,7 @@ TEST_F(LoaderTest, RelativePathIsReportedInFull)
         message = error.what();
     }
     std::filesystem::current_path(saved);
-    EXPECT_EQ(message, "Cannot open file \"" + Utf8Text(expected) + "\". No such file or directory");
+    EXPECT_EQ(message, "Cannot open file \"" + Utf8Text(expected) + "\". " + NotFound());
 }
 
 // A file written again within the same second, at the same size, must still look changed.

@@ -350,7 +350,7 @@ TEST_F(Win32WindowTest, MissingFileShowsAnErrorBoxAndTheWindowStaysUsable)
     user.join();
 
     const std::wstring full = (dir / "missing.mul").wstring();
-    EXPECT_EQ(said, L"Cannot open file \"" + full + L"\". No such file or directory");
+    EXPECT_EQ(said, L"Cannot open file \"" + full + L"\". " + Wide(NotFound()));
     EXPECT_EQ(ListView_GetItemCount(form->ListBox1), 0);
     EXPECT_EQ(ListView_GetItemCount(form->Memo1), 0);
     EXPECT_TRUE(IsWindowEnabled(form->Handle()));

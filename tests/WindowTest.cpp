@@ -133,8 +133,7 @@ TEST_F(WindowTest, FailingFirstFileShowsTheErrorAndKeepsTheRest)
     ClickRow(*form.ListBox1, 3);
     Compare("missing.mul", "second.mul");
 
-    EXPECT_EQ(errors,
-              std::vector<std::string>{"Cannot open file \"" + Full("missing.mul") + "\". No such file or directory"});
+    EXPECT_EQ(errors, std::vector<std::string>{"Cannot open file \"" + Full("missing.mul") + "\". " + NotFound()});
     EXPECT_EQ(form.StatusBar1->SimpleText(), QStringLiteral("Loading File 1"));
     EXPECT_EQ(form.ListBox1->Rows().rowCount(), 0);
     EXPECT_EQ(form.ListBox1->ItemIndex(), -1);
@@ -142,7 +141,7 @@ TEST_F(WindowTest, FailingFirstFileShowsTheErrorAndKeepsTheRest)
     EXPECT_EQ(form.ListBox2->Rows().rowCount(), static_cast<int>(SlotCount));
     EXPECT_EQ(form.Memo1->toPlainText(), QString()) << "no report of other files beside the lists";
     EXPECT_EQ(form.StatusBar1->Summary().toStdString(),
-              "The last compare failed: Cannot open file \"" + Full("missing.mul") + "\". No such file or directory");
+              "The last compare failed: Cannot open file \"" + Full("missing.mul") + "\". " + NotFound());
 
     QTest::keyClick(form.ListBox1, Qt::Key_Down);
     EXPECT_EQ(Caption(), "576") << "an empty list shows no stale size";
