@@ -4,11 +4,11 @@
 # make run:     build, then start the window on the example files (or, with no display, compare
 #               them with artidx-diff)
 # make package: build the Debian packages artidx-diff and artidx-compare into build/package/
-# make release-windows: zip the Windows programs with the README and the licence
+# make release-windows: the Windows zip and installer, with their SHA256SUMS
 SHELL := /bin/bash
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest \
             libbenchmark-dev nlohmann-json3-dev git g++-mingw-w64-x86-64-posix wine64 xvfb xauth \
-            clang-format clang-tidy dpkg-dev debhelper lintian desktop-file-utils appstream
+            clang-format clang-tidy dpkg-dev debhelper lintian desktop-file-utils appstream wixl msitools uuid-runtime
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -16,8 +16,8 @@ WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES=
 SOURCES = $(shell find index behaviour cli widgets win32 app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
 OURS := $(CURDIR)/(index|behaviour|cli|widgets|win32|app|tests|bench|examples)/|$(CURDIR)/Unit1
 
-.PHONY: deps build build-asan build-windows test test-windows release-windows check-format check-tidy package \
-        check-package \
+.PHONY: deps build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
+        package check-package \
         run clean
 
 deps:
@@ -58,20 +58,41 @@ test-windows: build-windows
 	    ctest --preset windows --stop-on-failure; status=$$?; \
 	    $(WINE) /usr/lib/wine/wineserver -k; exit $$status'
 
-# Both Windows programs, stripped, with the README and the licence, in one zip.
+# Both Windows programs, stripped, in a zip whose one folder holds them with the README, the
+# licence and the changes as Windows text, and in an installer; SHA256SUMS beside both.
 VERSION = $(shell grep -m1 -o 'artidx-compare VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
-RELEASE = artidx-compare-$(VERSION)-windows-x64.zip
+RELEASE_DIR = build-windows/release
+RELEASE_NAME = artidx-compare-$(VERSION)
+RELEASE = $(RELEASE_NAME)-windows-x64.zip
+INSTALLER = $(RELEASE_NAME)-x64.msi
 release-windows: build-windows
-	rm -rf build-windows/release && mkdir -p build-windows/release
+	rm -rf $(RELEASE_DIR) && mkdir -p $(RELEASE_DIR)/$(RELEASE_NAME) $(RELEASE_DIR)/msi
 	for program in artidx-compare artidx-diff; do \
-	    x86_64-w64-mingw32-strip -o build-windows/release/$$program.exe build-windows/bin/$$program.exe; done
-	cp README.md LICENSE build-windows/release/
-	cd build-windows/release && rm -f ../$(RELEASE) && \
-	    cmake -E tar cf ../$(RELEASE) --format=zip artidx-compare.exe artidx-diff.exe README.md LICENSE
-	@for file in artidx-compare.exe artidx-diff.exe README.md LICENSE; do \
-	    cmake -E tar tf build-windows/$(RELEASE) | grep -qx $$file || { echo "$$file is missing from $(RELEASE)"; exit 1; }; \
+	    x86_64-w64-mingw32-strip -o $(RELEASE_DIR)/$(RELEASE_NAME)/$$program.exe build-windows/bin/$$program.exe; done
+	sed 's/$$/\r/' README.md >$(RELEASE_DIR)/$(RELEASE_NAME)/README.txt
+	sed 's/$$/\r/' LICENSE >$(RELEASE_DIR)/$(RELEASE_NAME)/LICENSE.txt
+	sed 's/$$/\r/' NEWS >$(RELEASE_DIR)/$(RELEASE_NAME)/CHANGES.txt
+	cd $(RELEASE_DIR) && rm -f ../$(RELEASE) && cmake -E tar cf ../$(RELEASE) --format=zip $(RELEASE_NAME)
+	@for file in artidx-compare.exe artidx-diff.exe README.txt LICENSE.txt CHANGES.txt; do \
+	    cmake -E tar tf build-windows/$(RELEASE) | grep -qx $(RELEASE_NAME)/$$file \
+	        || { echo "$$file is missing from $(RELEASE)"; exit 1; }; \
 	done
-	@echo "Windows release: build-windows/$(RELEASE)"
+	cp $(RELEASE_DIR)/$(RELEASE_NAME)/* data/org.artidx.compare.ico $(RELEASE_DIR)/msi/
+	mv $(RELEASE_DIR)/msi/org.artidx.compare.ico $(RELEASE_DIR)/msi/artidx-compare.ico
+	@# One product code a version, so that installing the same version again repairs rather than doubles.
+	cd $(RELEASE_DIR)/msi && wixl -a x64 -D Version=$(VERSION) \
+	    -D ProductCode=$$(uuidgen --sha1 --namespace @dns --name artidx-compare-$(VERSION)) \
+	    -o ../../$(INSTALLER) $(CURDIR)/win32/artidx-compare.wxs
+	@# What the program remembered goes with it: a key named "-" is removed whole on uninstall.
+	cd $(RELEASE_DIR) && msiinfo export ../$(INSTALLER) Registry >Registry.idt \
+	    && printf 'Settings\t1\tSoftware\\artidx-compare\t-\t\tPrograms\r\n' >>Registry.idt \
+	    && msibuild ../$(INSTALLER) -i Registry.idt
+	cd build-windows && sha256sum $(RELEASE) $(INSTALLER) >SHA256SUMS
+	@echo "Windows release: build-windows/$(RELEASE), build-windows/$(INSTALLER) and build-windows/SHA256SUMS"
+
+# The installer installed, started and removed under wine, leaving nothing of ours behind.
+check-installer: release-windows
+	xvfb-run -a -s '-screen 0 1280x800x24' env $(WINE) tests/check-installer.sh build-windows/$(INSTALLER) $(VERSION)
 
 check-format: deps
 	clang-format --dry-run -Werror $(SOURCES)
@@ -105,7 +126,7 @@ test: deps
 	ctest --preset default --stop-on-failure
 	$(MAKE) --no-print-directory build-asan
 	ctest --preset asan --stop-on-failure
-	$(MAKE) --no-print-directory test-windows release-windows check-tidy check-package
+	$(MAKE) --no-print-directory test-windows release-windows check-installer check-tidy check-package
 
 run: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \

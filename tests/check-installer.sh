@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Windows installer under wine as a user would, without administrator rights,
+# starts the installed artidx-diff, removes it again, and checks that nothing of ours is left:
+# no file, no shortcut, no key. Runs on a virtual display, in the wine prefix of the build.
+set -euo pipefail
+msi=$(realpath "$1")
+version=$2
+wine=/usr/lib/wine/wine64
+prefix=${WINEPREFIX:?}
+
+fail() { echo "check-installer: $*" >&2; /usr/lib/wine/wineserver -k || true; exit 1; }
+
+if [ ! -f "$prefix/system.reg" ]; then
+    "$wine" wineboot --init >/dev/null 2>&1
+    /usr/lib/wine/wineserver -w
+fi
+home=$prefix/drive_c/users/$(whoami)
+installed=$home/AppData/Local/Programs/artidx-compare
+shortcut="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/artidx-compare.lnk"
+key() { "$wine" reg query "$1" >/dev/null 2>&1; }
+keys=('HKCU\Software\artidx-compare' 'HKCU\Software\Classes\Applications\artidx-compare.exe'
+      'HKCU\Software\Classes\.mul\OpenWithList\artidx-compare.exe')
+
+"$wine" msiexec /i "$msi" /qn || fail "msiexec /i failed"
+for file in artidx-compare.exe artidx-diff.exe README.txt LICENSE.txt CHANGES.txt; do
+    [ -f "$installed/$file" ] || fail "$file was not installed in $installed"
+done
+[ -f "$shortcut" ] || fail "no Start menu shortcut"
+for k in "${keys[@]:1}"; do key "$k" || fail "no key $k"; done
+said=$("$wine" "$installed/artidx-diff.exe" --version | head -1 | tr -d '\r')
+[ "$said" = "artidx-diff (artidx-compare) $version" ] || fail "the installed artidx-diff says \"$said\""
+# What the window remembers, as it would after a compare.
+"$wine" reg add 'HKCU\Software\artidx-compare' /v Path1 /d 'C:\x.mul' /f >/dev/null
+
+"$wine" msiexec /x "$msi" /qn || fail "msiexec /x failed"
+[ ! -e "$installed" ] || fail "$installed is left after uninstalling"
+[ ! -e "$shortcut" ] || fail "the shortcut is left after uninstalling"
+for k in "${keys[@]}"; do key "$k" && fail "the key $k is left after uninstalling"; done
+/usr/lib/wine/wineserver -k || true
+echo "Installer checked: $(basename "$msi") installs, runs and uninstalls without a trace"
