@@ -21,7 +21,7 @@ Arguments ParseArguments(int argc, const char* const* argv)
     bool operandsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (!operandsOnly && OnWindows && arg == "/?") {
+        if (!operandsOnly && (arg == "-h" || arg == "--help" || (OnWindows && arg == "/?"))) {
             arguments.help = true;
         } else if (operandsOnly || arg.size() < 2 || arg[0] != '-') {
             if (arguments.files.size() == 2)
@@ -29,8 +29,6 @@ Arguments ParseArguments(int argc, const char* const* argv)
             arguments.files.push_back(i);
         } else if (arg == "--") {
             operandsOnly = true;
-        } else if (arg == "-h" || arg == "--help") {
-            arguments.help = true;
         } else if (arg == "--version") {
             arguments.version = true;
         } else if (arg.starts_with("--data1") || arg.starts_with("--data2")) {
