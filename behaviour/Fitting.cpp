@@ -38,15 +38,23 @@ std::string Elided(const std::string& text, int room, const Measure& width)
 {
     if (width(text) <= room)
         return text;
-    std::string kept = text;
-    while (!kept.empty()) {
-        // Back to the start of the last UTF-8 character.
-        std::size_t end = kept.size() - 1;
-        while (end > 0 && (static_cast<unsigned char>(kept[end]) & 0xC0) == 0x80)
+    // Whole words go first, so that no number is left cut in half.
+    std::string_view kept = text;
+    for (std::size_t space = kept.rfind(' '); space != std::string_view::npos; space = kept.rfind(' ')) {
+        kept = kept.substr(0, space);
+        std::string shorter = std::string(kept) + " …";
+        if (width(shorter) <= room)
+            return shorter;
+    }
+    // A single word: whole characters, back to the start of the last UTF-8 one each time.
+    std::string cut = std::string(kept);
+    while (!cut.empty()) {
+        std::size_t end = cut.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80)
             --end;
-        kept.resize(end);
-        if (width(kept + "…") <= room)
-            return kept + "…";
+        cut.resize(end);
+        if (width(cut + "…") <= room)
+            return cut + "…";
     }
     return "…";
 }

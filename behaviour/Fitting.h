@@ -16,7 +16,8 @@ using Measure = std::function<int(std::string_view text)>;
 // it: a count is shown whole or the text is left as it is, for the face to clip.
 std::string FitText(const std::vector<std::string>& texts, int room, const Measure& width);
 
-// The text as it is where it fits; else cut to the room, whole characters, ending in "…".
+// The text as it is where it fits; else cut to the room, whole words first and whole characters
+// only where one word is left, ending in "…".
 std::string Elided(const std::string& text, int room, const Measure& width);
 
 }  // namespace artidx

@@ -508,6 +508,14 @@ TEST_P(FitTest, TakesTheLongestThatFitsAndDropsWholeWordsOnly)
     EXPECT_EQ(FitText(c.texts, c.room, [](std::string_view text) { return static_cast<int>(text.size()); }), c.shown);
 }
 
+TEST(ElidedTest, CutsWholeWordsBeforeCharacters)
+{
+    const Measure letters = [](std::string_view text) { return static_cast<int>(text.size()); };
+    EXPECT_EQ(Elided("64 of 7737", 20, letters), "64 of 7737");
+    EXPECT_EQ(Elided("bytes differ on, 64 of 7737", 20, letters), "bytes differ on, …") << "no number cut in half";
+    EXPECT_EQ(Elided("Comparing", 8, letters), "Compa…") << "the ellipsis is three bytes";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Status, FitTest,
     ::testing::Values(FitCase{"LongestThatFits", {"Loading File 1 now", "Loading File 1"}, 16, "Loading File 1"},
