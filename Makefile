@@ -128,7 +128,10 @@ test: deps
 	ctest --preset asan --stop-on-failure
 	$(MAKE) --no-print-directory test-windows release-windows check-installer check-tidy check-package
 
-run: build
+# Only the programs and the example files: the window opens without waiting for tests and benchmarks.
+run: deps
+	cmake --preset default
+	cmake --build --preset default --target artidx-compare artidx-diff examples
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
 	    echo "Comparing the example files $(EXAMPLES)/installed-artidx.mul and $(EXAMPLES)/working-artidx.mul"; \
 	    build/bin/artidx-compare --data1 $(EXAMPLES)/installed-art.mul --data2 $(EXAMPLES)/working-art.mul \

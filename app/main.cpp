@@ -5,6 +5,7 @@
 #include "artidx/Version.h"
 
 #include <QFile>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -42,6 +43,10 @@ int main(int argc, char* argv[])
         files.push_back(QFile::decodeName(argv[i]));
     const QStringList data = {QFile::decodeName(arguments.data1.c_str()), QFile::decodeName(arguments.data2.c_str())};
     TApplication application(argc, argv);
+    // Docks and task bars find the desktop entry by this name, and group the window with it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.artidx.compare"));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("org.artidx.compare"), QIcon(QStringLiteral(":/icons/org.artidx.compare.ico"))));
     Application->Initialize();
     Application->CreateForm(Form1);
     Form1->RestorePlace();
