@@ -45,8 +45,8 @@ int main(int argc, char* argv[])
     TApplication application(argc, argv);
     // Docks and task bars find the desktop entry by this name, and group the window with it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.artidx.compare"));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("org.artidx.compare"), QIcon(QStringLiteral(":/icons/org.artidx.compare.ico"))));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.artidx.compare"),
+                                                 QIcon(QStringLiteral(":/icons/org.artidx.compare.ico"))));
     Application->Initialize();
     Application->CreateForm(Form1);
     Form1->RestorePlace();
