@@ -120,6 +120,13 @@ UsageError LongOptionError(std::string_view arg)
     return {"unrecognized option '" + std::string(arg) + "'"};
 }
 
+// As GNU programs say it: the version, the copyright, the licence and the warranty there is not.
+constexpr const char* VersionText = "artidx-diff (artidx-compare) " ARTIDX_VERSION "\n"
+                                    "Copyright (C) 2026 The artidx-compare authors.\n"
+                                    "License MIT: the LICENSE file that comes with the program.\n"
+                                    "This is free software: you are free to change and redistribute it.\n"
+                                    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 Options ParseOptions(int argc, char** argv)
 {
     Options options;
@@ -304,7 +311,7 @@ int main(int argc, char** argv)
         if (options.help)
             out << HelpText;
         else if (options.version)
-            out << "artidx-diff (artidx-compare) " ARTIDX_VERSION "\n";
+            out << VersionText;
         status = options.help || options.version ? Same : Run(options, out);
     } catch (const UsageError& error) {
         Say(error.message);

@@ -129,7 +129,13 @@ TEST_F(CliTest, PrintsTheReportAndExitsLikeCmp)
          {"",
           "artidx-diff: Cannot open file \"" + Utf8Text(std::filesystem::absolute("-q")) + "\". " + NotFound() + "\n",
           2}},
-        {"version", {"--version"}, {"artidx-diff (artidx-compare) " ARTIDX_VERSION "\n", "", 0}},
+        {"version",
+         {"--version"},
+         {"artidx-diff (artidx-compare) " ARTIDX_VERSION "\nCopyright (C) 2026 The artidx-compare authors.\n"
+          "License MIT: the LICENSE file that comes with the program.\n"
+          "This is free software: you are free to change and redistribute it.\n"
+          "There is NO WARRANTY, to the extent permitted by law.\n",
+          "", 0}},
         {"two standard inputs",
          {"-", "-"},
          {"", "artidx-diff: standard input can be read for one file only\n" + std::string(Usage), 2}},

@@ -22,6 +22,7 @@ expect_files() {
 }
 expect_files "$diff_deb" <<'LIST'
 /usr/bin/artidx-diff
+/usr/share/bash-completion/completions/artidx-diff
 /usr/share/doc/artidx-diff/changelog.Debian.gz
 /usr/share/doc/artidx-diff/copyright
 /usr/share/lintian/overrides/artidx-diff
