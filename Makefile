@@ -77,8 +77,8 @@ release-windows: build-windows
 	    cmake -E tar tf build-windows/$(RELEASE) | grep -qx $(RELEASE_NAME)/$$file \
 	        || { echo "$$file is missing from $(RELEASE)"; exit 1; }; \
 	done
-	cp $(RELEASE_DIR)/$(RELEASE_NAME)/* data/org.artidx.compare.ico $(RELEASE_DIR)/msi/
-	mv $(RELEASE_DIR)/msi/org.artidx.compare.ico $(RELEASE_DIR)/msi/artidx-compare.ico
+	cp $(RELEASE_DIR)/$(RELEASE_NAME)/* $(RELEASE_DIR)/msi/
+	cp data/org.artidx.compare.ico $(RELEASE_DIR)/msi/artidx-compare.ico
 	@# One product code a version, so that installing the same version again repairs rather than doubles.
 	cd $(RELEASE_DIR)/msi && wixl -a x64 -D Version=$(VERSION) \
 	    -D ProductCode=$$(uuidgen --sha1 --namespace @dns --name artidx-compare-$(VERSION)) \

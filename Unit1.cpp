@@ -248,19 +248,16 @@ void TForm1::FitOnScreen()
     const QRect inner = geometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                          outer.bottom() - inner.bottom());
-    const QSize room = available.marginsRemoved(frame).size();
-    setMinimumSize(minimumSize().boundedTo(room));
-    if (width() > room.width() || height() > room.height())
-        resize(size().boundedTo(room));
+    setMinimumSize(minimumSize().boundedTo(available.marginsRemoved(frame).size()));
     // A window's place is its frame's.
-    QRect place(pos(), size().grownBy(frame));
-    if (!available.contains(place)) {
-        place.moveLeft(std::clamp(place.left(), available.left(),
-                                  std::max(available.left(), available.right() - place.width() + 1)));
-        place.moveTop(std::clamp(place.top(), available.top(),
-                                 std::max(available.top(), available.bottom() - place.height() + 1)));
-        move(place.topLeft());
-    }
+    const QSize whole = size().grownBy(frame);
+    const artidx::Box place{pos().x(), pos().y(), whole.width(), whole.height()};
+    const artidx::Box kept =
+        artidx::KeptWithin(place, {available.x(), available.y(), available.width(), available.height()});
+    if (kept.width != place.width || kept.height != place.height)
+        resize(QSize(kept.width, kept.height).shrunkBy(frame));
+    if (kept.x != place.x || kept.y != place.y)
+        move(kept.x, kept.y);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

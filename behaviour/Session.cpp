@@ -129,14 +129,8 @@ void CompareSession::Failed(const CompareFailure& failure)
     face_.Watch(watched_.Paths());
     const WatchVerdict verdict = watched_.CheckNow(FieldPaths());
     if (verdict.action == WatchAction::CompareAgain) {
-        notices_.OnChange(verdict.notice);
-        try {
-            Run(std::chrono::milliseconds(SettleMilliseconds));
-            return;
-        } catch (const std::exception& error) {
-            face_.SetPhase(CompareAgainFailed(error.what()));
-            return;
-        }
+        CompareAgain(verdict.notice, std::chrono::milliseconds(SettleMilliseconds));
+        return;
     }
     if (const auto notice = notices_.Failed(failure.message))
         face_.SetPhase(*notice);
@@ -155,14 +149,17 @@ void CompareSession::CheckWatched()
     switch (verdict.action) {
     case WatchAction::None: break;
     case WatchAction::Notice: face_.SetPhase(verdict.notice); break;
-    case WatchAction::CompareAgain:
-        notices_.OnChange(verdict.notice);
-        try {
-            Run();
-        } catch (const std::exception& error) {
-            face_.SetPhase(CompareAgainFailed(error.what()));
-        }
-        break;
+    case WatchAction::CompareAgain: CompareAgain(verdict.notice, {}); break;
+    }
+}
+
+void CompareSession::CompareAgain(const std::string& notice, std::chrono::milliseconds wait)
+{
+    notices_.OnChange(notice);
+    try {
+        Run(wait);
+    } catch (const std::exception& error) {
+        face_.SetPhase(CompareAgainFailed(error.what()));
     }
 }
 

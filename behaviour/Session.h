@@ -129,6 +129,8 @@ private:
     void Finished(const SharedResult& result);
     void Failed(const CompareFailure& failure);
     void CheckWatched();
+    // A compare the user did not ask for, started by a change on disk.
+    void CompareAgain(const std::string& notice, std::chrono::milliseconds wait);
     void RowsChanged();
     void ShowSelection();
     std::filesystem::path FieldPath(Field field) const;

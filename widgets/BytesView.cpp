@@ -52,19 +52,6 @@ bool BytesView::Differs(int row, int column) const
     return cell->byte < bytes.count.at(static_cast<std::size_t>(cell->side)) && bytes.Differs(cell->side, cell->byte);
 }
 
-const QStaticText& BytesView::Hex(unsigned char value) const
-{
-    if (hexFont_ != font()) {
-        for (int i = 0; i < 256; ++i) {
-            hex_.at(static_cast<std::size_t>(i))
-                .setText(QString::fromStdString(artidx::Hex(static_cast<std::uint64_t>(i), 2)));
-            hex_.at(static_cast<std::size_t>(i)).prepare({}, font());
-        }
-        hexFont_ = font();
-    }
-    return hex_.at(value);
-}
-
 int BytesView::RowHeight() const { return rowHeight_; }
 
 // The first row is the header of the columns.
@@ -85,6 +72,11 @@ void BytesView::Measure()
         lefts_.at(static_cast<std::size_t>(column) + 1) = lefts_.at(static_cast<std::size_t>(column)) + width;
     }
     rowHeight_ = metrics.height() + 4;
+    // Each of the 256 values is laid out once a font: a page of bytes is mostly these.
+    for (std::size_t value = 0; value < hex_.size(); ++value) {
+        hex_.at(value).setText(QString::fromStdString(artidx::Hex(value, 2)));
+        hex_.at(value).prepare({}, font());
+    }
 }
 
 int BytesView::ColumnLeft(int column) const { return lefts_.at(static_cast<std::size_t>(column)); }
@@ -154,8 +146,7 @@ void BytesView::paintEvent(QPaintEvent* /*event*/)
                 painter.drawText(cell.adjusted(left ? Padding : 0, 0, 0, 0), static_cast<int>(align.toInt()),
                                  QString::fromStdString(artidx::BytesGrid::CellText(bytes, column)));
             } else if (const auto side = static_cast<std::size_t>(byte->side); byte->byte < bytes.count.at(side)) {
-                // Each of the 256 values is laid out once: a page of bytes is mostly these.
-                const QStaticText& hex = Hex(bytes.bytes.at(side).at(static_cast<std::size_t>(byte->byte)));
+                const QStaticText& hex = hex_.at(bytes.bytes.at(side).at(static_cast<std::size_t>(byte->byte)));
                 const QSizeF size = hex.size();
                 painter.drawStaticText(QPointF(cell.x() + (cell.width() - size.width()) / 2,
                                                cell.y() + (cell.height() - size.height()) / 2),

@@ -4,7 +4,6 @@
 #include "index/Result.h"
 
 #include <QAbstractScrollArea>
-#include <QFont>
 #include <QStaticText>
 
 #include <array>
@@ -50,12 +49,10 @@ private:
     int ColumnLeft(int column) const;
     int ColumnWidth(int column) const;
     void UpdateRange();
-    const QStaticText& Hex(unsigned char value) const;
 
     artidx::SlotBytes bytes_;
     std::optional<std::uint64_t> selected_;
     std::array<int, artidx::BytesGrid::Columns + 1> lefts_{};
     int rowHeight_ = 1;
-    mutable std::array<QStaticText, 256> hex_;
-    mutable QFont hexFont_;
+    std::array<QStaticText, 256> hex_;  // the values' hex, laid out for the font
 };

@@ -2,7 +2,6 @@
 
 #include "Text.h"
 #include "behaviour/Paths.h"
-#include "index/Loader.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
@@ -37,11 +36,6 @@ QString PathTextAsMeant(const QString& text)
     return ToQString(artidx::PathTextAsMeant(text.toStdString(), QDir::homePath().toStdString()));
 }
 
-std::filesystem::path PathFromText(const QString& text)
-{
-    return artidx::PathFromUtf8(PathTextAsMeant(text).toStdString());
-}
-
 PathField::PathField(QWidget* parent)
     : QLineEdit(parent)
 {
@@ -63,8 +57,6 @@ PathField::PathField(QWidget* parent)
 }
 
 QString PathField::PathText() const { return PathTextAsMeant(text()); }
-
-std::filesystem::path PathField::Path() const { return PathFromText(text()); }
 
 void PathField::Browse()
 {

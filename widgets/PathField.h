@@ -3,8 +3,6 @@
 #include <QLineEdit>
 #include <QStringList>
 
-#include <filesystem>
-
 class QFileDialog;
 
 // A field for a file's path that completes folder and file names as they are typed, opens a
@@ -18,7 +16,6 @@ public:
 
     // The path the text means, as the user pasted or typed it.
     QString PathText() const;
-    std::filesystem::path Path() const;
 
     void Browse();
     QFileDialog* BrowseDialog() const { return browse_; }
@@ -45,5 +42,3 @@ private:
 QStringList LocalFiles(const class QMimeData* data);
 // The path a field's text means, in Qt's form.
 QString PathTextAsMeant(const QString& text);
-// The path a field's text means, in the file system's own encoding.
-std::filesystem::path PathFromText(const QString& text);
