@@ -135,6 +135,7 @@ TForm1::TForm1(QWidget* parent)
     data_ = action(tr("Compare Data Files"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
                    [this](bool on) { ShowDataFields(on); });
     data_->setCheckable(true);
+    stop_ = action(tr("Stop Comparing"), QKeySequence(Qt::Key_Escape), [this] { session_.Stop(); });
     copy_ = action(tr("Copy Slot Details"), QKeySequence(), [this] {
         if (const std::string details = session_.SelectedDetails(); !details.empty())
             QApplication::clipboard()->setText(ToQString(details));
@@ -361,6 +362,20 @@ void TForm1::RowsChanged()
         ListBox1->scrollTo(ListBox1->Rows().index(*row), QAbstractItemView::PositionAtCenter);
 }
 
+void TForm1::MarksChanged()
+{
+    // The report gains lines; the reader's place in it and in the lists stays.
+    const int scrolled = Memo1->verticalScrollBar()->value();
+    reported_ = View().Result();
+    Memo1->ShowReport(reported_);
+    const auto line = View().SelectedReportLine();
+    Memo1->HighlightLine(line ? static_cast<int>(*line) : -1);
+    Memo1->verticalScrollBar()->setValue(scrolled);
+    ListBox1->viewport()->update();
+    ListBox2->viewport()->update();
+    Overview1->Refresh();
+}
+
 void TForm1::ShowSelection()
 {
     const int row = View().SelectedRow().value_or(-1);
@@ -439,6 +454,8 @@ void TForm1::ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_
         menu->addSeparator();
     }
     copy_->setEnabled(View().Selected() && View().Result());
+    if (session_.Comparing())
+        menu->addActions({stop_});
     menu->addActions({copy_, differencesOnly_, swap_, data_, save_});
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Lists and the report give the place in their viewport.

@@ -55,10 +55,7 @@ public:
     QAction* SwapAction() const { return swap_; }
     QAction* CopyAction() const { return copy_; }
     QAction* DataAction() const { return data_; }
-
-signals:
-    // A compare ended, in a result or a failure.
-    void CompareEnded();
+    QAction* StopAction() const { return stop_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,6 +73,7 @@ private:
     void SetSummaryTexts(const std::vector<std::string>& texts) override;
     void SetCaption(const std::string& caption) override;
     void RowsChanged() override;
+    void MarksChanged() override;
     void ShowSelection() override;
     void ErrorBox(const std::string& message) override;
     void Watch(const std::vector<std::filesystem::path>& files) override;
@@ -100,6 +98,7 @@ private:
     QAction* copy_ = nullptr;
     QAction* save_ = nullptr;
     QAction* data_ = nullptr;
+    QAction* stop_ = nullptr;
     class BytesDialog* bytes_ = nullptr;
     // The stored layout's places, which the controls keep at the stored size and are anchored
     // from at any other.

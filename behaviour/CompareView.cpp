@@ -267,6 +267,13 @@ std::vector<std::string> CompareView::SummaryTexts() const
         if (texts.empty() || texts.back() != text)
             texts.push_back(std::move(text));
     }
+    // A data compare that did not reach the end says so in every form.
+    if (const auto& partial = comparison.partial) {
+        const std::string shortest = texts.back();
+        for (std::string& text : texts)
+            text = PartialText(*partial) + ", partial: " + text;
+        texts.push_back((partial->stopped ? "Partial: " : "So far: ") + shortest);
+    }
     return texts;
 }
 

@@ -1,5 +1,6 @@
 #include "Export.h"
 
+#include "index/Describe.h"
 #include "index/JsonReport.h"
 #include "index/Lines.h"
 #include "index/Loader.h"
@@ -58,6 +59,8 @@ std::string ReportText(const CompareResult& result)
         text += ReportLineAt(result.comparison, line);
         text += LineEnd;
     }
+    if (result.comparison.partial)
+        text += PartialReportLine(*result.comparison.partial) + LineEnd;
     return text;
 }
 
@@ -85,6 +88,12 @@ std::string ReportCsv(const CompareResult& result)
         AppendRecord(csv, (*result.table1)[slot]);
         AppendRecord(csv, (*result.table2)[slot]);
         csv += LineEnd;
+    }
+    // A stopped data compare ends in a row of kind "stopped" at the first slot it did not compare.
+    if (const auto& partial = result.comparison.partial; partial && partial->nextSlot < SlotCount) {
+        const std::size_t slot = partial->nextSlot;
+        csv += std::to_string(slot) + (IsLandSlot(slot) ? ",Land," : ",Art,") + std::string(HexText(ItemNumber(slot)))
+               + ",stopped,,,,,," + LineEnd;
     }
     return csv;
 }

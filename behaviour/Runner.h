@@ -1,14 +1,17 @@
 #pragma once
-// Compares two files on a thread of its own and hands the window one finished result, or the
-// failure. A file that keeps the read waiting (a pipe whose writer has not come) never holds up
-// the window: a newer compare, or the end of the program, leaves that read behind.
+// Compares two files on a thread of its own and hands the window what it finds: the indexes'
+// result at once, the data compare's so far now and then, and one finished result or the
+// failure. A compare that is stopped or left behind really stops: its thread sees the stop
+// between blocks, and a pipe that keeps the read waiting is given up within 50 ms.
 #include "index/Result.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace artidx {
@@ -19,32 +22,46 @@ public:
     using Post = std::function<void(std::function<void()>)>;
     struct Handlers {
         std::function<void(const std::string& phase)> phase;  // "Loading File 1", ..., "Finished comparing"
+        // The indexes' result before the data files are read, then the data compare so far.
+        std::function<void(const SharedResult&)> progress;
+        // The end: the whole result, or with data files stopped part way, the result so far.
         std::function<void(const SharedResult&)> finished;
         std::function<void(const CompareFailure&)> failed;
+        // Stopped while an index was read, with nothing to show.
+        std::function<void()> stopped;
     };
 
     // How two files are compared; CompareFiles but where a test stands in for it.
     using Compare = std::function<SharedResult(const std::filesystem::path&, const std::filesystem::path&,
-                                               const std::function<void(std::string_view)>&, const DataPaths&)>;
+                                               const DataPaths&, const CompareProgress&)>;
 
     CompareRunner(Post post, Handlers handlers, Compare compare = CompareFiles);
+    // Stops the compare, and gives its thread a moment to end.
     ~CompareRunner();
     CompareRunner(const CompareRunner&) = delete;
     CompareRunner& operator=(const CompareRunner&) = delete;
 
-    // Starts comparing, after a wait where one is given; a compare still running is abandoned and
+    // Starts comparing, after a wait where one is given; a compare still running is stopped and
     // says nothing more.
     void Start(const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data = {},
                std::chrono::milliseconds wait = {});
     bool Running() const { return running_; }
-    // Leaves the compare running behind: nothing more is heard of it.
+    // Asks the running compare to stop; it ends as finished with what it has, or as stopped.
+    void Stop();
+    // Stops the running compare, and nothing more is heard of it.
     void Abandon();
+
+    // Compare threads that have not ended yet, this runner's own and any it stopped.
+    std::size_t Threads() const;
+    // Waits up to the time given for every compare thread to end; whether they all did.
+    bool WaitForThreads(std::chrono::milliseconds most) const;
 
 private:
     struct Channel;
     std::shared_ptr<Channel> channel_;
     Handlers handlers_;
     Compare compare_;
+    std::stop_source stop_;
     std::uint64_t run_ = 0;
     bool running_ = false;
 };

@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "Paths.h"
+#include "index/Describe.h"
 #include "index/Loader.h"
 
 #include <exception>
@@ -16,8 +17,10 @@ CompareSession::CompareSession(SessionFace& face, PathStore& store, CompareRunne
     , runner_(std::move(post),
               {
                   .phase = [this](const std::string& text) { face_.SetPhase(text); },
+                  .progress = [this](const SharedResult& result) { Progress(result); },
                   .finished = [this](const SharedResult& result) { Finished(result); },
                   .failed = [this](const CompareFailure& failure) { Failed(failure); },
+                  .stopped = [this] { Stopped(); },
               },
               std::move(compare))
 {
@@ -92,13 +95,49 @@ std::vector<std::filesystem::path> CompareSession::FieldPaths() const
                               face_.FieldText(Field::Data1), face_.FieldText(Field::Data2), home_);
 }
 
+void CompareSession::Stop()
+{
+    if (runner_.Running())
+        runner_.Stop();
+}
+
+void CompareSession::Show(const SharedResult& result)
+{
+    // A run's first result is new rows; its later ones only add marks, unless only the differing
+    // slots are listed.
+    const bool sameRun = view_.Result() && view_.Result()->table1 == result->table1;
+    view_.ShowResult(result);
+    if (!sameRun) {
+        Table1 = *result->table1;
+        Table2 = *result->table2;
+    }
+    if (!sameRun || view_.DifferencesOnly()) {
+        RowsChanged();
+    } else {
+        linking_ = true;
+        face_.MarksChanged();
+        linking_ = false;
+        face_.SetSlotTexts(view_.SlotTexts());
+    }
+    face_.SetSummaryTexts(view_.SummaryTexts());
+}
+
+void CompareSession::Progress(const SharedResult& result)
+{
+    Show(result);
+    if (const auto& partial = result->comparison.partial; partial && partial->bytesTotal > 0)
+        face_.SetPhase("Comparing Data Files: " + DataProgressText(*partial));
+}
+
+void CompareSession::Stopped()
+{
+    face_.SetPhase("Compare stopped");
+    CheckWatched();
+}
+
 void CompareSession::Finished(const SharedResult& result)
 {
-    view_.ShowResult(result);
-    Table1 = *result->table1;
-    Table2 = *result->table2;
-    RowsChanged();
-    face_.SetSummaryTexts(view_.SummaryTexts());
+    Show(result);
 
     const std::string unwatchable = watched_.Watch(*result);
     face_.Watch(watched_.Paths());
@@ -110,6 +149,8 @@ void CompareSession::Finished(const SharedResult& result)
         face_.ShowBytes(result, *view_.Selected());
     for (const std::string& notice : notices_.Finished(unwatchable, store_.TakeFailure()))
         face_.SetPhase(notice);
+    if (const auto& partial = result->comparison.partial)
+        face_.SetPhase(PartialText(*partial));
     // A write while the files were read is seen here, so that no change is ever lost.
     CheckWatched();
 }

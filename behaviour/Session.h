@@ -40,6 +40,9 @@ public:
 
     // The rows of the lists and the report changed, and with them the overview and the selection.
     virtual void RowsChanged() = 0;
+    // Only the marks changed, as a data compare found more: the rows' slots are the same, the
+    // report gained lines. Nothing scrolls.
+    virtual void MarksChanged() = 0;
     // The selected slot changed: its row in both lists and its report line.
     virtual void ShowSelection() = 0;
     virtual void ErrorBox(const std::string& message) = 0;
@@ -85,8 +88,11 @@ public:
     // The user asked for a compare of the files the fields name.
     void Compare();
     bool Comparing() const { return runner_.Running(); }
-    // Leaves a running compare behind, as the window closes.
+    // Stops a running compare: what the data compare found so far stays, marked partial.
+    void Stop();
+    // Stops a running compare and hears nothing more of it, as the window closes.
     void Abandon() { runner_.Abandon(); }
+    const CompareRunner& Runner() const { return runner_; }
     // A watched file changed and has been quiet since.
     void FilesSettled();
 
@@ -126,7 +132,10 @@ public:
 
 private:
     void Run(std::chrono::milliseconds wait = {});
+    void Show(const SharedResult& result);
+    void Progress(const SharedResult& result);
     void Finished(const SharedResult& result);
+    void Stopped();
     void Failed(const CompareFailure& failure);
     void CheckWatched();
     // A compare the user did not ask for, started by a change on disk.

@@ -7,6 +7,13 @@
 
 namespace artidx {
 
+int DataPartial::Percent() const
+{
+    if (bytesTotal == 0)
+        return 0;
+    return static_cast<int>(std::min<std::uint64_t>(99, bytesDone * 100 / bytesTotal));
+}
+
 const char* KindName(DifferenceKind kind)
 {
     static constexpr const char* Names[DifferenceKinds] = {"existence", "size", "content", "outside"};

@@ -37,6 +37,19 @@ struct ContentDifference {
     friend bool operator==(const ContentDifference&, const ContentDifference&) = default;
 };
 
+// How far a data compare went when it did not reach the end: stopped, or still running.
+struct DataPartial {
+    std::uint64_t bytesDone = 0;
+    std::uint64_t bytesTotal = 0;
+    std::size_t nextSlot = 0;  // the slots below it were compared
+    bool stopped = false;
+
+    // Whole percent done, rounded down so that an unfinished compare never says 100.
+    int Percent() const;
+
+    friend bool operator==(const DataPartial&, const DataPartial&) = default;
+};
+
 struct SlotDifference {
     std::uint32_t slot = 0;
     DifferenceKind kind = DifferenceKind::Size;
@@ -55,6 +68,9 @@ struct Comparison {
     bool dataCompared = false;
     std::vector<ContentDifference> content;
     std::size_t outsideBoth = 0;
+    // Set when the data files were compared only up to a slot; content and outside differences
+    // are known below it only.
+    std::optional<DataPartial> partial;
 
     std::size_t Count() const { return differences.size(); }
     const ContentDifference* ContentAt(std::size_t slot) const;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -82,8 +83,45 @@ bool InsideData(const IndexEntry& entry, std::uint64_t dataSize)
     return end <= dataSize;
 }
 
-std::optional<ContentDifference> CompareBytes(DataReader& data1, std::uint64_t offset1, DataReader& data2,
-                                              std::uint64_t offset2, std::uint64_t length, bool countAll)
+namespace {
+
+// Counts a data compare's bytes, tells how far it is now and then, and heeds a stop.
+class Pace {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Pace(const DataPacing& pacing, std::function<void()> tell)
+        : pacing_(pacing)
+        , tell_(std::move(tell))
+        , next_(Clock::now() + pacing.first)
+    {
+    }
+
+    std::uint64_t done = 0;
+
+    // Counts bytes done; false once the compare is to stop.
+    bool Advance(std::uint64_t bytes)
+    {
+        done += bytes;
+        if (pacing_.progress) {
+            const auto now = Clock::now();
+            if (now >= next_) {
+                tell_();
+                next_ = now + pacing_.every;
+            }
+        }
+        return !Stopped();
+    }
+    bool Stopped() const { return pacing_.stop.stop_requested(); }
+
+private:
+    const DataPacing& pacing_;
+    std::function<void()> tell_;
+    Clock::time_point next_;
+};
+
+std::optional<ContentDifference> Differ(DataReader& data1, std::uint64_t offset1, DataReader& data2,
+                                        std::uint64_t offset2, std::uint64_t length, bool countAll, Pace* pace)
 {
     std::optional<ContentDifference> found;
     for (std::uint64_t done = 0; done < length;) {
@@ -102,37 +140,81 @@ std::optional<ContentDifference> CompareBytes(DataReader& data1, std::uint64_t o
             }
         }
         done += chunk;
+        if (pace != nullptr && !pace->Advance(chunk))
+            break;
     }
     return found;
 }
 
-void CompareData(Comparison& comparison, const IndexTable& table1, const IndexTable& table2, DataReader& data1,
-                 DataReader& data2, bool countAll)
+}  // namespace
+
+std::optional<ContentDifference> CompareBytes(DataReader& data1, std::uint64_t offset1, DataReader& data2,
+                                              std::uint64_t offset2, std::uint64_t length, bool countAll)
 {
+    return Differ(data1, offset1, data2, offset2, length, countAll, nullptr);
+}
+
+void CompareData(Comparison& comparison, const IndexTable& table1, const IndexTable& table2, DataReader& data1,
+                 DataReader& data2, bool countAll, const DataPacing& pacing)
+{
+    // Only a slot present in both with equal sizes, inside both data files, has bytes to
+    // compare; none for Size 0.
+    const auto comparable = [&](std::size_t slot) {
+        const IndexEntry& a = table1[slot];
+        const IndexEntry& b = table2[slot];
+        return !IsAbsent(a) && !IsAbsent(b) && a.Size == b.Size && a.Size != 0;
+    };
+    std::uint64_t total = 0;
+    for (std::size_t slot = 0; slot < SlotCount; ++slot) {
+        if (comparable(slot) && InsideData(table1[slot], data1.Size()) && InsideData(table2[slot], data2.Size()))
+            total += static_cast<std::uint64_t>(table1[slot].Size);
+    }
+
     std::vector<SlotDifference> merged;
     merged.reserve(comparison.differences.size());
     auto next = comparison.differences.begin();
-    for (std::uint32_t slot = 0; slot < SlotCount; ++slot) {
+    std::size_t slot = 0;
+    // The compare so far: the data's verdicts below slot, the indexes' from slot on.
+    const auto soFar = [&](const Pace& pace, bool stopped) {
+        Comparison partial = comparison;
+        partial.differences = merged;
+        partial.differences.insert(partial.differences.end(), next, comparison.differences.end());
+        partial.dataCompared = true;
+        partial.partial = DataPartial{pace.done, total, slot, stopped};
+        return partial;
+    };
+    Pace pace(pacing, [&] { pacing.progress(soFar(pace, false)); });
+    for (; slot < SlotCount; ++slot) {
         if (next != comparison.differences.end() && next->slot == slot) {
             merged.push_back(*next++);
             continue;
         }
+        if (!comparable(slot))
+            continue;
         const IndexEntry& a = table1[slot];
         const IndexEntry& b = table2[slot];
-        // Only a slot present in both with equal sizes has bytes to compare; none for Size 0.
-        if (IsAbsent(a) || IsAbsent(b) || a.Size != b.Size || a.Size == 0)
-            continue;
         const bool inside1 = InsideData(a, data1.Size());
         const bool inside2 = InsideData(b, data2.Size());
         if (inside1 != inside2) {
-            merged.push_back({slot, DifferenceKind::Outside});
-        } else if (!inside1) {
+            merged.push_back({static_cast<std::uint32_t>(slot), DifferenceKind::Outside});
+            continue;
+        }
+        if (!inside1) {
             ++comparison.outsideBoth;
-        } else if (auto difference = CompareBytes(data1, static_cast<std::uint64_t>(a.Position), data2,
-                                                  static_cast<std::uint64_t>(b.Position),
-                                                  static_cast<std::uint64_t>(a.Size), countAll)) {
-            difference->slot = slot;
-            merged.push_back({slot, DifferenceKind::Content});
+            continue;
+        }
+        const std::uint64_t before = pace.done;
+        auto difference =
+            Differ(data1, static_cast<std::uint64_t>(a.Position), data2, static_cast<std::uint64_t>(b.Position),
+                   static_cast<std::uint64_t>(a.Size), countAll, &pace);
+        if (pace.Stopped()) {
+            comparison = soFar(pace, true);
+            return;
+        }
+        pace.done = before + static_cast<std::uint64_t>(a.Size);
+        if (difference) {
+            difference->slot = static_cast<std::uint32_t>(slot);
+            merged.push_back({static_cast<std::uint32_t>(slot), DifferenceKind::Content});
             comparison.content.push_back(*difference);
         }
     }

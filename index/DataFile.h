@@ -6,11 +6,14 @@
 #include "IndexTable.h"
 #include "Loader.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string>
 
 namespace artidx {
@@ -53,6 +56,18 @@ private:
 // Whether a slot's bytes lie wholly inside a data file of that size.
 bool InsideData(const IndexEntry& entry, std::uint64_t dataSize);
 
+// What a long data compare tells as it goes, and what stops it. Nothing is told of a compare
+// that ends before the first interval, so short ones never flicker.
+struct DataPacing {
+    // The compare so far, in slot order: the data's differences below partial->nextSlot, the
+    // indexes' everywhere.
+    std::function<void(const Comparison& soFar)> progress;
+    std::chrono::milliseconds first{500};
+    std::chrono::milliseconds every{250};
+    // Looked at between blocks: a stop ends the compare within one block's read.
+    std::stop_token stop;
+};
+
 // Where the bytes of two ranges differ; counting every differing byte needs reading all of
 // them, otherwise the compare stops at the first.
 std::optional<ContentDifference> CompareBytes(DataReader& data1, std::uint64_t offset1, DataReader& data2,
@@ -61,7 +76,8 @@ std::optional<ContentDifference> CompareBytes(DataReader& data1, std::uint64_t o
 // Adds what the data files say to an index compare: a slot present in both with equal sizes
 // differs in content when its bytes differ, and lies outside when its bytes lie inside one data
 // file only. One kind per slot, in slot order; slots that differ already keep their kind.
+// Stopped, it leaves comparison.partial saying how far it went.
 void CompareData(Comparison& comparison, const IndexTable& table1, const IndexTable& table2, DataReader& data1,
-                 DataReader& data2, bool countAll = true);
+                 DataReader& data2, bool countAll = true, const DataPacing& pacing = {});
 
 }  // namespace artidx

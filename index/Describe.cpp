@@ -116,4 +116,46 @@ std::string ShortFileText(int fileNumber, std::size_t wholeRecords)
            + std::to_string(SlotCount) + " records; the rest read as empty";
 }
 
+namespace {
+
+std::string Amount(std::uint64_t bytes)
+{
+    constexpr std::uint64_t KiB = 1024;
+    constexpr std::uint64_t MiB = KiB * 1024;
+    constexpr std::uint64_t GiB = MiB * 1024;
+    if (bytes >= GiB) {
+        const std::uint64_t tenths = bytes * 10 / GiB;
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " GiB";
+    }
+    if (bytes >= MiB)
+        return std::to_string(bytes / MiB) + " MiB";
+    if (bytes >= KiB)
+        return std::to_string(bytes / KiB) + " KiB";
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+}  // namespace
+
+std::string DataProgressText(const DataPartial& partial)
+{
+    return Amount(partial.bytesDone) + " of " + Amount(partial.bytesTotal) + " (" + std::to_string(partial.Percent())
+           + "%)";
+}
+
+std::string PartialText(const DataPartial& partial)
+{
+    return std::string(partial.stopped ? "Data compare stopped at " : "Data compare at ")
+           + std::to_string(partial.Percent()) + "%";
+}
+
+std::string PartialReportLine(const DataPartial& partial)
+{
+    std::string line = "Partial report: " + PartialText(partial) + "; ";
+    if (partial.nextSlot < SlotCount)
+        line += "no slot from " + SlotName(partial.nextSlot) + " on was compared for content.";
+    else
+        line += "every slot was compared.";
+    return line;
+}
+
 }  // namespace artidx

@@ -35,4 +35,14 @@ std::string DifferenceCountText(const Comparison& comparison);
 // "File 2 has 100 of 32767 records; the rest read as empty", or nothing for a whole file.
 std::string ShortFileText(int fileNumber, std::size_t wholeRecords);
 
+// "312 MiB of 1.0 GiB (30%)": how far a data compare is.
+std::string DataProgressText(const DataPartial& partial);
+
+// "Data compare stopped at 43%", or "Data compare at 43%" while it runs.
+std::string PartialText(const DataPartial& partial);
+
+// A line for a saved report that holds only part of the data compare: where it stopped, and
+// that no slot from there on was compared for content.
+std::string PartialReportLine(const DataPartial& partial);
+
 }  // namespace artidx

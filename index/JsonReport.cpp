@@ -58,6 +58,13 @@ std::string CompareJson(const Operand& first, const Operand& second, const Compa
         counts["content"] = comparison.CountOf(DifferenceKind::Content);
         counts["outside"] = comparison.CountOf(DifferenceKind::Outside);
         counts["outsideBoth"] = comparison.outsideBoth;
+        if (const auto& partial = comparison.partial) {
+            json["partial"] = {{"stopped", partial->stopped},
+                               {"percent", partial->Percent()},
+                               {"nextSlot", partial->nextSlot},
+                               {"bytesCompared", partial->bytesDone},
+                               {"bytesToCompare", partial->bytesTotal}};
+        }
     }
     counts["total"] = comparison.Count();
     json["differences"] = std::move(differences);

@@ -15,6 +15,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -155,20 +156,61 @@ std::size_t ReadBytes(std::FILE* file, void* into, const Source& source, std::si
 #endif
 }
 
-template <class Source>
-ReadTable ReadFrom(std::FILE* file, const Source& source)
+// Fills the slots the bytes read did not wholly hold, in the machine's byte order.
+void Finish(ReadTable& read, std::size_t bytes)
 {
-    ReadTable read{std::make_unique_for_overwrite<IndexTable>()};
     IndexTable& table = *read.table;
-    const std::size_t bytes = ReadBytes(file, table.data(), source);
     read.wholeRecords = bytes / RecordBytes;
     std::fill(table.begin() + static_cast<std::ptrdiff_t>(read.wholeRecords), table.end(), EmptyEntry);
     if constexpr (std::endian::native == std::endian::big) {
         for (auto& entry : table)
             entry = {SwapBytes(entry.Position), SwapBytes(entry.Size), SwapBytes(entry.Extra)};
     }
+}
+
+template <class Source>
+ReadTable ReadFrom(std::FILE* file, const Source& source)
+{
+    ReadTable read{std::make_unique_for_overwrite<IndexTable>()};
+    Finish(read, ReadBytes(file, read.table->data(), source));
     return read;
 }
+
+#ifndef _WIN32
+// A pipe read without blocking, so that a stop is seen while it waits for its writer.
+ReadTable ReadPipe(const std::filesystem::path& fileName, const std::stop_token& stop)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw FileOpenError(fileName, Reason(errno));
+    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd, [](const int* open) { ::close(*open); });
+    ReadTable read{std::make_unique_for_overwrite<IndexTable>()};
+    auto* at = reinterpret_cast<char*>(read.table->data());
+    std::size_t bytes = 0;
+    while (bytes < TableBytes) {
+        if (stop.stop_requested())
+            throw ReadStopped();
+        // Until a writer comes, a pipe shows no event and reads as empty: only read once it does.
+        pollfd ready{fd, POLLIN, 0};
+        const int events = ::poll(&ready, 1, 50);
+        if (events < 0 && errno != EINTR)
+            throw FileReadError(fileName, Reason(errno));
+        if (events <= 0)
+            continue;
+        const ssize_t got = ::read(fd, at + bytes, TableBytes - bytes);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EAGAIN || errno == EINTR)
+                continue;
+            throw FileReadError(fileName, Reason(errno));
+        }
+        bytes += static_cast<std::size_t>(got);
+    }
+    Finish(read, bytes);
+    return read;
+}
+#endif
 
 }  // namespace
 
@@ -311,6 +353,23 @@ ReadTable ReadIndex(const std::filesystem::path& fileName)
     // Our one large read goes straight into the table; a stream buffer would only copy it.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     return ReadFrom(file.get(), [&fileName] { return Source(fileName); });
+}
+
+ReadTable ReadIndex(const std::filesystem::path& fileName, const std::stop_token& stop)
+{
+#ifndef _WIN32
+    struct stat status {};
+    if (stop.stop_possible() && ::stat(fileName.c_str(), &status) == 0 && S_ISFIFO(status.st_mode))
+        return ReadPipe(fileName, stop);
+#endif
+    if (stop.stop_requested())
+        throw ReadStopped();
+    return ReadIndex(fileName);
+}
+
+ReadStopped::ReadStopped()
+    : std::runtime_error("The compare was stopped.")
+{
 }
 
 std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& table)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 
 namespace artidx {
@@ -41,6 +42,12 @@ private:
     explicit FileReadError(const std::string& message);
 };
 
+// A read given up because it was asked to stop.
+class ReadStopped : public std::runtime_error {
+public:
+    ReadStopped();
+};
+
 // Turns path text as a user typed it (UTF-8) into a path, untrimmed.
 std::filesystem::path PathFromUtf8(std::string_view text);
 // The path as UTF-8 text, whatever the platform's own encoding.
@@ -56,6 +63,8 @@ struct ReadTable {
 
 // Reads the file into a new table, every slot filled as ReadIndexFile fills it.
 ReadTable ReadIndex(const std::filesystem::path& fileName);
+// The same, giving up with ReadStopped once asked to stop, even while a pipe waits for its writer.
+ReadTable ReadIndex(const std::filesystem::path& fileName, const std::stop_token& stop);
 // The same from a stream already open, such as standard input; errors name the source, as in
 // "file \"/full/path\"" or "standard input".
 ReadTable ReadIndex(std::FILE* file, const std::string& source);

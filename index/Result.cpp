@@ -10,19 +10,19 @@ CompareFailed::CompareFailed(CompareFailure failure)
 {
 }
 
-SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesystem::path& file2,
-                          const std::function<void(std::string_view phase)>& phase, const DataPaths& data)
+SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data,
+                          const CompareProgress& progress)
 {
-    const auto say = [&phase](std::string_view text) {
-        if (phase)
-            phase(text);
+    const auto say = [&progress](std::string_view text) {
+        if (progress.phase)
+            progress.phase(text);
     };
     auto result = std::make_shared<CompareResult>();
     // Each index is stamped before it is read, so that a write while it is read shows later.
-    const auto read = [&result](int number, const std::filesystem::path& file, FileStamp& stamp) {
+    const auto read = [&result, &progress](int number, const std::filesystem::path& file, FileStamp& stamp) {
         stamp = StampOf(file);
         try {
-            return ReadIndex(file);
+            return ReadIndex(file, progress.stop);
         } catch (const IndexFileError& error) {
             throw CompareFailed({number, error.what(), result->table1, {}});
         }
@@ -43,12 +43,29 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
         say("Comparing Data Files");
         result->data1 = FullPath(data.data1);
         result->data2 = FullPath(data.data2);
+        if (progress.indexed) {
+            // Shown as a data compare that has not begun, so that its lanes stay where they are.
+            auto indexed = std::make_shared<CompareResult>(*result);
+            indexed->comparison.dataCompared = true;
+            indexed->comparison.partial = DataPartial{};
+            progress.indexed(indexed);
+        }
         try {
             DataReader reader1(data.data1);
             DataReader reader2(data.data2);
             result->dataStamp1 = reader1.Stamp();
             result->dataStamp2 = reader2.Stamp();
-            CompareData(result->comparison, *result->table1, *result->table2, reader1, reader2);
+            DataPacing pacing;
+            pacing.stop = progress.stop;
+            if (progress.partial) {
+                // Each report is a result of its own, sharing the tables: views keep it safely.
+                pacing.progress = [&result, &progress](const Comparison& soFar) {
+                    auto partial = std::make_shared<CompareResult>(*result);
+                    partial->comparison = soFar;
+                    progress.partial(partial);
+                };
+            }
+            CompareData(result->comparison, *result->table1, *result->table2, reader1, reader2, true, pacing);
         } catch (const DataFileError& error) {
             throw CompareFailed({3, error.what(), result->table1, result->table2});
         }

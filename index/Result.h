@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 
 namespace artidx {
@@ -62,9 +63,22 @@ struct DataPaths {
     bool Given() const { return !data1.empty() && !data2.empty(); }
 };
 
-// Given data files, their bytes are compared as well, named by the phase "Comparing Data Files";
-// a data file that fails is failure 3, its message naming which.
+// What a running compare tells as it goes, and what stops it.
+struct CompareProgress {
+    // "Loading File 1", "Loading File 2", "Comparing Files", "Comparing Data Files", "Finished comparing".
+    std::function<void(std::string_view phase)> phase;
+    // With data files, the indexes' result as soon as it is known, before any data is read.
+    std::function<void(const SharedResult&)> indexed;
+    // The data compare so far, marked partial; the first after half a second, then every quarter.
+    std::function<void(const SharedResult&)> partial;
+    // A stop while an index is read ends the compare with ReadStopped; while the data files are
+    // compared, it ends it with the result so far, marked stopped.
+    std::stop_token stop;
+};
+
+// Given data files, their bytes are compared as well; a data file that fails is failure 3, its
+// message naming which.
 SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesystem::path& file2,
-                          const std::function<void(std::string_view phase)>& phase = {}, const DataPaths& data = {});
+                          const DataPaths& data = {}, const CompareProgress& progress = {});
 
 }  // namespace artidx

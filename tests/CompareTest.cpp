@@ -81,7 +81,9 @@ protected:
 
     SharedResult Run(const std::filesystem::path& file1, const std::filesystem::path& file2)
     {
-        return CompareFiles(file1, file2, [this](std::string_view phase) { phases.emplace_back(phase); });
+        CompareProgress progress;
+        progress.phase = [this](std::string_view phase) { phases.emplace_back(phase); };
+        return CompareFiles(file1, file2, {}, progress);
     }
     SharedResult Run(const char* name1, const char* name2) { return Run(dir / name1, dir / name2); }
     // The failure of a run that must fail.

@@ -36,6 +36,7 @@ public:
     void SetSummaryTexts(const std::vector<std::string>& texts) override { summaryTexts = texts; }
     void SetCaption(const std::string& text) override { caption = text; }
     void RowsChanged() override { ++rowsChanged; }
+    void MarksChanged() override { ++marksChanged; }
     void ShowSelection() override
     {
         ++selectionsShown;
@@ -59,6 +60,7 @@ public:
     std::vector<std::string> summaryTexts;
     std::string caption = "Form1";
     int rowsChanged = 0;
+    int marksChanged = 0;
     int selectionsShown = 0;
     std::vector<std::string> errors;
     std::vector<std::filesystem::path> watched;
@@ -400,8 +402,8 @@ TEST_F(SessionTest, AFileChangedWhileItIsReadIsComparedAgainOnceItIsQuiet)
     int calls = 0;
     CompareSession changing(
         face, store, queue.Post(), "/home/me",
-        [this, &calls](const std::filesystem::path& file1, const std::filesystem::path& file2,
-                       const std::function<void(std::string_view)>& phase, const DataPaths& data) {
+        [this, &calls](const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data,
+                       const CompareProgress& progress) {
             if (++calls == 1) {
                 std::string bytes(48, 'a');
                 bytes[30] = 'c';
@@ -410,7 +412,7 @@ TEST_F(SessionTest, AFileChangedWhileItIsReadIsComparedAgainOnceItIsQuiet)
                 throw CompareFailed(
                     {3, "The second data file changed while it was read; compare again.", read->table1, read->table2});
             }
-            return CompareFiles(file1, file2, phase, data);
+            return CompareFiles(file1, file2, data, progress);
         });
     Fill("a.mul", "b.mul", "a.dat", "b.dat");
     changing.Compare();

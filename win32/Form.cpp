@@ -467,6 +467,7 @@ void TForm1::Command(int id)
     case ID_GOTO: GoToSlot(); break;
     case ID_DIFFERENCES_ONLY: session_.SetDifferencesOnly(!View().DifferencesOnly()); break;
     case ID_SWAP: session_.Swap(); break;
+    case ID_STOP: session_.Stop(); break;
     case ID_SAVE: session_.SaveReport(); break;
     case ID_DATA: session_.ToggleDataFields(); break;
     case ID_COPY:
@@ -640,6 +641,11 @@ bool TForm1::ProcessMessages(DWORD timeout)
         }
         // The bytes window has keys of its own; the main window's are for the main window.
         const bool forBytes = bytes_ && bytes_->Owns(message);
+        // Esc stops a running compare, and only then: otherwise it is the controls' own.
+        if (!forBytes && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && session_.Comparing()) {
+            session_.Stop();
+            continue;
+        }
         if (!forBytes && IsWindow(handle_)
             && (TranslateAcceleratorW(handle_, accelerators_, &message) || IsDialogMessageW(handle_, &message)))
             continue;
@@ -712,6 +718,22 @@ void TForm1::RowsChanged()
     SizeColumns();
     overview_->Refresh();
     ShowSelection();
+}
+
+void TForm1::MarksChanged()
+{
+    // The report gains lines; nothing scrolls, and the selected slot's line stays marked.
+    const artidx::SharedResult& result = View().Result();
+    ListView_SetItemCountEx(Memo1, result ? static_cast<int>(artidx::ReportLineCount(result->comparison)) : 0,
+                            LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    MeasureReport();
+    ClearSelection(Memo1);
+    if (const auto line = View().SelectedReportLine())
+        ListView_SetItemState(Memo1, static_cast<int>(*line), LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
+    for (HWND list : {ListBox1, ListBox2, Memo1})
+        InvalidateRect(list, nullptr, FALSE);
+    overview_->Refresh();
 }
 
 void TForm1::ShowSelection()
@@ -891,6 +913,8 @@ void TForm1::ContextMenu(HWND on, POINT at)
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     }
     const auto flag = [](bool on) -> UINT { return on ? MF_CHECKED : MF_UNCHECKED; };
+    if (session_.Comparing())
+        AppendMenuW(menu, MF_STRING, ID_STOP, L"S&top Comparing\tEsc");
     AppendMenuW(menu, MF_STRING | (View().Selected() && View().Result() ? MF_ENABLED : MF_GRAYED), ID_COPY_DETAILS,
                 L"Copy Slot &Details");
     AppendMenuW(menu, MF_STRING | flag(View().DifferencesOnly()), ID_DIFFERENCES_ONLY,

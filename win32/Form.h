@@ -69,6 +69,7 @@ private:
     void SetSummaryTexts(const std::vector<std::string>& texts) override { status_->SetSummaryTexts(texts); }
     void SetCaption(const std::string& caption) override;
     void RowsChanged() override;
+    void MarksChanged() override;
     void ShowSelection() override;
     void ErrorBox(const std::string& message) override;
     void Watch(const std::vector<std::filesystem::path>& files) override { watch_.Watch(files); }
