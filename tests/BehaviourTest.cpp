@@ -357,14 +357,6 @@ TEST(FieldPathsTest, DataFilesCountOnlyWhenTheirFieldsShowAndNameBoth)
     EXPECT_EQ(FieldPaths("~/a.mul", "b.mul", false, "", "", "/home/me").front(), AbsolutePath("~/a.mul", "/home/me"));
 }
 
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(ExportTest, SavesTheReportAsTextJsonOrCsvAndNeverOverAComparedFile)
 {
     TempDir dir;
@@ -380,24 +372,47 @@ TEST(ExportTest, SavesTheReportAsTextJsonOrCsvAndNeverOverAComparedFile)
     // Text and CSV end their lines as the system's own programs do: CR LF on Windows.
     const std::string end = OnWindows ? "\r\n" : "\n";
     SaveReport(*result, dir / "report", FormatForFile(dir / "report", ReportFormat::Text));
-    EXPECT_EQ(ReadAll(dir / "report"),
+    EXPECT_EQ(ReadFile(dir / "report"),
               "Land: Difference in existance :0x1A" + end + "Art: Difference in SIZE :0x0" + end);
     SaveReport(*result, dir / "report.csv", FormatForFile(dir / "report.csv", ReportFormat::Text));
-    EXPECT_EQ(ReadAll(dir / "report.csv"), "slot,group,number,kind,position1,size1,extra1,position2,size2,extra2" + end
-                                               + "26,Land,0x1A,existence,256,64,3,-1,64,3" + end
-                                               + "16384,Art,0x0,size,256,64,3,256,288,3" + end);
+    EXPECT_EQ(ReadFile(dir / "report.csv"), "slot,group,number,kind,position1,size1,extra1,position2,size2,extra2" + end
+                                                + "26,Land,0x1A,existence,256,64,3,-1,64,3" + end
+                                                + "16384,Art,0x0,size,256,64,3,256,288,3" + end);
     SaveReport(*result, dir / "report.txt", FormatForFile(dir / "report.txt", ReportFormat::Json));
-    EXPECT_EQ(ReadAll(dir / "report.txt"), ReadAll(dir / "report")) << "the name's ending wins";
+    EXPECT_EQ(ReadFile(dir / "report.txt"), ReadFile(dir / "report")) << "the name's ending wins";
     SaveReport(*result, dir / "report.out", ReportFormat::Json);
-    const std::string json = ReadAll(dir / "report.out");
+    const std::string json = ReadFile(dir / "report.out");
     EXPECT_EQ(json.rfind("{\"files\":[{\"path\":", 0), 0U);
     EXPECT_NE(json.find("\"counts\":{\"existence\":1,\"size\":1,\"total\":2}"), std::string::npos);
 
-    const std::string before = ReadAll(dir / "a.mul");
+    const std::string before = ReadFile(dir / "a.mul");
     EXPECT_THROW(SaveReport(*result, dir / "." / "a.mul", ReportFormat::Text), SaveError);
-    EXPECT_EQ(ReadAll(dir / "a.mul"), before);
+    EXPECT_EQ(ReadFile(dir / "a.mul"), before);
     EXPECT_THROW(SaveReport(*result, dir / "b.mul", ReportFormat::Text), SaveError) << "even before it exists";
     EXPECT_THROW(SaveReport(*result, dir / "no-folder" / "r.txt", ReportFormat::Text), SaveError);
+}
+
+TEST(ExportTest, AStoppedDataCompareSaysSoInEveryForm)
+{
+    TempDir dir;
+    IndexTable table{};
+    table.fill({0, 4, 0});
+    auto result = std::make_shared<CompareResult>(*ResultOf(table, table));
+    result->path1 = dir / "a.mul";
+    result->path2 = dir / "b.mul";
+    result->comparison.dataCompared = true;
+    result->comparison.partial = DataPartial{300, 1000, 0x21, true};
+    const std::string end = OnWindows ? "\r\n" : "\n";
+    EXPECT_EQ(ReportText(*result), "NO DIFFERENZES FOUND!" + end
+                                       + "Partial report: Data compare stopped at 30%; no slot from Land 0x21 on was "
+                                         "compared for content."
+                                       + end);
+    const std::string csv = ReportCsv(*result);
+    EXPECT_EQ(csv.substr(csv.find(end) + end.size()), "33,Land,0x21,stopped,,,,,," + end);
+    EXPECT_NE(ReportJson(*result).find(R"("partial":{"stopped":true,"percent":30,"nextSlot":33,)"
+                                       R"("bytesCompared":300,"bytesToCompare":1000})"),
+              std::string::npos)
+        << ReportJson(*result);
 }
 
 // Light and dark bases, with the selection colours the usual themes pair them with.

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
+#include <stop_token>
+#include <thread>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -184,6 +187,126 @@ TEST_F(DataCompareTest, AFileThatShrinksWhileItIsReadIsAClearError)
     }
     EXPECT_THROW(reader.CheckUnchanged(), DataFileError);
 }
+
+// Slots 0x10..0x1F each hold a block and a half, and every other one differs in content; slot
+// 0x4000 differs in size, after them all.
+class PacedCompareTest : public DataCompareTest {
+protected:
+    static constexpr std::int32_t SlotBytes = DataReader::BlockBytes * 3 / 2;
+
+    PacedCompareTest()
+    {
+        std::string data1(16 * static_cast<std::size_t>(SlotBytes), 'a');
+        std::string data2 = data1;
+        for (std::int32_t i = 0; i < 16; ++i) {
+            (*table1)[0x10 + i] = (*table2)[0x10 + i] = {i * SlotBytes, SlotBytes, 0};
+            if (i % 2 == 1)
+                data2[static_cast<std::size_t>(i * SlotBytes + 7)] = 'b';
+        }
+        (*table1)[0x4000] = {0, 4, 0};
+        (*table2)[0x4000] = {0, 8, 0};
+        WriteFile(dir / "1.dat", data1);
+        WriteFile(dir / "2.dat", data2);
+    }
+
+    Comparison Paced(DataPacing& pacing)
+    {
+        DataReader reader1(dir / "1.dat");
+        DataReader reader2(dir / "2.dat");
+        Comparison comparison = CompareTables(*table1, *table2);
+        CompareData(comparison, *table1, *table2, reader1, reader2, true, pacing);
+        return comparison;
+    }
+};
+
+TEST_F(PacedCompareTest, TellsTheCompareSoFarInSlotOrderAndEndsWhole)
+{
+    std::vector<Comparison> told;
+    DataPacing pacing;
+    pacing.first = pacing.every = std::chrono::milliseconds(0);
+    pacing.progress = [&told](const Comparison& soFar) { told.push_back(soFar); };
+    const Comparison whole = Paced(pacing);
+    EXPECT_FALSE(whole.partial);
+    EXPECT_EQ(whole.CountOf(DifferenceKind::Content), 8U);
+    ASSERT_GE(told.size(), 16U) << "a report at least per slot";
+    std::uint64_t lastDone = 0;
+    for (const Comparison& soFar : told) {
+        ASSERT_TRUE(soFar.partial);
+        EXPECT_FALSE(soFar.partial->stopped);
+        EXPECT_EQ(soFar.partial->bytesTotal, 16U * SlotBytes);
+        EXPECT_GE(soFar.partial->bytesDone, lastDone);
+        lastDone = soFar.partial->bytesDone;
+        EXPECT_TRUE(std::is_sorted(soFar.differences.begin(), soFar.differences.end(),
+                                   [](const auto& a, const auto& b) { return a.slot < b.slot; }));
+        EXPECT_EQ(soFar.differences.back(), (SlotDifference{0x4000, DifferenceKind::Size})) << "known from the start";
+        for (const ContentDifference& content : soFar.content)
+            EXPECT_LT(content.slot, soFar.partial->nextSlot);
+        EXPECT_EQ(soFar.content.size(), (soFar.partial->nextSlot - 0x10) / 2) << "none missing below it";
+    }
+}
+
+TEST_F(PacedCompareTest, AStopKeepsWhatWasFoundAndSaysWhereItStopped)
+{
+    std::stop_source stop;
+    DataPacing pacing;
+    pacing.first = pacing.every = std::chrono::milliseconds(0);
+    pacing.stop = stop.get_token();
+    pacing.progress = [&stop](const Comparison& soFar) {
+        if (soFar.partial->nextSlot == 0x16)
+            stop.request_stop();
+    };
+    const Comparison stopped = Paced(pacing);
+    ASSERT_TRUE(stopped.partial);
+    EXPECT_TRUE(stopped.partial->stopped);
+    EXPECT_EQ(stopped.partial->nextSlot, 0x16U);
+    EXPECT_EQ(stopped.partial->Percent(), 41) << "6 slots and a block of the seventh: 10 of 24 blocks";
+    EXPECT_EQ(stopped.differences, (std::vector<SlotDifference>{{0x11, DifferenceKind::Content},
+                                                                {0x13, DifferenceKind::Content},
+                                                                {0x15, DifferenceKind::Content},
+                                                                {0x4000, DifferenceKind::Size}}));
+}
+
+TEST_F(PacedCompareTest, NothingIsToldOfACompareShorterThanTheFirstInterval)
+{
+    int told = 0;
+    DataPacing pacing;
+    pacing.first = std::chrono::hours(1);
+    pacing.progress = [&told](const Comparison&) { ++told; };
+    EXPECT_EQ(Paced(pacing).CountOf(DifferenceKind::Content), 8U);
+    EXPECT_EQ(told, 0);
+}
+
+#ifndef _WIN32
+TEST(StoppedReadTest, APipeWithNoWriterIsGivenUpOnAStop)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::stop_source stop;
+    std::jthread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop.request_stop();
+    });
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_THROW(ReadIndex(dir / "pipe", stop.get_token()), ReadStopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2)) << "it waited on";
+}
+
+TEST(StoppedReadTest, APipeIsReadWholeWhenItsWriterComes)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    WriteIndex(dir / "index.mul", Records(SlotCount, {1, 2, 3}));
+    std::jthread writer([&dir] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string command = "cat '" + (dir / "index.mul").string() + "' > '" + (dir / "pipe").string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    });
+    std::stop_source stop;
+    const ReadTable read = ReadIndex(dir / "pipe", stop.get_token());
+    EXPECT_EQ(read.wholeRecords, SlotCount);
+    EXPECT_EQ((*read.table)[SlotCount - 1], (IndexEntry{1, 2, 3}));
+}
+#endif
 
 }  // namespace
 }  // namespace artidx::test

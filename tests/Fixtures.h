@@ -46,6 +46,7 @@ std::string PathNotFound();
 
 std::vector<IndexEntry> Records(std::size_t count, IndexEntry fill);
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+std::string ReadFile(const std::filesystem::path& file);
 std::filesystem::path WriteIndex(const std::filesystem::path& file, const std::vector<IndexEntry>& records);
 
 std::unique_ptr<IndexTable> MakeTable(IndexEntry fill = {});

@@ -15,6 +15,10 @@
 #include <mutex>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace artidx::test {
 namespace {
 
@@ -494,6 +498,114 @@ TEST(WindowArgumentsTest, TakesFilesDataFilesAndHelpTheWaysTheyAreGiven)
     EXPECT_THROW(parse({"a", "b", "c"}), ArgumentError);
     EXPECT_THROW(parse({"--data1"}), ArgumentError);
 }
+
+// Stands in for the compare with data files: it tells the indexes' result, then a data compare
+// half done with the content difference at Land 0x20, and waits until it is stopped or let go.
+class HalfwayCompare {
+public:
+    CompareRunner::Compare Function()
+    {
+        return [this](const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data,
+                      const CompareProgress& progress) {
+            const SharedResult indexes = CompareFiles(file1, file2);
+            auto told = std::make_shared<CompareResult>(*indexes);
+            told->comparison.dataCompared = true;
+            told->comparison.partial = DataPartial{};
+            progress.indexed(told);
+            // Later results share the tables, as the real compare's do.
+            auto whole = std::make_shared<CompareResult>(*told);
+            whole->comparison = CompareFiles(file1, file2, data)->comparison;
+            auto halfway = std::make_shared<CompareResult>(*whole);
+            halfway->comparison.partial = DataPartial{16, 32, 0x21, false};
+            progress.partial(halfway);
+            std::unique_lock lock(mutex_);
+            std::condition_variable_any().wait(lock, progress.stop, [this] { return letGo_; });
+            progress.phase("Finished comparing");
+            if (!progress.stop.stop_requested())
+                return SharedResult(whole);
+            auto stopped = std::make_shared<CompareResult>(*halfway);
+            stopped->comparison.partial->stopped = true;
+            return SharedResult(stopped);
+        };
+    }
+    void LetGo()
+    {
+        const std::lock_guard lock(mutex_);
+        letGo_ = true;
+    }
+
+private:
+    std::mutex mutex_;
+    bool letGo_ = false;
+};
+
+class LongCompareTest : public SessionTest {
+protected:
+    HalfwayCompare halfway;
+    CompareSession paced{face, store, queue.Post(), "/home/me", halfway.Function()};
+
+    void CompareUntilHalfway()
+    {
+        Fill("a.mul", "b.mul", "a.dat", "b.dat");
+        paced.Compare();
+        ASSERT_TRUE(queue.RunUntil([this] { return face.marksChanged > 0; })) << "no data compare so far";
+    }
+};
+
+TEST_F(LongCompareTest, ShowsTheIndexesAtOnceThenTheDataCompareSoFarWithItsProgress)
+{
+    CompareUntilHalfway();
+    EXPECT_TRUE(paced.Comparing());
+    EXPECT_EQ(face.rowsChanged, 1) << "the indexes' result, then only marks";
+    EXPECT_EQ(paced.View().Result()->comparison.CountOf(DifferenceKind::Content), 1U);
+    EXPECT_EQ(face.phases.back(), "Comparing Data Files: 16 bytes of 32 bytes (50%)");
+    EXPECT_EQ(face.summaryTexts.front().rfind("Data compare at 50%, partial: 3 slots differ", 0), 0U)
+        << face.summaryTexts.front();
+    EXPECT_EQ(store.writes, 0) << "remembered once it ends";
+    halfway.LetGo();
+    ASSERT_TRUE(queue.RunUntil([this] { return !paced.Comparing(); }));
+    EXPECT_FALSE(paced.View().Result()->comparison.partial);
+    EXPECT_EQ(face.phases.back(), "Finished comparing");
+    EXPECT_EQ(face.summaryTexts.front().rfind("3 slots differ", 0), 0U) << face.summaryTexts.front();
+}
+
+TEST_F(LongCompareTest, AStopKeepsWhatWasFoundMarkedPartialInTheSummaryAndTheSavedReport)
+{
+    CompareUntilHalfway();
+    paced.SelectSlot(0x20);
+    paced.Stop();
+    ASSERT_TRUE(queue.RunUntil([this] { return !paced.Comparing(); })) << "the stop was not heard";
+    EXPECT_EQ(face.phases.back(), "Data compare stopped at 50%");
+    EXPECT_EQ(face.summaryTexts.front().rfind("Data compare stopped at 50%, partial: 3 slots differ", 0), 0U)
+        << face.summaryTexts.front();
+    EXPECT_EQ(face.summaryTexts.back().rfind("Partial: ", 0), 0U) << "even the shortest form";
+    EXPECT_EQ(paced.View().Selected(), 0x20U);
+    paced.SaveReportAs(dir / "report.txt", ReportFormat::Text);
+    EXPECT_EQ(ReadFile(dir / "report.txt"),
+              std::string("Land: Difference in existance :0x1A") + LineEnd + "Land: Difference in CONTENT :0x20"
+                  + LineEnd + "Art: Difference in SIZE :0x0" + LineEnd
+                  + "Partial report: Data compare stopped at 50%; no slot from Land 0x21 on was compared for content."
+                  + LineEnd);
+}
+
+#ifndef _WIN32
+// Each new compare stops the last: however often the user asks, one thread waits on the pipe.
+TEST_F(SessionTest, ComparesOfAPipeNobodyWritesNeverPileUp)
+{
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    Fill("pipe", "b.mul");
+    for (int i = 0; i < 4; ++i)
+        session.Compare();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (session.Runner().Threads() > 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(session.Runner().Threads(), 1U);
+    session.Stop();
+    EXPECT_TRUE(session.Runner().WaitForThreads(std::chrono::milliseconds(100))) << "a stop ends the wait";
+    ASSERT_TRUE(queue.RunUntil([this] { return !session.Comparing(); }));
+    EXPECT_EQ(face.phases.back(), "Compare stopped");
+}
+#endif
 
 struct FitCase {
     const char* name;
