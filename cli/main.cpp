@@ -4,12 +4,15 @@
 #include "artidx/Version.h"
 #include "index/Compare.h"
 #include "index/DataFile.h"
+#include "index/Describe.h"
 #include "index/JsonReport.h"
 #include "index/Loader.h"
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -49,6 +54,9 @@ A FILE of - is read from standard input; one FILE at most can be.
                  both files with the same size differs in content when its
                  bytes differ, and lies outside when they lie inside one
                  data file only
+      --progress show how far the data compare is on standard error, from the
+                 start; without it, progress shows only on a terminal, once
+                 the compare has run for a second, and never with --json
   -q, --quiet    print nothing, warnings included; the exit status tells the result
   -h, --help     display this help and exit
       --version  output version information and exit
@@ -57,6 +65,7 @@ A file holding fewer than 32767 whole records is compared as if its missing
 slots were empty, with a warning on standard error.
 
 Exit status is 0 if no slot differs, 1 if some slot differs, 2 if trouble.
+Interrupted (Ctrl+C), it ends at once with 130 and prints no report.
 )";
 
 void Say(const std::string& message) { std::fprintf(stderr, "artidx-diff: %s\n", message.c_str()); }
@@ -72,12 +81,13 @@ struct Options {
     bool json = false;
     bool help = false;
     bool version = false;
+    bool progress = false;
     std::vector<artidx::Operand> files;
     std::optional<std::string> data1;
     std::optional<std::string> data2;
 };
 
-enum LongOnly { JsonOption = 0x100, VersionOption, Data1Option, Data2Option };
+enum LongOnly { JsonOption = 0x100, VersionOption, Data1Option, Data2Option, ProgressOption };
 
 constexpr option LongOptions[] = {{"list", no_argument, nullptr, 'l'},
                                   {"quiet", no_argument, nullptr, 'q'},
@@ -87,6 +97,7 @@ constexpr option LongOptions[] = {{"list", no_argument, nullptr, 'l'},
                                   {"version", no_argument, nullptr, VersionOption},
                                   {"data1", required_argument, nullptr, Data1Option},
                                   {"data2", required_argument, nullptr, Data2Option},
+                                  {"progress", no_argument, nullptr, ProgressOption},
                                   {nullptr, 0, nullptr, 0}};
 
 // The long options a name given on the command line may mean: itself, or all it abbreviates.
@@ -150,6 +161,7 @@ Options ParseOptions(int argc, char** argv)
         case VersionOption: options.version = true; break;
         case Data1Option: options.data1 = optarg; break;
         case Data2Option: options.data2 = optarg; break;
+        case ProgressOption: options.progress = true; break;
         default: {
             const std::string_view arg = argv[optind - 1];
             if (!arg.starts_with("--"))
@@ -201,6 +213,48 @@ void WarnIfShort(const Options& options, const artidx::Operand& file)
         std::fprintf(stderr, "artidx-diff: EOF on %s after %zu whole records of %zu; the missing slots read as empty\n",
                      file.text.c_str(), file.records, artidx::SlotCount);
 }
+
+bool Terminal(std::FILE* stream)
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return ::isatty(::fileno(stream)) != 0;
+#endif
+}
+
+// How far the data compare is, on standard error: one line written over in place on a
+// terminal, and gone once the compare ends; elsewhere a line a second.
+class ProgressLine {
+public:
+    explicit ProgressLine(bool terminal)
+        : terminal_(terminal)
+    {
+    }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    ~ProgressLine()
+    {
+        if (terminal_ && width_ > 0)
+            std::fprintf(stderr, "\r%*s\r", width_, "");
+    }
+
+    void Show(const artidx::DataPartial& partial)
+    {
+        const std::string text = "artidx-diff: comparing data files: " + artidx::DataProgressText(partial);
+        const int width = static_cast<int>(text.size());
+        if (terminal_)
+            std::fprintf(stderr, "\r%s%*s", text.c_str(), std::max(width_ - width, 0), "");
+        else
+            std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+        width_ = std::max(width_, width);
+    }
+
+private:
+    bool terminal_;
+    int width_ = 0;
+};
 
 // The plain report needs no records kept: both files are compared block by block as they are
 // read, and quiet stops at the first difference, as cmp -s does.
@@ -261,7 +315,17 @@ int Run(Options& options, artidx::Output& out)
         artidx::DataReader data2(artidx::PathFromUtf8(*options.data2));
         // Where the bytes differ, and how many, is only printed by -v and --json.
         const bool countAll = (options.verbose || options.json) && !options.quiet;
-        artidx::CompareData(comparison, table1, table2, data1, data2, countAll);
+        const bool terminal = Terminal(stderr);
+        std::optional<ProgressLine> progress;
+        artidx::DataPacing pacing;
+        if (!options.quiet && (options.progress || (terminal && !options.json))) {
+            progress.emplace(terminal);
+            pacing.first = options.progress ? std::chrono::milliseconds(0) : std::chrono::seconds(1);
+            pacing.every = terminal ? std::chrono::milliseconds(250) : std::chrono::seconds(1);
+            pacing.progress = [&progress](const artidx::Comparison& soFar) { progress->Show(*soFar.partial); };
+        }
+        artidx::CompareData(comparison, table1, table2, data1, data2, countAll, pacing);
+        progress.reset();
         data = {{*options.data1, data1.Path(), data1.Size()}, {*options.data2, data2.Path(), data2.Size()}};
         if (!options.quiet && comparison.outsideBoth > 0)
             std::fprintf(
@@ -302,6 +366,15 @@ int main(int argc, char** argv)
 {
 #ifdef _WIN32
     SpeakUtf8ToTheConsole();
+    // Ctrl+C ends the program at once with the status a shell gives an interrupted one; the
+    // report, written only at the end, is never half printed.
+    SetConsoleCtrlHandler(
+        [](DWORD event) -> BOOL {
+            if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+                return FALSE;
+            ExitProcess(130);
+        },
+        TRUE);
 #endif
     // Text mode stays: on Windows, printed lines end in CR LF as other programs' lines do there.
     artidx::Output out(stdout);

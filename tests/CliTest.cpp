@@ -10,6 +10,13 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #endif
 
 namespace artidx::test {
@@ -433,6 +440,59 @@ TEST_F(CliTest, ComparesTheBytesOfTheDataFilesWhenBothAreNamed)
     EXPECT_EQ(Run({"--data1", At("gone.dat"), "--data2", At("b.dat"), At("i1.mul"), At("i2.mul")}),
               Expected("", "artidx-diff: Cannot open data file \"" + Full("gone.dat") + "\". " + NotFound() + "\n", 2));
 }
+
+TEST_F(CliTest, ProgressGoesToStandardErrorWhenAskedForAndNeverWithQuiet)
+{
+    auto records = Records(SlotCount, {-1, 0, 0});
+    records[0x20] = {0, 300 * 1024, 0};
+    WriteIndex(dir / "i.mul", records);
+    WriteFile(dir / "a.dat", std::string(300 * 1024, 'a'));
+    const std::vector<std::string> files = {"--data1", At("a.dat"), "--data2", At("a.dat"), At("i.mul"), At("i.mul")};
+    const auto with = [&files](std::vector<std::string> first) {
+        first.insert(first.end(), files.begin(), files.end());
+        return first;
+    };
+    const Outcome shown = Run(with({"--progress"}));
+    EXPECT_EQ(shown.out, Printed("NO DIFFERENZES FOUND!\n"));
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(LinesOf(shown.err).front(), "artidx-diff: comparing data files: 128 KiB of 300 KiB (42%)")
+        << "off a terminal, a line a second from the start";
+    EXPECT_EQ(Run(with({"--progress", "-q"})), Expected("", "", 0));
+    EXPECT_EQ(Run(with({})).err, "") << "not asked for, and standard error is no terminal";
+}
+
+#ifndef _WIN32
+TEST_F(CliTest, CtrlCEndsItAtOnceWith130AndNoReport)
+{
+    ASSERT_EQ(::mkfifo((dir / "p").c_str(), 0600), 0);
+    posix_spawn_file_actions_t actions{};
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // As a terminal's Ctrl+C finds it: SIGINT as the system leaves it, whatever the test runner did.
+    posix_spawnattr_t attributes{};
+    posix_spawnattr_init(&attributes);
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &interrupt);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const std::string program = ProgramBeside(ARTIDX_DIFF).string();
+    const std::string pipe = At("p");
+    const std::string same = At("same.mul");
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(pipe.c_str()),
+                               const_cast<char*>(same.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), 130);
+    EXPECT_EQ(Slurp(dir / "out.txt"), "");
+}
+#endif
 
 TEST_F(CliTest, ANamedPipeIsReadOnceItsWriterComesAsCmpReadsIt)
 {
