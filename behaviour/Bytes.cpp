@@ -3,6 +3,8 @@
 #include "index/Describe.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <exception>
 
 namespace artidx {
@@ -38,6 +40,15 @@ std::string SlotBytes::Row::Text(int side) const
             text += "\u00B7";
     }
     return text;
+}
+
+std::string SlotBytes::Row::Letter(int side, int byte) const
+{
+    const auto index = static_cast<std::size_t>(side);
+    if (byte >= count.at(index))
+        return {};
+    const unsigned char value = bytes.at(index).at(static_cast<std::size_t>(byte));
+    return value >= 0x20 && value < 0x7F ? std::string(1, static_cast<char>(value)) : std::string("\u00B7");
 }
 
 std::string SlotBytes::SetSlot(const CompareResult& result, std::size_t slot)
@@ -129,6 +140,292 @@ std::optional<std::uint64_t> SlotBytes::FindDifference(std::optional<std::uint64
         // A file that changed has no differing byte to show; the summary names the change.
     }
     return std::nullopt;
+}
+
+SlotBytes::Runs SlotBytes::FindRuns(std::uint64_t limit, std::size_t most)
+{
+    Runs found;
+    if (!sides_[0].reader || !sides_[1].reader)
+        return found;
+    const std::uint64_t looked = std::min(limit, length_);
+    const std::uint64_t common = std::min({sides_[0].length, sides_[1].length, looked});
+    const auto differs = [&found, most](std::uint64_t offset) {
+        ++found.differing;
+        if (!found.runs.empty() && found.runs.back().end == offset)
+            ++found.runs.back().end;
+        else if (found.runs.size() < most)
+            found.runs.push_back({offset, offset + 1});
+        else
+            return false;
+        return true;
+    };
+    try {
+        for (std::uint64_t at = 0; at < common;) {
+            const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(common - at, DataReader::BlockBytes));
+            const auto bytes1 = sides_[0].reader->Read(sides_[0].position + at, count);
+            const auto bytes2 = sides_[1].reader->Read(sides_[1].position + at, count);
+            if (std::memcmp(bytes1.data(), bytes2.data(), count) != 0) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (bytes1[i] != bytes2[i] && !differs(at + i)) {
+                        found.looked = at + i;
+                        return found;
+                    }
+                }
+            }
+            at += count;
+        }
+    } catch (const DataFileError&) {
+        return {};
+    }
+    // Past the shorter side's end, one run to the end of what is looked at.
+    if (looked > common) {
+        if (!found.runs.empty() && found.runs.back().end == common)
+            found.runs.back().end = looked;
+        else if (found.runs.size() < most)
+            found.runs.push_back({common, looked});
+        else {
+            found.looked = common;
+            return found;
+        }
+        found.differing += looked - common;
+    }
+    found.looked = looked;
+    found.whole = looked == length_;
+    return found;
+}
+
+std::vector<unsigned char> SlotBytes::Read(int side, std::uint64_t first, std::uint64_t count)
+{
+    const Side& from = sides_.at(static_cast<std::size_t>(side));
+    std::vector<unsigned char> bytes;
+    if (!from.reader || first >= from.length)
+        return bytes;
+    const std::uint64_t end = std::min(from.length, first + count);
+    bytes.reserve(static_cast<std::size_t>(end - first));
+    for (std::uint64_t at = first; at < end;) {
+        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, DataReader::BlockBytes));
+        const auto read = from.reader->Read(from.position + at, chunk);
+        bytes.insert(bytes.end(), read.begin(), read.end());
+        at += chunk;
+    }
+    cached_ = {};  // the reader's buffer moved on
+    return bytes;
+}
+
+std::string BytesBrowser::Open(const CompareResult& result, std::size_t slot)
+{
+    slot_ = slot;
+    message_.clear();
+    const std::string problem = bytes_.SetSlot(result, slot);
+    runs_ = bytes_.FindRuns(ScanLimit, MostRuns);
+    const ContentDifference* content = result.comparison.ContentAt(slot);
+    knownDiffering_ = content != nullptr ? std::optional(content->differingBytes) : std::nullopt;
+    cursor_.reset();
+    side_ = 0;
+    // Every slot opens at its first differing byte, whatever the last one showed.
+    std::optional<std::uint64_t> first;
+    if (!runs_.runs.empty())
+        first = runs_.runs.front().first;
+    else if (!runs_.whole)
+        first = bytes_.FindDifference(std::nullopt, true);
+    if (first)
+        Go(*first);
+    else if (bytes_.Length() > 0)
+        Go(0);
+    return problem;
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> BytesBrowser::Selection() const
+{
+    if (!cursor_)
+        return std::nullopt;
+    return std::pair{std::min(anchor_, *cursor_), std::max(anchor_, *cursor_)};
+}
+
+void BytesBrowser::Go(std::uint64_t offset)
+{
+    cursor_ = offset;
+    anchor_ = offset;
+}
+
+void BytesBrowser::Place(std::uint64_t offset, int side, bool extend)
+{
+    if (offset >= bytes_.Length())
+        return;
+    side_ = side;
+    message_.clear();
+    const std::uint64_t anchor = anchor_;
+    Go(offset);
+    if (extend)
+        anchor_ = anchor;
+}
+
+void BytesBrowser::Move(std::int64_t step, bool extend)
+{
+    const auto length = static_cast<std::int64_t>(bytes_.Length());
+    if (length == 0)
+        return;
+    const auto from = static_cast<std::int64_t>(cursor_.value_or(0));
+    Place(static_cast<std::uint64_t>(std::clamp<std::int64_t>(from + step, 0, length - 1)), side_, extend);
+}
+
+std::optional<std::size_t> BytesBrowser::RunAt(std::uint64_t offset) const
+{
+    const auto& runs = runs_.runs;
+    const auto after = std::upper_bound(runs.begin(), runs.end(), offset,
+                                        [](std::uint64_t at, const SlotBytes::Run& run) { return at < run.first; });
+    if (after == runs.begin() || std::prev(after)->end <= offset)
+        return std::nullopt;
+    return static_cast<std::size_t>(std::prev(after) - runs.begin());
+}
+
+bool BytesBrowser::StepRun(bool forward)
+{
+    const auto& runs = runs_.runs;
+    std::optional<std::uint64_t> to;
+    if (forward) {
+        const auto next = std::upper_bound(
+            runs.begin(), runs.end(), cursor_,
+            [](const std::optional<std::uint64_t>& at, const SlotBytes::Run& run) { return !at || *at < run.first; });
+        if (next != runs.end())
+            to = next->first;
+        else if (!runs_.whole) {
+            // Past the runs found when the slot opened, the next differing byte after them.
+            std::uint64_t after = runs_.looked;
+            if (cursor_)
+                after = std::max(after, *cursor_ + 1);
+            to = bytes_.FindDifference(after == 0 ? std::nullopt : std::optional(after - 1), true);
+        }
+    } else {
+        const std::optional<std::size_t> in = cursor_ ? RunAt(*cursor_) : std::nullopt;
+        const std::uint64_t before = in ? runs.at(*in).first : cursor_.value_or(0);
+        const auto previous =
+            std::lower_bound(runs.begin(), runs.end(), before,
+                             [](const SlotBytes::Run& run, std::uint64_t at) { return run.first < at; });
+        if (previous != runs.begin())
+            to = std::prev(previous)->first;
+    }
+    if (!to) {
+        message_ = forward ? "No differing run after this one" : "No differing run before this one";
+        return false;
+    }
+    message_.clear();
+    Go(*to);
+    return true;
+}
+
+bool BytesBrowser::StepByte(bool forward)
+{
+    const auto found = bytes_.FindDifference(cursor_, forward);
+    if (!found) {
+        message_ = forward ? "No differing byte after this one" : "No differing byte before this one";
+        return false;
+    }
+    message_.clear();
+    Go(*found);
+    return true;
+}
+
+std::string BytesBrowser::SummaryLine() const
+{
+    if (!message_.empty())
+        return message_;
+    const std::uint64_t length = bytes_.Length();
+    const std::size_t count = runs_.runs.size();
+    const auto plural = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string line;
+    if (runs_.whole) {
+        if (count == 0)
+            return "No byte differs" + std::string(length > 0 ? ", " + plural(length, "byte", "bytes") + " alike" : "");
+        line = plural(count, "run", "runs") + ", " + std::to_string(runs_.differing) + " of " + std::to_string(length)
+               + (runs_.differing == 1 ? " byte differs" : " bytes differ");
+    } else {
+        if (knownDiffering_)
+            line = std::to_string(*knownDiffering_) + " of " + std::to_string(length)
+                   + (*knownDiffering_ == 1 ? " byte differs" : " bytes differ") + "; ";
+        line += plural(count, "run", "runs") + " in the first " + Amount(runs_.looked);
+    }
+    if (!cursor_)
+        return line;
+    if (const auto in = RunAt(*cursor_)) {
+        line += "; run " + std::to_string(*in + 1) + (runs_.whole ? " of " + std::to_string(count) : std::string())
+                + " at 0x" + Hex(runs_.runs[*in].first);
+    } else {
+        line += "; byte 0x" + Hex(*cursor_);
+    }
+    return line;
+}
+
+BytesBrowser::Mark BytesBrowser::MarkAt(int row, int side, int byte) const
+{
+    const std::uint64_t offset =
+        static_cast<std::uint64_t>(row) * SlotBytes::BytesPerRow + static_cast<std::uint64_t>(byte);
+    const SlotBytes::Row& bytes = bytes_.RowAt(row);
+    if (byte >= bytes.count.at(static_cast<std::size_t>(side)))
+        return Mark::None;
+    if (cursor_ == offset)
+        return Mark::Cursor;
+    if (const auto selected = Selection(); selected && offset >= selected->first && offset <= selected->second)
+        return Mark::Selected;
+    return bytes.Differs(side, byte) ? Mark::Differs : Mark::None;
+}
+
+int BytesBrowser::TopRow(int top, int visibleRows) const
+{
+    if (!cursor_)
+        return top;
+    const auto row = static_cast<int>(*cursor_ / SlotBytes::BytesPerRow);
+    if (row >= top && row < top + visibleRows)
+        return top;
+    // A little of what comes before shows too.
+    return std::max(0, row - std::min(2, visibleRows / 4));
+}
+
+std::optional<std::string> BytesBrowser::Copy(int side, CopyForm form)
+{
+    const auto selected = Selection();
+    if (!selected || selected->first >= bytes_.SideLength(side)) {
+        message_ = "File " + std::to_string(side + 1) + " has no bytes there to copy";
+        return std::nullopt;
+    }
+    if (selected->second - selected->first + 1 > CopyLimit) {
+        message_ = "Select at most 1 MiB to copy";
+        return std::nullopt;
+    }
+    std::vector<unsigned char> bytes;
+    try {
+        bytes = bytes_.Read(side, selected->first, selected->second - selected->first + 1);
+    } catch (const DataFileError& error) {
+        message_ = error.what();
+        return std::nullopt;
+    }
+    constexpr const char* Digits = "0123456789abcdef";
+    std::string text;
+    if (form == CopyForm::Hex) {
+        for (const unsigned char byte : bytes) {
+            if (!text.empty())
+                text += ' ';
+            text += Digits[byte >> 4];
+            text += Digits[byte & 0xF];
+        }
+        return text;
+    }
+    std::string name = SlotName(slot_);
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
+    text = "const unsigned char " + name + "_file" + std::to_string(side + 1) + "[" + std::to_string(bytes.size())
+           + "] = {\n";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        text += i % 12 == 0 ? "    " : " ";
+        text += "0x";
+        text += Digits[bytes[i] >> 4];
+        text += Digits[bytes[i] & 0xF];
+        text += i % 12 == 11 || i + 1 == bytes.size() ? ",\n" : ",";
+    }
+    return text + "};\n";
 }
 
 std::string BytesSummary(const CompareResult& result, std::size_t slot)

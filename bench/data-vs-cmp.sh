@@ -2,6 +2,8 @@
 # Times artidx-diff comparing two data files through their indexes against cmp -s on the same
 # two files, in one hyperfine run with a warm page cache: identical 256 MB data files whose slots
 # lie at the same positions, and the same bytes with the second file's slots in another order.
+# Then the same identical pair cold: both files dropped from the page cache before every run
+# (posix_fadvise DONTNEED, through dd's nocache), as the first compare of the day finds them.
 # Then the most anonymous memory artidx-diff takes with two 1 GB data files.
 set -euo pipefail
 diff=$(realpath "${1:-build/bin/artidx-diff}")
@@ -40,6 +42,13 @@ hyperfine -N --output=pipe --warmup 3 --runs 20 \
     "$diff --data1 a.dat --data2 moved.dat a.mul moved.mul" \
     --export-markdown "$work/times.md" >/dev/null
 cat "$work/times.md"
+evict="dd if=a.dat iflag=nocache count=0 status=none && dd if=same.dat iflag=nocache count=0 status=none"
+hyperfine -N --output=pipe --runs 10 --prepare "sh -c '$evict'" \
+    "cmp -s a.dat same.dat" "$diff --data1 a.dat --data2 same.dat a.mul a.mul" \
+    --export-markdown "$work/cold.md" >/dev/null
+echo
+echo "Cold page cache:"
+cat "$work/cold.md"
 # The largest anonymous memory (RssAnon) the process reaches while it compares two 1 GB files.
 python3 - "$diff" <<'PY'
 import subprocess, sys, time

@@ -116,8 +116,6 @@ std::string ShortFileText(int fileNumber, std::size_t wholeRecords)
            + std::to_string(SlotCount) + " records; the rest read as empty";
 }
 
-namespace {
-
 std::string Amount(std::uint64_t bytes)
 {
     constexpr std::uint64_t KiB = 1024;
@@ -133,8 +131,6 @@ std::string Amount(std::uint64_t bytes)
         return std::to_string(bytes / KiB) + " KiB";
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
-
-}  // namespace
 
 std::string DataProgressText(const DataPartial& partial)
 {

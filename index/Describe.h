@@ -35,6 +35,9 @@ std::string DifferenceCountText(const Comparison& comparison);
 // "File 2 has 100 of 32767 records; the rest read as empty", or nothing for a whole file.
 std::string ShortFileText(int fileNumber, std::size_t wholeRecords);
 
+// "300 bytes", "12 KiB", "312 MiB", "1.5 GiB": rounded down, as a person reads a size.
+std::string Amount(std::uint64_t bytes);
+
 // "312 MiB of 1.0 GiB (30%)": how far a data compare is.
 std::string DataProgressText(const DataPartial& partial);
 

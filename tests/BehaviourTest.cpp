@@ -415,6 +415,101 @@ TEST(ExportTest, AStoppedDataCompareSaysSoInEveryForm)
         << ReportJson(*result);
 }
 
+// A slot of 2048 bytes whose bytes differ in three runs: 4 at 0x10, 100 at 0x1A0, 1 at 0x700.
+class BytesBrowserTest : public ::testing::Test {
+protected:
+    BytesBrowserTest()
+    {
+        std::string first(2048, 'a');
+        for (std::size_t i = 0; i < first.size(); ++i)
+            first[i] = static_cast<char>(i % 251);
+        std::string second = first;
+        for (const auto& [at, count] : {std::pair{0x10, 4}, {0x1A0, 100}, {0x700, 1}})
+            for (int i = 0; i < count; ++i)
+                second[static_cast<std::size_t>(at + i)] = static_cast<char>(~first[static_cast<std::size_t>(at + i)]);
+        WriteFile(dir / "1.dat", first);
+        WriteFile(dir / "2.dat", second.substr(0, 2000));
+        auto table1 = MakeTable({-1, 0, 0});
+        auto table2 = MakeTable({-1, 0, 0});
+        (*table1)[0x1A] = (*table2)[0x1A] = {0, 2048, 0};
+        (*table1)[0x1B] = {0, 2048, 0};
+        (*table2)[0x1B] = {0, 2000, 0};
+        auto made = std::make_shared<CompareResult>(*ResultOf(*table1, *table2));
+        made->data1 = dir / "1.dat";
+        made->data2 = dir / "2.dat";
+        WriteFile(dir / "2.dat", second);
+        result = made;
+    }
+
+    TempDir dir;
+    SharedResult result;
+    BytesBrowser browser;
+};
+
+TEST_F(BytesBrowserTest, OpensAtTheFirstRunAndStepsRunByRunOrByteByByte)
+{
+    EXPECT_EQ(browser.Open(*result, 0x1A), "");
+    EXPECT_EQ(browser.Cursor(), 0x10U);
+    EXPECT_EQ(browser.SummaryLine(), "3 runs, 105 of 2048 bytes differ; run 1 of 3 at 0x10");
+    const std::vector<std::pair<bool, std::optional<std::uint64_t>>> steps = {
+        {true, 0x1A0}, {true, 0x700}, {true, std::nullopt}, {false, 0x1A0}, {false, 0x10}, {false, std::nullopt}};
+    std::uint64_t at = 0x10;
+    for (const auto& [forward, to] : steps) {
+        EXPECT_EQ(browser.StepRun(forward), to.has_value());
+        at = to.value_or(at);
+        EXPECT_EQ(browser.Cursor(), at);
+    }
+    EXPECT_EQ(browser.SummaryLine(), "No differing run before this one");
+    browser.StepRun(true);
+    EXPECT_EQ(browser.SummaryLine(), "3 runs, 105 of 2048 bytes differ; run 2 of 3 at 0x1A0");
+    EXPECT_TRUE(browser.StepByte(true));
+    EXPECT_EQ(browser.Cursor(), 0x1A1U) << "Alt+F7 keeps the byte-by-byte step";
+    browser.Place(0x300, 0, false);
+    EXPECT_EQ(browser.SummaryLine(), "3 runs, 105 of 2048 bytes differ; byte 0x300");
+
+    // A new slot starts at its own first difference; past the shorter side, one run to the end.
+    browser.Open(*result, 0x1B);
+    EXPECT_EQ(browser.Cursor(), 0x10U);
+    browser.StepRun(false);
+    EXPECT_EQ(browser.Cursor(), 0x10U);
+    for (int i = 0; i < 3; ++i)
+        browser.StepRun(true);
+    EXPECT_EQ(browser.Cursor(), 2000U);
+    EXPECT_EQ(browser.SummaryLine(), "4 runs, 153 of 2048 bytes differ; run 4 of 4 at 0x7D0");
+}
+
+TEST_F(BytesBrowserTest, OneCursorOnBothSidesMarksAndCopiesEitherSide)
+{
+    browser.Open(*result, 0x1A);
+    browser.Place(0x1A0, 1, false);
+    browser.Place(0x1A3, 1, true);
+    EXPECT_EQ(browser.Selection(), (std::pair<std::uint64_t, std::uint64_t>{0x1A0, 0x1A3}));
+    EXPECT_EQ(browser.Side(), 1);
+    const int row = 0x1A;
+    for (const int side : {0, 1}) {
+        EXPECT_EQ(browser.MarkAt(row, side, 3), BytesBrowser::Mark::Cursor) << "the same byte in both files";
+        EXPECT_EQ(browser.MarkAt(row, side, 1), BytesBrowser::Mark::Selected);
+        EXPECT_EQ(browser.MarkAt(row, side, 4), BytesBrowser::Mark::Differs);
+        EXPECT_EQ(browser.MarkAt(0, side, 0), BytesBrowser::Mark::None);
+    }
+    // 0x1A0 is 416, 416 % 251 = 165 = 0xA5: file 1 holds a5 a6 a7 a8, file 2 their complements.
+    EXPECT_EQ(browser.Copy(0, BytesBrowser::CopyForm::Hex), "a5 a6 a7 a8");
+    EXPECT_EQ(browser.Copy(1, BytesBrowser::CopyForm::Hex), "5a 59 58 57");
+    EXPECT_EQ(browser.Copy(0, BytesBrowser::CopyForm::CArray),
+              "const unsigned char land_0x1a_file1[4] = {\n    0xa5, 0xa6, 0xa7, 0xa8,\n};\n");
+    browser.Place(0, 0, false);
+    browser.Place(2047, 0, true);
+    const auto whole = browser.Copy(0, BytesBrowser::CopyForm::CArray);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(std::count(whole->begin(), whole->end(), '\n'), 2 + (2048 + 11) / 12) << "twelve a line";
+
+    browser.Place(0x20, 0, false);
+    EXPECT_EQ(browser.TopRow(0, 20), 0) << "the cursor's row is in view";
+    EXPECT_EQ(browser.TopRow(100, 20), 0);
+    browser.Place(0x700, 0, false);
+    EXPECT_EQ(browser.TopRow(0, 20), 0x70 - 2) << "with a little before it";
+}
+
 // Light and dark bases, with the selection colours the usual themes pair them with.
 class ColourTest : public ::testing::TestWithParam<std::pair<Rgb, Rgb>> {};
 
