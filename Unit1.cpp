@@ -432,11 +432,28 @@ bool TForm1::BytesShown() const { return bytes_ != nullptr && bytes_->isVisible(
 
 void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
 {
-    if (bytes_ == nullptr)
+    if (bytes_ == nullptr) {
         bytes_ = new BytesDialog(this);
+        connect(bytes_, &QDialog::finished, this, [this] { settings_.RememberBytesSize(bytes_->size()); });
+    }
     const bool opening = !bytes_->isVisible();
     bytes_->ShowSlot(result, slot);
     if (opening) {
+        // Beside the window, at the size it had last, or whole at first.
+        const QSize remembered = settings_.BytesSize();
+        const QSize size = remembered.isValid() ? remembered : bytes_->sizeHint();
+        const QRect frame = frameGeometry();
+        const QRect inner = geometry();
+        // Its frame is taken to be as wide as the window's own.
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                               frame.bottom() - inner.bottom());
+        const QSize whole = size.grownBy(margins);
+        const QRect available = screen() != nullptr ? screen()->availableGeometry() : frame;
+        const artidx::Box place =
+            artidx::BesidePlace({frame.x(), frame.y(), frame.width(), frame.height()}, whole.width(), whole.height(),
+                                {available.x(), available.y(), available.width(), available.height()});
+        bytes_->resize(QSize(place.width, place.height).shrunkBy(margins));
+        bytes_->move(place.x, place.y);
         bytes_->show();
         bytes_->raise();
     }

@@ -222,14 +222,12 @@ std::string BytesBrowser::Open(const CompareResult& result, std::size_t slot)
     knownDiffering_ = content != nullptr ? std::optional(content->differingBytes) : std::nullopt;
     cursor_.reset();
     side_ = 0;
-    // Every slot opens at its first differing byte, whatever the last one showed.
-    std::optional<std::uint64_t> first;
+    // Every slot opens at its first differing byte, whatever the last one showed; past the runs
+    // looked for, the compare knows where it is.
     if (!runs_.runs.empty())
-        first = runs_.runs.front().first;
-    else if (!runs_.whole)
-        first = bytes_.FindDifference(std::nullopt, true);
-    if (first)
-        Go(*first);
+        Go(runs_.runs.front().first);
+    else if (content != nullptr && content->firstDifference < bytes_.Length())
+        Go(content->firstDifference);
     else if (bytes_.Length() > 0)
         Go(0);
     return problem;
@@ -340,11 +338,11 @@ std::string BytesBrowser::SummaryLine() const
         if (count == 0)
             return "No byte differs" + std::string(length > 0 ? ", " + plural(length, "byte", "bytes") + " alike" : "");
         line = plural(count, "run", "runs") + ", " + std::to_string(runs_.differing) + " of " + std::to_string(length)
-               + (runs_.differing == 1 ? " byte differs" : " bytes differ");
+               + (runs_.differing == 1 ? " bytes differs" : " bytes differ");
     } else {
         if (knownDiffering_)
             line = std::to_string(*knownDiffering_) + " of " + std::to_string(length)
-                   + (*knownDiffering_ == 1 ? " byte differs" : " bytes differ") + "; ";
+                   + (*knownDiffering_ == 1 ? " bytes differs" : " bytes differ") + "; ";
         line += plural(count, "run", "runs") + " in the first " + Amount(runs_.looked);
     }
     if (!cursor_)

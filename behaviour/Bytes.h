@@ -102,7 +102,7 @@ public:
 class BytesBrowser {
 public:
     // Runs are looked for in so much of a slot when it opens, and copies are at most so large.
-    static constexpr std::uint64_t ScanLimit = std::uint64_t{64} << 20;
+    static constexpr std::uint64_t ScanLimit = std::uint64_t{16} << 20;
     static constexpr std::size_t MostRuns = 100000;
     static constexpr std::uint64_t CopyLimit = std::uint64_t{1} << 20;
 

@@ -40,4 +40,20 @@ Box KeptWithin(const Box& window, const Box& area)
     return kept;
 }
 
+Box BesidePlace(const Box& beside, int width, int height, const Box& area)
+{
+    const int right = beside.x + beside.width;
+    const int areaRight = area.x + area.width;
+    Box place{0, beside.y, width, height};
+    if (right + width <= areaRight)
+        place.x = right;
+    else if (beside.x - width >= area.x)
+        place.x = beside.x - width;
+    else {
+        place.x = beside.x + (beside.width - width) / 2;
+        place.y = beside.y + (beside.height - height) / 2;
+    }
+    return KeptWithin(place, area);
+}
+
 }  // namespace artidx

@@ -38,6 +38,10 @@ struct FormBoxes {
 // and moved in where it would stand out; a place that fits stays as it is.
 Box KeptWithin(const Box& window, const Box& area);
 
+// Where a window of width × height opens beside another: to its right where it fits there, else
+// to its left, else over its centre; always kept within the area.
+Box BesidePlace(const Box& beside, int width, int height, const Box& area);
+
 // The places for a client area of width × height, from those stored for storedWidth ×
 // storedHeight; the data files' fields, when they show, push the lists down by a row.
 FormBoxes Anchored(const FormBoxes& stored, int storedWidth, int storedHeight, int width, int height, bool dataShown);

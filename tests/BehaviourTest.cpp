@@ -617,5 +617,20 @@ INSTANTIATE_TEST_SUITE_P(Places, KeptWithinTest,
                                            KeepCase{"LargerShrinks", {10, 10, 1400, 900}, {0, 0, 1280, 800}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A bytes window of 900 × 560 beside a main window, on a work area of 1920 × 1040.
+class BesidePlaceTest : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(BesidePlaceTest, OpensBesideTheWindowWhereItFitsElseOverItsCentre)
+{
+    EXPECT_EQ(BesidePlace(GetParam().window, 900, 560, {0, 0, 1920, 1040}), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, BesidePlaceTest,
+                         ::testing::Values(KeepCase{"RightOfIt", {100, 100, 698, 492}, {798, 100, 900, 560}},
+                                           KeepCase{"LeftOfIt", {1000, 100, 698, 492}, {100, 100, 900, 560}},
+                                           KeepCase{"OverItsCentre", {400, 100, 1100, 700}, {500, 170, 900, 560}},
+                                           KeepCase{"KeptOnTheArea", {100, 700, 698, 492}, {798, 480, 900, 560}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace artidx::test

@@ -5,6 +5,8 @@
 #include "widgets/Marks.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QScreen>
 #include <QTableView>
 
 namespace artidx::test {
@@ -64,9 +66,24 @@ TEST_F(DataWindowTest, DataFilesNamedAtStartShowTheirFieldsAndAreCompared)
     view->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), view);
     const auto press = [view](Qt::KeyboardModifiers modifiers) { QTest::keyClick(view, Qt::Key_F7, modifiers); };
+    EXPECT_EQ(bytes->SelectedOffset(), 0x13U) << "it opens at the first differing byte";
+    EXPECT_EQ(bytes->Line().toStdString(), "1 run, 1 of 40 bytes differs; run 1 of 1 at 0x13");
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("61")) << "file 1's byte, as hex";
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    bytes->Copy(1, BytesBrowser::CopyForm::CArray);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("const unsigned char land_0x1a_file2[2] = {\n    0x62, 0x61,\n};\n"));
+    const QRect screen = bytes->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(bytes->frameGeometry()))
+        << "placed on the screen, beside the window where it fits: " << Describe(screen) << " "
+        << Describe(bytes->frameGeometry()) << " " << Describe(form.frameGeometry());
+    EXPECT_GE(bytes->width(), std::min(bytes->sizeHint().width(), screen.width() - 40)) << "both files whole";
     press(Qt::NoModifier);
-    EXPECT_EQ(bytes->SelectedOffset(), 0x13U);
-    press(Qt::NoModifier);
+    EXPECT_EQ(bytes->SelectedOffset(), 0x14U);
+    press(Qt::ShiftModifier);
+    EXPECT_EQ(bytes->SelectedOffset(), 0x13U) << "back to the run";
+    press(Qt::NoModifier | Qt::ShiftModifier);
     EXPECT_EQ(bytes->SelectedOffset(), 0x13U) << "no other byte differs";
     QTest::keyClick(view, Qt::Key_Up);
     QTest::keyClick(view, Qt::Key_Left);
@@ -75,6 +92,8 @@ TEST_F(DataWindowTest, DataFilesNamedAtStartShowTheirFieldsAndAreCompared)
     EXPECT_EQ(bytes->SelectedOffset(), 0U) << "the arrows move the byte selected";
     press(Qt::ShiftModifier);
     EXPECT_EQ(bytes->SelectedOffset(), 0U) << "none before the first byte: nothing moves";
+    press(Qt::AltModifier);
+    EXPECT_EQ(bytes->SelectedOffset(), 0x13U) << "Alt+F7 steps byte by byte";
     bytes->close();
 
     QTest::keyClick(form.ListBox1, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);

@@ -400,6 +400,18 @@ TEST_F(FilesInTest, RapidWritesEndShowingTheFilesAsTheyAreOnDisk)
         << RowsOf(*form.ListBox2)[7];
 }
 
+TEST_F(FilesInTest, EscStopsACompareThatWaitsForAPipe)
+{
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    CompareWithPipe(300);
+    ASSERT_TRUE(form.Comparing());
+    form.ListBox1->setFocus();
+    QTest::keyClick(form.ListBox1, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Comparing(); }, 1000)) << "the stop was not heard";
+    EXPECT_EQ(form.StatusBar1->SimpleText(), QStringLiteral("Compare stopped"));
+    EXPECT_TRUE(form.Session().Runner().WaitForThreads(std::chrono::milliseconds(100)));
+}
+
 TEST_F(FilesInTest, APipeIsReadOnceItsWriterComesAndTheWindowAnswersMeanwhile)
 {
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);

@@ -4,71 +4,112 @@
 #include "Text.h"
 #include "index/Describe.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
-
-namespace {
-
-QString Hex(std::uint64_t value, int width = 0) { return QString::fromStdString(artidx::Hex(value, width)); }
-
-}  // namespace
 
 BytesDialog::BytesDialog(QWidget* parent)
     : QDialog(parent)
     , view_(new BytesView(this))
     , summary_(new QLabel(this))
+    , line_(new QLabel(this))
     , status_(new QLabel(this))
 {
     setWindowTitle(tr("Bytes of the slot"));
-    resize(1100, 520);
     summary_->setWordWrap(true);
+    line_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summary_);
+    layout->addWidget(line_);
     layout->addWidget(view_, 1);
     layout->addWidget(status_);
+    status_->setText(
+        tr("F7: next run · Shift+F7: previous run · Alt+F7: next byte · Ctrl+C: copy as hex · Ctrl+Shift+C: as C"));
     view_->installEventFilter(this);
+    connect(view_, &BytesView::CursorMoved, this, &BytesDialog::ShowLine);
+    resize(sizeHint());
+}
+
+QSize BytesDialog::sizeHint() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return {view_->WholeWidth() + margins.left() + margins.right(), 560};
 }
 
 bool BytesDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        const bool shift = (key->modifiers() & Qt::ShiftModifier) != 0;
+        artidx::BytesBrowser& browser = view_->Browser();
         if (key->key() == Qt::Key_F7) {
-            Step(!(key->modifiers() & Qt::ShiftModifier));
+            if ((key->modifiers() & Qt::AltModifier) != 0)
+                browser.StepByte(!shift);
+            else
+                browser.StepRun(!shift);
+            view_->ShowCursor();
+            return true;
+        }
+        if (key->key() == Qt::Key_C && (key->modifiers() & Qt::ControlModifier) != 0) {
+            Copy(browser.Side(), shift ? artidx::BytesBrowser::CopyForm::CArray : artidx::BytesBrowser::CopyForm::Hex);
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
+void BytesDialog::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    for (const int side : {0, 1}) {
+        menu.addAction(tr("Copy File %1 as Hex").arg(side + 1), this,
+                       [this, side] { Copy(side, artidx::BytesBrowser::CopyForm::Hex); });
+        menu.addAction(tr("Copy File %1 as C Array").arg(side + 1), this,
+                       [this, side] { Copy(side, artidx::BytesBrowser::CopyForm::CArray); });
+    }
+    menu.exec(event->globalPos());
+}
+
+void BytesDialog::Copy(int side, artidx::BytesBrowser::CopyForm form)
+{
+    if (const auto text = view_->Browser().Copy(side, form))
+        QApplication::clipboard()->setText(ToQString(*text));
+    ShowLine();
+}
+
 void BytesDialog::ShowSlot(const artidx::SharedResult& result, std::size_t slot)
 {
-    slot_ = slot;
     const QString problem = view_->SetSlot(result, slot);
     QString summary = ToQString(artidx::BytesSummary(*result, slot));
     if (!problem.isEmpty())
         summary += QLatin1Char('\n') + problem;
     summary_->setText(summary);
     setWindowTitle(tr("Bytes of %1").arg(ToQString(artidx::SlotName(slot))));
-    status_->setText(tr("F7: next differing byte · Shift+F7: previous"));
+    ShowLine();
 }
+
+void BytesDialog::ShowLine() { line_->setText(ToQString(view_->Browser().SummaryLine())); }
+
+std::size_t BytesDialog::Slot() const { return view_->Browser().Slot(); }
 
 QString BytesDialog::Summary() const { return summary_->text(); }
 
+QString BytesDialog::Line() const { return line_->text(); }
+
 std::optional<std::uint64_t> BytesDialog::SelectedOffset() const { return view_->SelectedOffset(); }
 
-void BytesDialog::NextDifference() { Step(true); }
-
-void BytesDialog::PreviousDifference() { Step(false); }
-
-void BytesDialog::Step(bool forward)
+void BytesDialog::NextDifference()
 {
-    const auto found = view_->FindDifference(SelectedOffset(), forward);
-    if (!found) {
-        status_->setText(forward ? tr("No differing byte after this one") : tr("No differing byte before this one"));
-        return;
-    }
-    view_->SelectOffset(*found);
-    status_->setText(tr("Byte 0x%1").arg(Hex(*found)));
+    view_->Browser().StepRun(true);
+    view_->ShowCursor();
+}
+
+void BytesDialog::PreviousDifference()
+{
+    view_->Browser().StepRun(false);
+    view_->ShowCursor();
 }

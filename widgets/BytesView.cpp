@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int Padding = 6;
+constexpr int PerRow = artidx::SlotBytes::BytesPerRow;
 
 }  // namespace
 
@@ -30,17 +31,17 @@ BytesView::BytesView(QWidget* parent)
 
 QString BytesView::SetSlot(const artidx::SharedResult& result, std::size_t slot)
 {
-    const std::string problem = bytes_.SetSlot(*result, slot);
-    selected_.reset();
+    const std::string problem = browser_.Open(*result, slot);
     UpdateRange();
-    verticalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(browser_.TopRow(0, VisibleRows()));
     viewport()->update();
+    emit CursorMoved();
     return QString::fromStdString(problem);
 }
 
 QString BytesView::CellText(int row, int column) const
 {
-    return QString::fromStdString(artidx::BytesGrid::CellText(bytes_.RowAt(row), column));
+    return QString::fromStdString(artidx::BytesGrid::CellText(browser_.Bytes().RowAt(row), column));
 }
 
 bool BytesView::Differs(int row, int column) const
@@ -48,7 +49,7 @@ bool BytesView::Differs(int row, int column) const
     const auto cell = artidx::BytesGrid::ByteAt(column);
     if (!cell)
         return false;
-    const artidx::SlotBytes::Row& bytes = bytes_.RowAt(row);
+    const artidx::SlotBytes::Row& bytes = browser_.Bytes().RowAt(row);
     return cell->byte < bytes.count.at(static_cast<std::size_t>(cell->side)) && bytes.Differs(cell->side, cell->byte);
 }
 
@@ -59,12 +60,18 @@ int BytesView::VisibleRows() const { return std::max(1, viewport()->height() / R
 
 int BytesView::FirstVisibleRow() const { return verticalScrollBar()->value(); }
 
+int BytesView::WholeWidth() const
+{
+    return ColumnLeft(artidx::BytesGrid::Columns) + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+}
+
 void BytesView::Measure()
 {
     // Measured once a font: every painted cell asks where its column lies.
     const QFontMetrics metrics = fontMetrics();
+    letterWidth_ = metrics.horizontalAdvance(QLatin1Char('W'));
     const int offset = metrics.horizontalAdvance(QStringLiteral("00000000")) + 2 * Padding;
-    const int text = metrics.horizontalAdvance(QString(artidx::SlotBytes::BytesPerRow, QLatin1Char('W'))) + 2 * Padding;
+    const int text = PerRow * letterWidth_ + 2 * Padding;
     const int byte = metrics.horizontalAdvance(QStringLiteral("00")) + Padding;
     lefts_[0] = 0;
     for (int column = 0; column < artidx::BytesGrid::Columns; ++column) {
@@ -123,82 +130,124 @@ void BytesView::paintEvent(QPaintEvent* /*event*/)
     for (int column = 0; column < artidx::BytesGrid::Columns; ++column)
         painter.drawText(cellRect(column, 0), Qt::AlignCenter,
                          QString::fromStdString(artidx::BytesGrid::Title(column)));
+    QColor selected = colours.color(QPalette::Highlight);
+    selected.setAlpha(90);
+    // Fills a byte's place as its mark asks, and returns the colour to write it in.
+    const auto mark = [&](const QRect& place, int row, int side, int byte) {
+        switch (browser_.MarkAt(row, side, byte)) {
+        case artidx::BytesBrowser::Mark::Cursor:
+            painter.fillRect(place, colours.color(QPalette::Highlight));
+            return colours.color(QPalette::HighlightedText);
+        case artidx::BytesBrowser::Mark::Selected: painter.fillRect(place, selected); break;
+        case artidx::BytesBrowser::Mark::Differs:
+            painter.fillRect(place, marks.Background(artidx::DifferenceKind::Content));
+            return marks.Text(artidx::DifferenceKind::Content);
+        case artidx::BytesBrowser::Mark::None: break;
+        }
+        return colours.color(QPalette::Text);
+    };
     const int first = FirstVisibleRow();
     const int last = std::min(RowCount(), first + VisibleRows() + 1);
     for (int row = first; row < last; ++row) {
         const int line = row - first + 1;
-        const artidx::SlotBytes::Row& bytes = bytes_.RowAt(row);
-        for (int column = 0; column < artidx::BytesGrid::Columns; ++column) {
+        const artidx::SlotBytes::Row& bytes = browser_.Bytes().RowAt(row);
+        painter.setPen(colours.color(QPalette::Text));
+        painter.drawText(cellRect(0, line), Qt::AlignCenter,
+                         QString::fromStdString(artidx::BytesGrid::CellText(bytes, 0)));
+        for (int column = 1; column < artidx::BytesGrid::Columns; ++column) {
             const QRect cell = cellRect(column, line);
-            QColor text = colours.color(QPalette::Text);
-            if (selected_ && selected_ == artidx::BytesGrid::OffsetAt(row, column)) {
-                painter.fillRect(cell, colours.color(QPalette::Highlight));
-                text = colours.color(QPalette::HighlightedText);
-            } else if (Differs(row, column)) {
-                painter.fillRect(cell, marks.Background(artidx::DifferenceKind::Content));
-                text = marks.Text(artidx::DifferenceKind::Content);
+            if (artidx::BytesGrid::IsText(column)) {
+                // A letter a byte, each marked as its hex is.
+                const int side = column == artidx::BytesGrid::TextColumn1 ? 0 : 1;
+                for (int byte = 0; byte < bytes.count.at(static_cast<std::size_t>(side)); ++byte) {
+                    const QRect place(cell.x() + Padding + byte * letterWidth_, cell.y(), letterWidth_, height);
+                    painter.setPen(mark(place, row, side, byte));
+                    painter.drawText(place, Qt::AlignCenter, QString::fromStdString(bytes.Letter(side, byte)));
+                }
+                continue;
             }
-            painter.setPen(text);
             const auto byte = artidx::BytesGrid::ByteAt(column);
-            if (!byte) {
-                const bool left = artidx::BytesGrid::IsText(column);
-                const Qt::Alignment align = (left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
-                painter.drawText(cell.adjusted(left ? Padding : 0, 0, 0, 0), static_cast<int>(align.toInt()),
-                                 QString::fromStdString(artidx::BytesGrid::CellText(bytes, column)));
-            } else if (const auto side = static_cast<std::size_t>(byte->side); byte->byte < bytes.count.at(side)) {
-                const QStaticText& hex = hex_.at(bytes.bytes.at(side).at(static_cast<std::size_t>(byte->byte)));
-                const QSizeF size = hex.size();
-                painter.drawStaticText(QPointF(cell.x() + (cell.width() - size.width()) / 2,
-                                               cell.y() + (cell.height() - size.height()) / 2),
-                                       hex);
-            }
+            const auto side = static_cast<std::size_t>(byte->side);
+            if (byte->byte >= bytes.count.at(side))
+                continue;
+            painter.setPen(mark(cell, row, byte->side, byte->byte));
+            const QStaticText& hex = hex_.at(bytes.bytes.at(side).at(static_cast<std::size_t>(byte->byte)));
+            const QSizeF size = hex.size();
+            painter.drawStaticText(
+                QPointF(cell.x() + (cell.width() - size.width()) / 2, cell.y() + (cell.height() - size.height()) / 2),
+                hex);
         }
     }
+}
+
+void BytesView::ShowCursor()
+{
+    verticalScrollBar()->setValue(browser_.TopRow(FirstVisibleRow(), VisibleRows()));
+    viewport()->update();
+    emit CursorMoved();
 }
 
 void BytesView::SelectOffset(std::uint64_t offset)
 {
-    if (offset >= bytes_.Length())
-        return;
-    selected_ = offset;
-    const auto row = static_cast<int>(offset / artidx::SlotBytes::BytesPerRow);
-    if (row < FirstVisibleRow() || row >= FirstVisibleRow() + VisibleRows())
-        verticalScrollBar()->setValue(row - VisibleRows() / 2);
-    viewport()->update();
+    browser_.Place(offset, browser_.Side(), false);
+    ShowCursor();
+}
+
+std::optional<std::pair<std::uint64_t, int>> BytesView::ByteUnder(QPoint at) const
+{
+    const int line = at.y() / RowHeight();
+    const int x = at.x() + horizontalScrollBar()->value();
+    const int row = FirstVisibleRow() + line - 1;
+    for (int column = 0; line > 0 && column < artidx::BytesGrid::Columns; ++column) {
+        if (x < ColumnLeft(column) || x >= ColumnLeft(column + 1))
+            continue;
+        if (artidx::BytesGrid::IsText(column)) {
+            const int byte = std::clamp((x - ColumnLeft(column) - Padding) / letterWidth_, 0, PerRow - 1);
+            return std::pair{static_cast<std::uint64_t>(row) * PerRow + static_cast<std::uint64_t>(byte),
+                             column == artidx::BytesGrid::TextColumn1 ? 0 : 1};
+        }
+        if (const auto offset = artidx::BytesGrid::OffsetAt(row, column))
+            return std::pair{*offset, artidx::BytesGrid::ByteAt(column)->side};
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void BytesView::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
-    const int line = at.y() / RowHeight();
-    const int x = at.x() + horizontalScrollBar()->value();
-    for (int column = 0; line > 0 && column < artidx::BytesGrid::Columns; ++column) {
-        if (x >= ColumnLeft(column) && x < ColumnLeft(column + 1)) {
-            if (const auto offset = artidx::BytesGrid::OffsetAt(FirstVisibleRow() + line - 1, column))
-                SelectOffset(*offset);
-            break;
-        }
+    if (const auto byte = ByteUnder(event->position().toPoint()); byte && event->button() == Qt::LeftButton) {
+        browser_.Place(byte->first, byte->second, (event->modifiers() & Qt::ShiftModifier) != 0);
+        viewport()->update();
+        emit CursorMoved();
     }
     QAbstractScrollArea::mousePressEvent(event);
 }
 
+void BytesView::mouseMoveEvent(QMouseEvent* event)
+{
+    // Dragging selects.
+    if ((event->buttons() & Qt::LeftButton) != 0) {
+        if (const auto byte = ByteUnder(event->position().toPoint())) {
+            browser_.Place(byte->first, browser_.Side(), true);
+            ShowCursor();
+        }
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
 void BytesView::keyPressEvent(QKeyEvent* event)
 {
-    const auto perRow = static_cast<std::int64_t>(artidx::SlotBytes::BytesPerRow);
-    const std::int64_t page = perRow * VisibleRows();
+    const std::int64_t page = std::int64_t{PerRow} * VisibleRows();
     std::int64_t step = 0;
     switch (event->key()) {
     case Qt::Key_Left: step = -1; break;
     case Qt::Key_Right: step = 1; break;
-    case Qt::Key_Up: step = -perRow; break;
-    case Qt::Key_Down: step = perRow; break;
+    case Qt::Key_Up: step = -PerRow; break;
+    case Qt::Key_Down: step = PerRow; break;
     case Qt::Key_PageUp: step = -page; break;
     case Qt::Key_PageDown: step = page; break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
-    const auto length = static_cast<std::int64_t>(bytes_.Length());
-    if (length == 0)
-        return;
-    const auto from = static_cast<std::int64_t>(selected_.value_or(0));
-    SelectOffset(static_cast<std::uint64_t>(std::clamp<std::int64_t>(from + step, 0, length - 1)));
+    browser_.Move(step, (event->modifiers() & Qt::ShiftModifier) != 0);
+    ShowCursor();
 }

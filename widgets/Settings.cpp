@@ -82,6 +82,19 @@ void Settings::RememberGeometry(const QByteArray& geometry)
     Save();
 }
 
+QSize Settings::BytesSize() const
+{
+    return settings_ ? settings_->value(QStringLiteral("bytes/size")).toSize() : QSize();
+}
+
+void Settings::RememberBytesSize(const QSize& size)
+{
+    if (!settings_)
+        return;
+    settings_->setValue(QStringLiteral("bytes/size"), size);
+    Save();
+}
+
 std::string Settings::TakeFailure()
 {
     if (failure_.empty() || said_)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QSettings>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -20,6 +21,9 @@ public:
     void Remember(const artidx::RememberedFiles& files) override;
     QByteArray Geometry() const;
     void RememberGeometry(const QByteArray& geometry);
+    // The size the bytes window had when it last closed; empty before.
+    QSize BytesSize() const;
+    void RememberBytesSize(const QSize& size);
 
     std::string TakeFailure() override;
 
