@@ -442,9 +442,28 @@ TEST_F(Win32WindowTest, EnterOnASlotShowsItsBytesAndF7FindsTheDifferingByte)
     EXPECT_EQ(cell(1, BytesGrid::FirstColumn2 + 3), "62");
     EXPECT_EQ(cell(2, BytesGrid::TextColumn1), "aaaaaaaa");
 
+    EXPECT_EQ(shown->SelectedOffset(), std::optional<std::uint64_t>(0x13)) << "it opens at the first difference";
+    EXPECT_EQ(Utf8(shown->Line()), "1 run, 1 of 40 bytes differs; run 1 of 1 at 0x13");
+    Press(shown->Table(), VK_RIGHT);
     Press(shown->Table(), VK_F7);
+    EXPECT_EQ(shown->SelectedOffset(), std::optional<std::uint64_t>(0x14)) << "no run after it: the cursor stays";
+    Press(shown->Table(), VK_LEFT);
     EXPECT_EQ(shown->SelectedOffset(), std::optional<std::uint64_t>(0x13));
     EXPECT_EQ(form->View().Selected(), std::optional<std::size_t>(0x1A)) << "F7 in the bytes stays in the bytes";
+
+    // Placed on the work area, wide enough for both files' hex and text.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT place{};
+    GetWindowRect(shown->Handle(), &place);
+    EXPECT_TRUE(place.left >= work.left && place.top >= work.top && place.right <= work.right
+                && place.bottom <= work.bottom);
+    int columns = 0;
+    for (int column = 0; column < BytesGrid::Columns; ++column)
+        columns += ListView_GetColumnWidth(shown->Table(), column);
+    RECT list{};
+    GetClientRect(shown->Table(), &list);
+    EXPECT_GE(list.right, std::min(columns, static_cast<int>(work.right - work.left) - 100)) << "no column cut off";
 }
 
 TEST_F(Win32WindowTest, ADpiChangeScalesTheLayout)

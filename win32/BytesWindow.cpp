@@ -1,22 +1,30 @@
 #include "BytesWindow.h"
 
+#include "Fields.h"
 #include "SystemColours.h"
 #include "WideText.h"
 #include "Window.h"
 #include "index/Describe.h"
 #include "resource.h"
 
+#include <windowsx.h>
+
+#include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr const wchar_t* BytesClass = L"TBytes";
 constexpr int BytesPerRow = artidx::SlotBytes::BytesPerRow;
+constexpr int LetterPadding = 6;
+enum CopyCommand { CopyHex1 = 1, CopyArray1, CopyHex2, CopyArray2 };
 
 }  // namespace
 
-TBytes::TBytes(HWND owner)
+TBytes::TBytes(HWND owner, Closed closed)
+    : closed_(std::move(closed))
 {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
     static const bool registered = [instance] {
@@ -34,21 +42,23 @@ TBytes::TBytes(HWND owner)
     const UINT dpi = GetDpiForWindow(owner);
     const auto scaled = [dpi](int value) { return MulDiv(value, static_cast<int>(dpi), 96); };
     handle_ = CreateWindowExW(0, BytesClass, L"Bytes of the slot", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                              CW_USEDEFAULT, scaled(1140), scaled(560), owner, nullptr, instance, this);
+                              CW_USEDEFAULT, scaled(1140), scaled(600), owner, nullptr, instance, this);
     font_ = CreateFontW(-scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Microsoft Sans Serif");
     fixed_ = CreateFontW(-scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FIXED_PITCH | FF_MODERN, L"Consolas");
     summary_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, handle_,
                                nullptr, instance, nullptr);
+    line_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, handle_,
+                            nullptr, instance, nullptr);
     table_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Bytes of both data files",
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL
-                                 | LVS_SHOWSELALWAYS,
-                             0, 0, 0, 0, handle_, nullptr, instance, nullptr);
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL, 0, 0, 0,
+                             0, handle_, nullptr, instance, nullptr);
     status_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, handle_,
                               nullptr, instance, nullptr);
     SetWindowSubclass(table_, TableProc, 0, reinterpret_cast<DWORD_PTR>(this));
     SendMessageW(summary_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    SendMessageW(line_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     SendMessageW(status_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     SendMessageW(table_, WM_SETFONT, reinterpret_cast<WPARAM>(fixed_), TRUE);
     ListView_SetExtendedListViewStyle(table_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_GRIDLINES);
@@ -62,7 +72,8 @@ TBytes::TBytes(HWND owner)
         return static_cast<int>(extent.cx);
     };
     const int byteWidth = width(L"0000");
-    const int textWidth = width(L"WWWWWWWWWWWWWWWWWW");
+    letterWidth_ = width(L"W");
+    const int textWidth = BytesPerRow * letterWidth_ + 2 * LetterPadding;
     const int offsetWidth = width(L"0000000000");
     SelectObject(dc, old);
     ReleaseDC(table_, dc);
@@ -76,8 +87,20 @@ TBytes::TBytes(HWND owner)
         header.pszText = title.data();
         header.cx = columnWidth;
         ListView_InsertColumn(table_, column, &header);
+        columnsWidth_ += columnWidth;
     }
     Layout();
+}
+
+SIZE TBytes::WholeSize() const
+{
+    // The columns, the list's scroll bar and edges, and the window's margins and frame.
+    const UINT dpi = GetDpiForWindow(handle_);
+    RECT frame{0, 0, columnsWidth_ + GetSystemMetricsForDpi(SM_CXVSCROLL, dpi) + MulDiv(24, static_cast<int>(dpi), 96),
+               MulDiv(600, static_cast<int>(dpi), 96)};
+    AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
+    return {MulDiv(frame.right - frame.left, 96, static_cast<int>(dpi)),
+            MulDiv(frame.bottom - frame.top, 96, static_cast<int>(dpi))};
 }
 
 TBytes::~TBytes()
@@ -95,34 +118,78 @@ bool TBytes::Owns(const MSG& message) const
 
 void TBytes::ShowSlot(const artidx::SharedResult& result, std::size_t slot)
 {
-    slot_ = slot;
-    selected_.reset();
     std::string summary = artidx::BytesSummary(*result, slot);
-    if (const std::string problem = bytes_.SetSlot(*result, slot); !problem.empty())
+    if (const std::string problem = browser_.Open(*result, slot); !problem.empty())
         summary += "\n" + problem;
-    ListView_SetItemCountEx(table_, bytes_.RowCount(), 0);
+    ListView_SetItemCountEx(table_, browser_.RowCount(), 0);
     SetWindowTextW(summary_, Wide(summary).c_str());
     SetWindowTextW(handle_, Wide("Bytes of " + artidx::SlotName(slot)).c_str());
-    SetWindowTextW(status_, L"F7: next differing byte \u00B7 Shift+F7: previous");
-    InvalidateRect(table_, nullptr, TRUE);
+    SetWindowTextW(status_, L"F7: next run \u00B7 Shift+F7: previous run \u00B7 Alt+F7: next byte \u00B7 Ctrl+C: copy "
+                            L"as hex \u00B7 Ctrl+Shift+C: as C");
+    // Every slot starts at its top, then shows its first differing byte.
+    ListView_EnsureVisible(table_, 0, FALSE);
+    ShowCursor();
 }
 
-void TBytes::Step(bool forward)
+std::wstring TBytes::Line() const { return Wide(browser_.SummaryLine()); }
+
+void TBytes::ShowCursor()
 {
-    const auto found = bytes_.FindDifference(selected_, forward);
-    if (!found) {
-        SetWindowTextW(status_, forward ? L"No differing byte after this one" : L"No differing byte before this one");
-        return;
+    if (const auto cursor = browser_.Cursor()) {
+        const auto row = static_cast<int>(*cursor / BytesPerRow);
+        // A little of what comes before shows too.
+        ListView_EnsureVisible(table_, std::max(0, row - 2), FALSE);
+        ListView_EnsureVisible(table_, row, FALSE);
     }
-    Select(*found);
-    SetWindowTextW(status_, Wide("Byte 0x" + artidx::Hex(*found)).c_str());
+    SetWindowTextW(line_, Line().c_str());
+    InvalidateRect(table_, nullptr, FALSE);
 }
 
-void TBytes::Select(std::uint64_t offset)
+void TBytes::Copy(int side, artidx::BytesBrowser::CopyForm form)
 {
-    selected_ = offset;
-    ListView_EnsureVisible(table_, static_cast<int>(offset / BytesPerRow), FALSE);
-    InvalidateRect(table_, nullptr, FALSE);
+    if (const auto text = browser_.Copy(side, form)) {
+        std::wstring lines;
+        for (const wchar_t c : Wide(*text))
+            lines += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+        SetClipboardText(handle_, lines);
+    }
+    SetWindowTextW(line_, Line().c_str());
+}
+
+bool TBytes::Key(WPARAM key)
+{
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    RECT view{};
+    GetClientRect(table_, &view);
+    const int page = std::max(1, ListView_GetCountPerPage(table_)) * BytesPerRow;
+    std::int64_t step = 0;
+    switch (key) {
+    case VK_F7:
+        if (alt)
+            browser_.StepByte(!shift);
+        else
+            browser_.StepRun(!shift);
+        ShowCursor();
+        return true;
+    case 'C':
+        if (!control)
+            return false;
+        Copy(browser_.Side(), shift ? artidx::BytesBrowser::CopyForm::CArray : artidx::BytesBrowser::CopyForm::Hex);
+        return true;
+    case VK_ESCAPE: SendMessageW(handle_, WM_CLOSE, 0, 0); return true;
+    case VK_LEFT: step = -1; break;
+    case VK_RIGHT: step = 1; break;
+    case VK_UP: step = -BytesPerRow; break;
+    case VK_DOWN: step = BytesPerRow; break;
+    case VK_PRIOR: step = -page; break;
+    case VK_NEXT: step = page; break;
+    default: return false;
+    }
+    browser_.Move(step, shift);
+    ShowCursor();
+    return true;
 }
 
 void TBytes::Layout()
@@ -132,10 +199,13 @@ void TBytes::Layout()
     const int dpi = static_cast<int>(GetDpiForWindow(handle_));
     const int margin = MulDiv(8, dpi, 96);
     const int summary = MulDiv(58, dpi, 96);  // the slot, both records and how many bytes differ
+    const int line = MulDiv(18, dpi, 96);
     const int status = MulDiv(18, dpi, 96);
     const int width = client.right - 2 * margin;
     MoveWindow(summary_, margin, margin, width, summary, TRUE);
-    MoveWindow(table_, margin, 2 * margin + summary, width, client.bottom - 4 * margin - summary - status, TRUE);
+    MoveWindow(line_, margin, margin + summary, width, line, TRUE);
+    const int top = 2 * margin + summary + line;
+    MoveWindow(table_, margin, top, width, client.bottom - top - 2 * margin - status, TRUE);
     MoveWindow(status_, margin, client.bottom - margin - status, width, status, TRUE);
 }
 
@@ -158,8 +228,34 @@ LRESULT TBytes::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NOTIFY: return Notify(reinterpret_cast<NMHDR*>(lParam));
     case WM_SETFOCUS: SetFocus(table_); return 0;
-    // Closing only hides it, so that it opens again where it was.
-    case WM_CLOSE: ShowWindow(handle_, SW_HIDE); return 0;
+    // Closing only hides it, so that it opens again where it was; its size is kept for next time.
+    case WM_CLOSE: {
+        RECT place{};
+        GetWindowRect(handle_, &place);
+        const int dpi = static_cast<int>(GetDpiForWindow(handle_));
+        if (closed_)
+            closed_({MulDiv(place.right - place.left, 96, dpi), MulDiv(place.bottom - place.top, 96, dpi)});
+        ShowWindow(handle_, SW_HIDE);
+        return 0;
+    }
+    case WM_CONTEXTMENU: {
+        HMENU menu = CreatePopupMenu();
+        AppendMenuW(menu, MF_STRING, CopyHex1, L"Copy File 1 as &Hex");
+        AppendMenuW(menu, MF_STRING, CopyArray1, L"Copy File 1 as &C Array");
+        AppendMenuW(menu, MF_STRING, CopyHex2, L"Copy File 2 as He&x");
+        AppendMenuW(menu, MF_STRING, CopyArray2, L"Copy File 2 as C &Array");
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (at.x == -1 && at.y == -1)
+            GetCursorPos(&at);
+        const int chosen =
+            static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, handle_, nullptr));
+        DestroyMenu(menu);
+        if (chosen != 0)
+            Copy(chosen >= CopyHex2 ? 1 : 0, chosen == CopyHex1 || chosen == CopyHex2
+                                                 ? artidx::BytesBrowser::CopyForm::Hex
+                                                 : artidx::BytesBrowser::CopyForm::CArray);
+        return 0;
+    }
     default: return DefWindowProcW(handle_, message, wParam, lParam);
     }
 }
@@ -169,13 +265,36 @@ LRESULT CALLBACK TBytes::TableProc(HWND window, UINT message, WPARAM wParam, LPA
 {
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(window, TableProc, 0);
-    if (message == WM_KEYDOWN && (wParam == VK_F7 || wParam == VK_ESCAPE)) {
-        auto* self = reinterpret_cast<TBytes*>(bytes);
-        if (wParam == VK_ESCAPE)
-            ShowWindow(self->handle_, SW_HIDE);
-        else
-            self->Step(GetKeyState(VK_SHIFT) >= 0);
+    // The browser has the keys: the list's own would move a row, not a byte. Alt+F7 comes as a
+    // system key.
+    auto* self = reinterpret_cast<TBytes*>(bytes);
+    if ((message == WM_KEYDOWN || (message == WM_SYSKEYDOWN && wParam == VK_F7)) && self->Key(wParam))
         return 0;
+    if (message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON) != 0)) {
+        LVHITTESTINFO hit{};
+        hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (ListView_SubItemHitTest(window, &hit) >= 0) {
+            std::optional<std::pair<std::uint64_t, int>> byte;
+            if (artidx::BytesGrid::IsText(hit.iSubItem)) {
+                RECT cell{};
+                ListView_GetSubItemRect(window, hit.iItem, hit.iSubItem, LVIR_BOUNDS, &cell);
+                const int at = std::clamp(static_cast<int>(hit.pt.x - cell.left - LetterPadding) / self->letterWidth_,
+                                          0, BytesPerRow - 1);
+                byte = std::pair{static_cast<std::uint64_t>(hit.iItem) * BytesPerRow + static_cast<std::uint64_t>(at),
+                                 hit.iSubItem == artidx::BytesGrid::TextColumn1 ? 0 : 1};
+            } else if (const auto offset = artidx::BytesGrid::OffsetAt(hit.iItem, hit.iSubItem)) {
+                byte = std::pair{*offset, artidx::BytesGrid::ByteAt(hit.iSubItem)->side};
+            }
+            if (byte) {
+                const bool extend = message == WM_MOUSEMOVE || (wParam & MK_SHIFT) != 0;
+                self->browser_.Place(byte->first, message == WM_MOUSEMOVE ? self->browser_.Side() : byte->second,
+                                     extend);
+                SetFocus(window);
+                self->ShowCursor();
+            }
+        }
+        if (message == WM_LBUTTONDOWN)
+            return 0;
     }
     return DefSubclassProc(window, message, wParam, lParam);
 }
@@ -189,14 +308,8 @@ LRESULT TBytes::Notify(NMHDR* header)
         LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
         if ((item.mask & LVIF_TEXT) == 0 || item.cchTextMax <= 0)
             return 0;
-        const std::string text = artidx::BytesGrid::CellText(bytes_.RowAt(item.iItem), item.iSubItem);
+        const std::string text = artidx::BytesGrid::CellText(browser_.Bytes().RowAt(item.iItem), item.iSubItem);
         lstrcpynW(item.pszText, Wide(text).c_str(), item.cchTextMax);
-        return 0;
-    }
-    case NM_CLICK: {
-        const auto* click = reinterpret_cast<NMITEMACTIVATE*>(header);
-        if (const auto offset = artidx::BytesGrid::OffsetAt(click->iItem, click->iSubItem))
-            Select(*offset);
         return 0;
     }
     case NM_CUSTOMDRAW: {
@@ -212,17 +325,24 @@ LRESULT TBytes::Notify(NMHDR* header)
             draw->clrText = GetSysColor(COLOR_WINDOWTEXT);
             draw->clrTextBk = GetSysColor(COLOR_WINDOW);
             const int rowIndex = static_cast<int>(draw->nmcd.dwItemSpec);
+            if (artidx::BytesGrid::IsText(draw->iSubItem)) {
+                DrawLetters(*draw, rowIndex, draw->iSubItem == artidx::BytesGrid::TextColumn1 ? 0 : 1);
+                return CDRF_SKIPDEFAULT;
+            }
             const auto cell = artidx::BytesGrid::ByteAt(draw->iSubItem);
             if (!cell)
                 return CDRF_NEWFONT;
-            const artidx::SlotBytes::Row& row = bytes_.RowAt(rowIndex);
-            if (selected_ == artidx::BytesGrid::OffsetAt(rowIndex, draw->iSubItem)) {
+            switch (browser_.MarkAt(rowIndex, cell->side, cell->byte)) {
+            case artidx::BytesBrowser::Mark::Cursor:
                 draw->clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
                 draw->clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-            } else if (cell->byte < row.count.at(static_cast<std::size_t>(cell->side))
-                       && row.Differs(cell->side, cell->byte)) {
+                break;
+            case artidx::BytesBrowser::Mark::Selected: draw->clrTextBk = ToColorRef(Marks().line); break;
+            case artidx::BytesBrowser::Mark::Differs:
                 draw->clrTextBk = ToColorRef(Marks().Back(artidx::DifferenceKind::Content));
                 draw->clrText = ToColorRef(Marks().Text(artidx::DifferenceKind::Content));
+                break;
+            case artidx::BytesBrowser::Mark::None: break;
             }
             return CDRF_NEWFONT;
         }
@@ -231,4 +351,45 @@ LRESULT TBytes::Notify(NMHDR* header)
     }
     default: return 0;
     }
+}
+
+void TBytes::DrawLetters(NMLVCUSTOMDRAW& draw, int row, int side)
+{
+    // A letter a byte, each marked as its hex is.
+    RECT cell{};
+    ListView_GetSubItemRect(table_, row, draw.iSubItem, LVIR_BOUNDS, &cell);
+    HDC dc = draw.nmcd.hdc;
+    HBRUSH window = GetSysColorBrush(COLOR_WINDOW);
+    FillRect(dc, &cell, window);
+    const artidx::SlotBytes::Row& bytes = browser_.Bytes().RowAt(row);
+    HGDIOBJ old = SelectObject(dc, fixed_);
+    SetBkMode(dc, TRANSPARENT);
+    for (int byte = 0; byte < bytes.count.at(static_cast<std::size_t>(side)); ++byte) {
+        RECT place{cell.left + LetterPadding + byte * letterWidth_, cell.top,
+                   cell.left + LetterPadding + (byte + 1) * letterWidth_, cell.bottom};
+        COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+        COLORREF back = CLR_INVALID;
+        switch (browser_.MarkAt(row, side, byte)) {
+        case artidx::BytesBrowser::Mark::Cursor:
+            back = GetSysColor(COLOR_HIGHLIGHT);
+            text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+            break;
+        case artidx::BytesBrowser::Mark::Selected: back = ToColorRef(Marks().line); break;
+        case artidx::BytesBrowser::Mark::Differs:
+            back = ToColorRef(Marks().Back(artidx::DifferenceKind::Content));
+            text = ToColorRef(Marks().Text(artidx::DifferenceKind::Content));
+            break;
+        case artidx::BytesBrowser::Mark::None: break;
+        }
+        if (back != CLR_INVALID) {
+            HBRUSH brush = CreateSolidBrush(back);
+            FillRect(dc, &place, brush);
+            DeleteObject(brush);
+        }
+        SetTextColor(dc, text);
+        const std::wstring letter = Wide(bytes.Letter(side, byte));
+        DrawTextW(dc, letter.c_str(), static_cast<int>(letter.size()), &place,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    SelectObject(dc, old);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The window that shows a slot's bytes from both data files side by side, sixteen a row, and
-// steps from one differing byte to the next with F7 and Shift+F7.
+// The window that shows a slot's bytes from both data files side by side, sixteen a row: F7 and
+// Shift+F7 step from one run of differing bytes to the next, Alt+F7 byte by byte, and the
+// selected bytes copy as hex (Ctrl+C) or as a C array (Ctrl+Shift+C).
 #include "behaviour/Bytes.h"
 #include "index/Result.h"
 
@@ -9,11 +10,15 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class TBytes {
 public:
-    explicit TBytes(HWND owner);
+    // Told the window's size, in pixels at 96 DPI, as it closes.
+    using Closed = std::function<void(SIZE)>;
+
+    TBytes(HWND owner, Closed closed);
     ~TBytes();
     TBytes(const TBytes&) = delete;
     TBytes& operator=(const TBytes&) = delete;
@@ -21,10 +26,13 @@ public:
     HWND Handle() const { return handle_; }
     HWND Table() const { return table_; }
     void ShowSlot(const artidx::SharedResult& result, std::size_t slot);
-    std::size_t Slot() const { return slot_; }
-    // The offset within the slot of the byte selected, if any.
-    std::optional<std::uint64_t> SelectedOffset() const { return selected_; }
-    void Step(bool forward);
+    std::size_t Slot() const { return browser_.Slot(); }
+    // The offset within the slot of the byte the cursor is on, if any.
+    std::optional<std::uint64_t> SelectedOffset() const { return browser_.Cursor(); }
+    artidx::BytesBrowser& Browser() { return browser_; }
+    std::wstring Line() const;
+    // The size that shows both files' hex and text whole, in pixels at 96 DPI.
+    SIZE WholeSize() const;
     // Whether the message is for this window or one of its controls.
     bool Owns(const MSG& message) const;
 
@@ -34,16 +42,21 @@ private:
                                       DWORD_PTR bytes);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Notify(NMHDR* header);
+    bool Key(WPARAM key);
     void Layout();
-    void Select(std::uint64_t offset);
+    void ShowCursor();
+    void Copy(int side, artidx::BytesBrowser::CopyForm form);
+    void DrawLetters(NMLVCUSTOMDRAW& draw, int row, int side);
 
     HWND handle_ = nullptr;
     HWND summary_ = nullptr;
+    HWND line_ = nullptr;
     HWND table_ = nullptr;
     HWND status_ = nullptr;
     HFONT font_ = nullptr;
     HFONT fixed_ = nullptr;
-    artidx::SlotBytes bytes_;
-    std::size_t slot_ = 0;
-    std::optional<std::uint64_t> selected_;
+    int letterWidth_ = 1;
+    int columnsWidth_ = 0;
+    artidx::BytesBrowser browser_;
+    Closed closed_;
 };

@@ -8,6 +8,8 @@ std::wstring WindowText(HWND window);
 std::string FieldText(HWND field);
 // Opens a file dialog in the folder of the path the field names, and puts the chosen file in it.
 void BrowseInto(HWND owner, HWND field, const std::string& home, bool data);
+// Puts the text on the clipboard.
+void SetClipboardText(HWND owner, const std::wstring& text);
 // Scrolls a field that is not being edited to the end of its text, where the file name is.
 void ShowEnd(HWND field);
 

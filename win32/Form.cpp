@@ -50,21 +50,6 @@ void CopyInto(std::string_view text, wchar_t* buffer, int size)
     buffer[count] = L'\0';
 }
 
-void SetClipboardText(HWND owner, const std::wstring& text)
-{
-    if (!OpenClipboard(owner))
-        return;
-    EmptyClipboard();
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
-        auto* chars = static_cast<wchar_t*>(GlobalLock(memory));
-        std::copy(text.c_str(), text.c_str() + text.size() + 1, chars);
-        GlobalUnlock(memory);
-        if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
-            GlobalFree(memory);
-    }
-    CloseClipboard();
-}
-
 // Clears the rows selected one by one: a list of owner data told to clear all of its rows may
 // visit each of them.
 void ClearSelection(HWND list)
@@ -936,10 +921,23 @@ void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
 {
     const bool opening = !BytesShown();
     if (!bytes_)
-        bytes_ = std::make_unique<TBytes>(handle_);
+        bytes_ = std::make_unique<TBytes>(handle_, [this](SIZE size) { settings_.RememberBytesSize(size); });
     bytes_->ShowSlot(result, slot);
     if (!opening)
         return;
+    // Beside the window, at the size it had last, or whole at first; kept on the window's screen.
+    const int dpi = static_cast<int>(GetDpiForWindow(handle_));
+    const SIZE size = settings_.BytesSize().value_or(bytes_->WholeSize());
+    RECT frame{};
+    GetWindowRect(handle_, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const artidx::Box place = artidx::BesidePlace(
+        {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}, MulDiv(size.cx, dpi, 96),
+        MulDiv(size.cy, dpi, 96), {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    SetWindowPos(bytes_->Handle(), nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(bytes_->Handle(), SW_SHOW);
     SetForegroundWindow(bytes_->Handle());
     SetFocus(bytes_->Table());

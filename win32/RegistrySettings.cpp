@@ -72,6 +72,18 @@ void RegistrySettings::RememberPlacement(const WINDOWPLACEMENT& placement, UINT 
     Store(L"PlacementDpi", REG_DWORD, &value, sizeof value);
 }
 
+std::optional<SIZE> RegistrySettings::BytesSize() const
+{
+    SIZE size{};
+    DWORD bytes = sizeof size;
+    if (RegGetValueW(HKEY_CURRENT_USER, Key, L"BytesSize", RRF_RT_REG_BINARY, nullptr, &size, &bytes) != ERROR_SUCCESS
+        || bytes != sizeof size || size.cx < 100 || size.cy < 100)
+        return std::nullopt;
+    return size;
+}
+
+void RegistrySettings::RememberBytesSize(SIZE size) { Store(L"BytesSize", REG_BINARY, &size, sizeof size); }
+
 std::string RegistrySettings::TakeFailure()
 {
     if (failure_.empty() || failureSaid_)

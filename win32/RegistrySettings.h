@@ -20,6 +20,9 @@ public:
     };
     std::optional<Place> Placement() const;
     void RememberPlacement(const WINDOWPLACEMENT& placement, UINT dpi);
+    // The bytes window's size when it last closed, in pixels at 96 DPI.
+    std::optional<SIZE> BytesSize() const;
+    void RememberBytesSize(SIZE size);
     // Why settings could not be saved, once; empty when they could.
     std::string TakeFailure() override;
 
