@@ -34,6 +34,7 @@ QString BytesView::SetSlot(const artidx::SharedResult& result, std::size_t slot)
     const std::string problem = browser_.Open(*result, slot);
     UpdateRange();
     verticalScrollBar()->setValue(browser_.TopRow(0, VisibleRows()));
+    placing_ = !isVisible();
     viewport()->update();
     emit CursorMoved();
     return QString::fromStdString(problem);
@@ -112,10 +113,13 @@ void BytesView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     UpdateRange();
+    if (placing_)
+        verticalScrollBar()->setValue(browser_.TopRow(0, VisibleRows()));
 }
 
 void BytesView::paintEvent(QPaintEvent* /*event*/)
 {
+    placing_ = false;
     QPainter painter(viewport());
     const QPalette& colours = palette();
     painter.fillRect(viewport()->rect(), colours.color(QPalette::Base));

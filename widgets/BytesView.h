@@ -63,4 +63,5 @@ private:
     int rowHeight_ = 1;
     int letterWidth_ = 1;
     std::array<QStaticText, 256> hex_;  // the values' hex, laid out for the font
+    bool placing_ = false;              // a slot set before the view had its size shows its cursor once it has
 };
