@@ -136,6 +136,8 @@ TForm1::TForm1(QWidget* parent)
                    [this](bool on) { ShowDataFields(on); });
     data_->setCheckable(true);
     stop_ = action(tr("Stop Comparing"), QKeySequence(Qt::Key_Escape), [this] { session_.Stop(); });
+    // Esc is the fields' and the popups' own while nothing runs.
+    stop_->setEnabled(false);
     copy_ = action(tr("Copy Slot Details"), QKeySequence(), [this] {
         if (const std::string details = session_.SelectedDetails(); !details.empty())
             QApplication::clipboard()->setText(ToQString(details));
@@ -362,6 +364,8 @@ void TForm1::RowsChanged()
         ListBox1->scrollTo(ListBox1->Rows().index(*row), QAbstractItemView::PositionAtCenter);
 }
 
+void TForm1::ShowComparing(bool comparing) { stop_->setEnabled(comparing); }
+
 void TForm1::MarksChanged()
 {
     // The report gains lines; the reader's place in it and in the lists stays.
@@ -471,7 +475,7 @@ void TForm1::ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_
         menu->addSeparator();
     }
     copy_->setEnabled(View().Selected() && View().Result());
-    if (session_.Comparing())
+    if (stop_->isEnabled())
         menu->addActions({stop_});
     menu->addActions({copy_, differencesOnly_, swap_, data_, save_});
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -76,6 +76,7 @@ private:
     void MarksChanged() override;
     void ShowSelection() override;
     void ErrorBox(const std::string& message) override;
+    void ShowComparing(bool comparing) override;
     void Watch(const std::vector<std::filesystem::path>& files) override;
     bool BytesShown() const override;
     void ShowBytes(const artidx::SharedResult& result, std::size_t slot) override;

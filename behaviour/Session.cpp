@@ -77,6 +77,7 @@ void CompareSession::Run(std::chrono::milliseconds wait)
     face_.SetPhase(wait.count() > 0 ? "A file changed while it was read; comparing again once it is quiet"
                                     : "Loading File 1");
     runner_.Start(FieldPath(Field::Index1), FieldPath(Field::Index2), data, wait);
+    face_.ShowComparing(true);
 }
 
 std::filesystem::path CompareSession::FieldPath(Field field) const
@@ -131,12 +132,14 @@ void CompareSession::Progress(const SharedResult& result)
 
 void CompareSession::Stopped()
 {
+    face_.ShowComparing(false);
     face_.SetPhase("Compare stopped");
     CheckWatched();
 }
 
 void CompareSession::Finished(const SharedResult& result)
 {
+    face_.ShowComparing(false);
     Show(result);
 
     const std::string unwatchable = watched_.Watch(*result);
@@ -157,6 +160,7 @@ void CompareSession::Finished(const SharedResult& result)
 
 void CompareSession::Failed(const CompareFailure& failure)
 {
+    face_.ShowComparing(false);
     view_.ShowFailure(failure);
     if (failure.file >= 2 && failure.table1)
         Table1 = *failure.table1;

@@ -46,6 +46,8 @@ public:
     // The selected slot changed: its row in both lists and its report line.
     virtual void ShowSelection() = 0;
     virtual void ErrorBox(const std::string& message) = 0;
+    // A compare began or ended: what stops one is there only while one runs.
+    virtual void ShowComparing(bool comparing) = 0;
     // Watches these files for changes from now on, and calls FilesSettled once they are quiet.
     virtual void Watch(const std::vector<std::filesystem::path>& files) = 0;
     virtual bool BytesShown() const = 0;

@@ -48,6 +48,7 @@ public:
             echo();
     }
     void ErrorBox(const std::string& message) override { errors.push_back(message); }
+    void ShowComparing(bool on) override { comparing = on; }
     void Watch(const std::vector<std::filesystem::path>& files) override { watched = files; }
     bool BytesShown() const override { return bytesShown; }
     void ShowBytes(const SharedResult& result, std::size_t slot) override
@@ -65,6 +66,7 @@ public:
     std::string caption = "Form1";
     int rowsChanged = 0;
     int marksChanged = 0;
+    bool comparing = false;
     int selectionsShown = 0;
     std::vector<std::string> errors;
     std::vector<std::filesystem::path> watched;
@@ -519,7 +521,7 @@ public:
             halfway->comparison.partial = DataPartial{16, 32, 0x21, false};
             progress.partial(halfway);
             std::unique_lock lock(mutex_);
-            std::condition_variable_any().wait(lock, progress.stop, [this] { return letGo_; });
+            wake_.wait(lock, progress.stop, [this] { return letGo_; });
             progress.phase("Finished comparing");
             if (!progress.stop.stop_requested())
                 return SharedResult(whole);
@@ -532,10 +534,12 @@ public:
     {
         const std::lock_guard lock(mutex_);
         letGo_ = true;
+        wake_.notify_all();
     }
 
 private:
     std::mutex mutex_;
+    std::condition_variable_any wake_;
     bool letGo_ = false;
 };
 
@@ -556,6 +560,7 @@ TEST_F(LongCompareTest, ShowsTheIndexesAtOnceThenTheDataCompareSoFarWithItsProgr
 {
     CompareUntilHalfway();
     EXPECT_TRUE(paced.Comparing());
+    EXPECT_TRUE(face.comparing) << "Stop is offered";
     EXPECT_EQ(face.rowsChanged, 1) << "the indexes' result, then only marks";
     EXPECT_EQ(paced.View().Result()->comparison.CountOf(DifferenceKind::Content), 1U);
     EXPECT_EQ(face.phases.back(), "Comparing Data Files: 16 bytes of 32 bytes (50%)");
@@ -575,6 +580,7 @@ TEST_F(LongCompareTest, AStopKeepsWhatWasFoundMarkedPartialInTheSummaryAndTheSav
     paced.SelectSlot(0x20);
     paced.Stop();
     ASSERT_TRUE(queue.RunUntil([this] { return !paced.Comparing(); })) << "the stop was not heard";
+    EXPECT_FALSE(face.comparing);
     EXPECT_EQ(face.phases.back(), "Data compare stopped at 50%");
     EXPECT_EQ(face.summaryTexts.front().rfind("Data compare stopped at 50%, partial: 3 slots differ", 0), 0U)
         << face.summaryTexts.front();

@@ -72,6 +72,7 @@ private:
     void MarksChanged() override;
     void ShowSelection() override;
     void ErrorBox(const std::string& message) override;
+    void ShowComparing(bool /*comparing*/) override {}
     void Watch(const std::vector<std::filesystem::path>& files) override { watch_.Watch(files); }
     bool BytesShown() const override;
     void ShowBytes(const artidx::SharedResult& result, std::size_t slot) override;
