@@ -216,7 +216,7 @@ std::string BytesBrowser::Open(const CompareResult& result, std::size_t slot)
 {
     slot_ = slot;
     message_.clear();
-    const std::string problem = bytes_.SetSlot(result, slot);
+    std::string problem = bytes_.SetSlot(result, slot);
     runs_ = bytes_.FindRuns(ScanLimit, MostRuns);
     const ContentDifference* content = result.comparison.ContentAt(slot);
     knownDiffering_ = content != nullptr ? std::optional(content->differingBytes) : std::nullopt;

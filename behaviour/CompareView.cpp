@@ -270,8 +270,9 @@ std::vector<std::string> CompareView::SummaryTexts() const
     // A data compare that did not reach the end says so in every form.
     if (const auto& partial = comparison.partial) {
         const std::string shortest = texts.back();
+        const std::string mark = PartialText(*partial) + ", partial: ";
         for (std::string& text : texts)
-            text = PartialText(*partial) + ", partial: " + text;
+            text.insert(0, mark);
         texts.push_back((partial->stopped ? "Partial: " : "So far: ") + shortest);
     }
     return texts;

@@ -32,12 +32,6 @@ void AppendRecord(std::string& line, const IndexEntry& entry)
         line += ',' + std::to_string(value);
 }
 
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) || FullPath(a) == FullPath(b);
-}
-
 }  // namespace
 
 ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen)

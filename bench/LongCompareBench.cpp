@@ -22,7 +22,7 @@ double Milliseconds(Clock::duration spent) { return std::chrono::duration<double
 // Sparse data files of 1 GiB each, with an index whose 32767 slots of 32 KiB cover them.
 std::filesystem::path LongCompareFiles()
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("artidx-long-" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() / ("artidx-long-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (const char* name : {"1.dat", "2.dat"}) {
         std::ofstream(dir / name, std::ios::binary) << "x";

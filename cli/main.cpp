@@ -7,6 +7,7 @@
 #include "index/Describe.h"
 #include "index/JsonReport.h"
 #include "index/Loader.h"
+#include "patch/Apply.h"
 
 #include <getopt.h>
 
@@ -54,6 +55,11 @@ A FILE of - is read from standard input; one FILE at most can be.
                  both files with the same size differs in content when its
                  bytes differ, and lies outside when they lie inside one
                  data file only
+      --patch=PATCH  with the data files, also write a patch that carries the
+                 change from the first pair to the second slot by slot, for
+                 artidx-patch to apply to another copy of the first pair
+      --reversible   make the patch carry the old bytes too, so that
+                 artidx-patch apply -R can take it back
       --progress show how far the data compare is on standard error, from the
                  start; without it, progress shows only on a terminal, once
                  the compare has run for a second, and never with --json
@@ -82,12 +88,22 @@ struct Options {
     bool help = false;
     bool version = false;
     bool progress = false;
+    bool reversible = false;
+    std::optional<std::string> patch;
     std::vector<artidx::Operand> files;
     std::optional<std::string> data1;
     std::optional<std::string> data2;
 };
 
-enum LongOnly { JsonOption = 0x100, VersionOption, Data1Option, Data2Option, ProgressOption };
+enum LongOnly {
+    JsonOption = 0x100,
+    VersionOption,
+    Data1Option,
+    Data2Option,
+    ProgressOption,
+    PatchOption,
+    ReversibleOption
+};
 
 constexpr option LongOptions[] = {{"list", no_argument, nullptr, 'l'},
                                   {"quiet", no_argument, nullptr, 'q'},
@@ -98,6 +114,8 @@ constexpr option LongOptions[] = {{"list", no_argument, nullptr, 'l'},
                                   {"data1", required_argument, nullptr, Data1Option},
                                   {"data2", required_argument, nullptr, Data2Option},
                                   {"progress", no_argument, nullptr, ProgressOption},
+                                  {"patch", required_argument, nullptr, PatchOption},
+                                  {"reversible", no_argument, nullptr, ReversibleOption},
                                   {nullptr, 0, nullptr, 0}};
 
 // The long options a name given on the command line may mean: itself, or all it abbreviates.
@@ -162,6 +180,8 @@ Options ParseOptions(int argc, char** argv)
         case Data1Option: options.data1 = optarg; break;
         case Data2Option: options.data2 = optarg; break;
         case ProgressOption: options.progress = true; break;
+        case PatchOption: options.patch = optarg; break;
+        case ReversibleOption: options.reversible = true; break;
         default: {
             const std::string_view arg = argv[optind - 1];
             if (!arg.starts_with("--"))
@@ -187,6 +207,12 @@ Options ParseOptions(int argc, char** argv)
         throw UsageError{"--data1 and --data2 go together"};
     if (options.data1 && options.list)
         throw UsageError{"--data1 and --data2 do not go with --list"};
+    if (options.patch && (!options.data1 || options.list))
+        throw UsageError{"--patch needs the data files, --data1 and --data2: a patch carries bytes"};
+    if (options.reversible && !options.patch)
+        throw UsageError{"--reversible goes with --patch"};
+    if (options.patch && (options.files[0].standardInput || options.files[1].standardInput))
+        throw UsageError{"--patch needs both index files named"};
     if (options.data1 == "-" || options.data2 == "-")
         throw UsageError{"a data file cannot be read from standard input: its bytes are read at offsets"};
     return options;
@@ -327,6 +353,12 @@ int Run(Options& options, artidx::Output& out)
         artidx::CompareData(comparison, table1, table2, data1, data2, countAll, pacing);
         progress.reset();
         data = {{*options.data1, data1.Path(), data1.Size()}, {*options.data2, data2.Path(), data2.Size()}};
+        if (options.patch) {
+            artidx::CreatePatch({options.files[0].path, options.files[1].path, data1.Path(), data2.Path(), &table1,
+                                 &table2, &comparison},
+                                artidx::PathFromUtf8(*options.patch), options.reversible,
+                                "artidx-diff " ARTIDX_VERSION);
+        }
         if (!options.quiet && comparison.outsideBoth > 0)
             std::fprintf(
                 stderr, "artidx-diff: %zu slot%s with the same size in both files lie%s outside both data files\n",

@@ -123,6 +123,12 @@ std::filesystem::path FullPath(const std::filesystem::path& file)
     return error ? file : full.lexically_normal();
 }
 
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) || FullPath(a) == FullPath(b);
+}
+
 namespace {
 
 // Reads up to a table's bytes; a short count means the end of the file. Errors name what

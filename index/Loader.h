@@ -54,6 +54,9 @@ std::filesystem::path PathFromUtf8(std::string_view text);
 std::string Utf8Text(const std::filesystem::path& file);
 // The absolute, normalised path that messages name.
 std::filesystem::path FullPath(const std::filesystem::path& file);
+// Whether two paths name one file, by any of its names (a symbolic or hard link included), or
+// would once it exists.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // A table read afresh, and how many whole records the file gave for it.
 struct ReadTable {

@@ -425,8 +425,10 @@ protected:
             first[i] = static_cast<char>(i % 251);
         std::string second = first;
         for (const auto& [at, count] : {std::pair{0x10, 4}, {0x1A0, 100}, {0x700, 1}})
-            for (int i = 0; i < count; ++i)
-                second[static_cast<std::size_t>(at + i)] = static_cast<char>(~first[static_cast<std::size_t>(at + i)]);
+            for (int i = 0; i < count; ++i) {
+                const auto offset = static_cast<std::size_t>(at) + static_cast<std::size_t>(i);
+                second[offset] = static_cast<char>(~first[offset]);
+            }
         WriteFile(dir / "1.dat", first);
         WriteFile(dir / "2.dat", second.substr(0, 2000));
         auto table1 = MakeTable({-1, 0, 0});

@@ -446,7 +446,7 @@ TEST_F(CliTest, ProgressGoesToStandardErrorWhenAskedForAndNeverWithQuiet)
     auto records = Records(SlotCount, {-1, 0, 0});
     records[0x20] = {0, 300 * 1024, 0};
     WriteIndex(dir / "i.mul", records);
-    WriteFile(dir / "a.dat", std::string(300 * 1024, 'a'));
+    WriteFile(dir / "a.dat", std::string(std::size_t{300} * 1024, 'a'));
     const std::vector<std::string> files = {"--data1", At("a.dat"), "--data2", At("a.dat"), At("i.mul"), At("i.mul")};
     const auto with = [&files](std::vector<std::string> first) {
         first.insert(first.end(), files.begin(), files.end());

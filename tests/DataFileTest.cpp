@@ -201,7 +201,7 @@ protected:
         for (std::int32_t i = 0; i < 16; ++i) {
             (*table1)[0x10 + i] = (*table2)[0x10 + i] = {i * SlotBytes, SlotBytes, 0};
             if (i % 2 == 1)
-                data2[static_cast<std::size_t>(i * SlotBytes + 7)] = 'b';
+                data2[static_cast<std::size_t>(i) * SlotBytes + 7] = 'b';
         }
         (*table1)[0x4000] = {0, 4, 0};
         (*table2)[0x4000] = {0, 8, 0};

@@ -1,0 +1,344 @@
+// artidx-patch: shows, applies and merges the patches artidx-diff --patch makes.
+#include "Output.h"
+#include "artidx/Version.h"
+#include "index/Describe.h"
+#include "index/Loader.h"
+#include "patch/Apply.h"
+
+#include <getopt.h>
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
+namespace {
+
+constexpr int Done = 0;
+constexpr int Conflicts = 1;
+constexpr int Trouble = 2;
+
+constexpr std::string_view HelpText = R"(Usage: artidx-patch show [--json] PATCH
+  or:  artidx-patch apply [OPTION]... PATCH INDEX DATA OUT_INDEX OUT_DATA
+  or:  artidx-patch merge PATCH1 PATCH2 OUT_PATCH
+Show, apply or merge a patch that artidx-diff --patch made: the change from one
+art index and data file pair to another, carried slot by slot.
+A PATCH of - is read from standard input.
+
+show lists the slots the patch carries as the report names them, each with the
+bytes it carries.
+
+apply writes a new index and a new data file: the base data copied, with the
+new slots' bytes after it. A slot the patch changes must be as the patch found
+it (it is changed) or as the patch leaves it (it is left); otherwise it is a
+conflict ("Land: Conflict :0x1A"), and nothing is written.
+      --dry-run         say what would be done, and write nothing
+      --check           only find out whether the patch applies, and write
+                        nothing; the exit status tells
+      --skip-conflicts  apply the slots that apply, and list the others
+  -R, --reverse         take back a patch made with --reversible
+  -v, --verbose         follow each line with what the slot was, is and becomes
+  -q, --quiet           print nothing; the exit status tells the result
+
+merge makes one patch of two made against the same base; a slot both change
+differently is a conflict, and then nothing is written.
+
+  -h, --help     display this help and exit
+      --version  output version information and exit
+
+Exit status is 0 if done, 1 if some slot conflicts, 2 if trouble.
+)";
+
+constexpr const char* VersionText = "artidx-patch (artidx-compare) " ARTIDX_VERSION "\n"
+                                    "Copyright (C) 2026 The artidx-compare authors.\n"
+                                    "License MIT: the LICENSE file that comes with the program.\n"
+                                    "This is free software: you are free to change and redistribute it.\n"
+                                    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+struct UsageError {
+    std::string message;
+};
+
+void Say(const std::string& message) { std::fprintf(stderr, "artidx-patch: %s\n", message.c_str()); }
+
+enum LongOnly { DryRunOption = 0x100, CheckOption, SkipOption, JsonOption, VersionOption };
+
+constexpr option LongOptions[] = {{"dry-run", no_argument, nullptr, DryRunOption},
+                                  {"check", no_argument, nullptr, CheckOption},
+                                  {"skip-conflicts", no_argument, nullptr, SkipOption},
+                                  {"reverse", no_argument, nullptr, 'R'},
+                                  {"verbose", no_argument, nullptr, 'v'},
+                                  {"quiet", no_argument, nullptr, 'q'},
+                                  {"json", no_argument, nullptr, JsonOption},
+                                  {"help", no_argument, nullptr, 'h'},
+                                  {"version", no_argument, nullptr, VersionOption},
+                                  {nullptr, 0, nullptr, 0}};
+
+struct Options {
+    std::string command;
+    std::vector<std::string> operands;
+    bool dryRun = false;
+    bool check = false;
+    bool skipConflicts = false;
+    bool reverse = false;
+    bool verbose = false;
+    bool quiet = false;
+    bool json = false;
+    bool help = false;
+    bool version = false;
+};
+
+Options Parse(int argc, char** argv)
+{
+    Options options;
+    opterr = 0;
+    for (int c; (c = getopt_long(argc, argv, "Rvqh", LongOptions, nullptr)) != -1;) {
+        switch (c) {
+        case DryRunOption: options.dryRun = true; break;
+        case CheckOption: options.check = true; break;
+        case SkipOption: options.skipConflicts = true; break;
+        case 'R': options.reverse = true; break;
+        case 'v': options.verbose = true; break;
+        case 'q': options.quiet = true; break;
+        case JsonOption: options.json = true; break;
+        case 'h': options.help = true; break;
+        case VersionOption: options.version = true; break;
+        default: {
+            const std::string_view arg = argv[optind - 1];
+            if (!arg.starts_with("--"))
+                throw UsageError{"invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'"};
+            throw UsageError{"unrecognized option '" + std::string(arg) + "'"};
+        }
+        }
+    }
+    if (options.help || options.version)
+        return options;
+    if (optind >= argc)
+        throw UsageError{"missing command: show, apply or merge"};
+    options.command = argv[optind];
+    for (int i = optind + 1; i < argc; ++i)
+        options.operands.emplace_back(argv[i]);
+    const auto want = [&options](std::size_t count, std::size_t least) {
+        if (options.operands.size() < least)
+            throw UsageError{"missing operand after '"
+                             + (options.operands.empty() ? options.command : options.operands.back()) + "'"};
+        if (options.operands.size() > count)
+            throw UsageError{"extra operand '" + options.operands[count] + "'"};
+    };
+    if (options.command == "show")
+        want(1, 1);
+    else if (options.command == "apply")
+        want(5, options.check || options.dryRun ? 3 : 5);
+    else if (options.command == "merge")
+        want(3, 3);
+    else
+        throw UsageError{"unknown command '" + options.command + "': show, apply or merge"};
+    if (options.json && options.command != "show")
+        throw UsageError{"--json goes with show only"};
+    return options;
+}
+
+// An open patch: standard input for "-", else the named file.
+struct PatchIn {
+    artidx::IndexFile file;
+    std::FILE* stream = nullptr;
+    std::string source;
+    std::filesystem::path path;
+
+    explicit PatchIn(const std::string& text)
+    {
+        if (text == "-") {
+#ifdef _WIN32
+            _setmode(_fileno(stdin), _O_BINARY);
+#endif
+            stream = stdin;
+            source = "patch on standard input";
+            return;
+        }
+        path = artidx::PathFromUtf8(text);
+        file = artidx::OpenIndex(path);
+        stream = file.get();
+        source = "patch \"" + artidx::Utf8Text(artidx::FullPath(path)) + "\"";
+    }
+};
+
+std::string Hex(const artidx::Hash128& hash)
+{
+    static constexpr const char* Digits = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : hash) {
+        text += Digits[byte >> 4];
+        text += Digits[byte & 0xF];
+    }
+    return text;
+}
+
+int Show(const Options& options, artidx::Output& out)
+{
+    PatchIn in(options.operands[0]);
+    artidx::PatchReader reader(in.stream, in.source);
+    std::vector<std::pair<artidx::PatchEntry, std::uint64_t>> entries;
+    std::uint64_t stored = 0;
+    std::uint64_t carried = 0;
+    while (auto entry = reader.Next(
+               [&stored](std::uint32_t, std::span<const unsigned char> bytes) { stored += bytes.size(); })) {
+        const std::uint64_t bytes =
+            entry->after.kind == artidx::BytesKind::Inside ? static_cast<std::uint64_t>(entry->after.record.Size) : 0;
+        carried += bytes;
+        entries.emplace_back(*entry, bytes);
+    }
+    const artidx::PatchHeader& header = reader.Header();
+    if (options.quiet)
+        return Done;
+    if (options.json) {
+        nlohmann::ordered_json slots = nlohmann::ordered_json::array();
+        const auto state = [](const artidx::SlotState& s) {
+            nlohmann::ordered_json json = {{"kind", s.kind == artidx::BytesKind::Absent   ? "absent"
+                                                    : s.kind == artidx::BytesKind::Inside ? "bytes"
+                                                                                          : "outside"}};
+            if (s.kind != artidx::BytesKind::Absent) {
+                json["position"] = s.record.Position;
+                json["size"] = s.record.Size;
+                json["extra"] = s.record.Extra;
+            }
+            if (s.kind == artidx::BytesKind::Inside)
+                json["hash"] = Hex(s.hash);
+            return json;
+        };
+        for (const auto& [entry, bytes] : entries) {
+            slots.push_back({{"slot", entry.slot},
+                             {"line", entry.Line()},
+                             {"before", state(entry.before)},
+                             {"after", state(entry.after)},
+                             {"bytesCarried", bytes}});
+        }
+        const nlohmann::ordered_json json = {{"tool", header.tool},
+                                             {"reversible", header.reversible},
+                                             {"base",
+                                              {{"indexSize", header.baseIndexSize},
+                                               {"indexHash", Hex(header.baseIndexHash)},
+                                               {"dataSize", header.baseDataSize}}},
+                                             {"slots", slots},
+                                             {"bytesCarried", carried},
+                                             {"bytesStored", stored}};
+        out << json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+        return Done;
+    }
+    for (const auto& [entry, bytes] : entries)
+        out << entry.Line() << "\t" << std::to_string(bytes) << (bytes == 1 ? " byte\n" : " bytes\n");
+    out << std::to_string(entries.size()) << (entries.size() == 1 ? " slot, " : " slots, ") << artidx::Amount(stored)
+        << " stored; made by " << header.tool << (header.reversible ? ", reversible\n" : "\n");
+    return Done;
+}
+
+int Apply(const Options& options, artidx::Output& out)
+{
+    PatchIn in(options.operands[0]);
+    const bool write = !options.check && !options.dryRun;
+    const auto path = [&options](std::size_t i) {
+        return i < options.operands.size() ? artidx::PathFromUtf8(options.operands[i]) : std::filesystem::path();
+    };
+    const artidx::Applied applied =
+        artidx::ApplyPatch({in.stream, in.source, in.path, path(1), path(2), path(3), path(4)},
+                           {options.reverse, options.skipConflicts, write});
+    const bool conflicts = applied.Count(artidx::SlotOutcome::Conflict) > 0;
+    if (options.quiet || (options.check && !conflicts))
+        return conflicts ? Conflicts : Done;
+    for (const artidx::SlotApplied& slot : applied.slots) {
+        if (options.check && slot.outcome != artidx::SlotOutcome::Conflict)
+            continue;
+        switch (slot.outcome) {
+        case artidx::SlotOutcome::Applied: out << slot.entry.Line(); break;
+        case artidx::SlotOutcome::Already: out << slot.entry.Line() << " (already so)"; break;
+        case artidx::SlotOutcome::Conflict:
+            out << artidx::ConflictLine(slot.entry.slot) << (options.skipConflicts ? " (skipped)" : "");
+            break;
+        }
+        if (options.verbose)
+            out << "\texpects " << artidx::StateText(slot.entry.before) << " or " << artidx::StateText(slot.entry.after)
+                << ", finds " << artidx::StateText(slot.base);
+        out << "\n";
+    }
+    if (!options.check) {
+        const std::size_t changed = applied.Count(artidx::SlotOutcome::Applied);
+        std::string summary = std::to_string(changed) + (changed == 1 ? " slot " : " slots ")
+                              + (applied.written ? "changed" : "would change") + ", "
+                              + std::to_string(applied.Count(artidx::SlotOutcome::Already)) + " already so, "
+                              + std::to_string(applied.Count(artidx::SlotOutcome::Conflict)) + " in conflict";
+        if (write && !applied.written)
+            summary += "; nothing was written";
+        out << summary << "\n";
+    }
+    return conflicts ? Conflicts : Done;
+}
+
+int Merge(const Options& options, artidx::Output& out)
+{
+    PatchIn first(options.operands[0]);
+    PatchIn second(options.operands[1]);
+    const std::filesystem::path target = artidx::PathFromUtf8(options.operands[2]);
+    for (const PatchIn* in : {&first, &second}) {
+        if (!in->path.empty() && artidx::SameFile(target, in->path))
+            throw artidx::PatchError("Refusing to write \"" + artidx::Utf8Text(artidx::FullPath(target))
+                                     + "\": it is one of the patches merged, and inputs are never written.");
+    }
+    const auto conflicts = artidx::MergePatches(first.stream, first.source, second.stream, second.source, target);
+    if (!options.quiet) {
+        for (const artidx::MergeConflict& conflict : conflicts) {
+            out << artidx::ConflictLine(conflict.first.slot);
+            if (options.verbose)
+                out << "\tthe first makes it " << artidx::StateText(conflict.first.after) << ", the second "
+                    << artidx::StateText(conflict.second.after);
+            out << "\n";
+        }
+        if (!conflicts.empty())
+            out << "Nothing was written.\n";
+    }
+    return conflicts.empty() ? Done : Conflicts;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    artidx::Output out(stdout);
+    int status = Trouble;
+    try {
+        const Options options = Parse(argc, argv);
+        if (options.help)
+            out << HelpText;
+        else if (options.version)
+            out << VersionText;
+        if (options.help || options.version)
+            status = Done;
+        else if (options.command == "show")
+            status = Show(options, out);
+        else if (options.command == "apply")
+            status = Apply(options, out);
+        else
+            status = Merge(options, out);
+    } catch (const UsageError& error) {
+        Say(error.message);
+        std::fputs("Try 'artidx-patch --help' for more information.\n", stderr);
+        return Trouble;
+    } catch (const std::exception& error) {
+        out.Flush();
+        Say(error.what());
+        return Trouble;
+    }
+    if (!out.Flush()) {
+        Say(std::string("write error on standard output: ") + std::strerror(out.Error() != 0 ? out.Error() : EIO));
+        return Trouble;
+    }
+    return status;
+}

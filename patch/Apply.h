@@ -1,0 +1,87 @@
+#pragma once
+// Applying a patch to a base pair, and merging two patches made against one base.
+#include "Patch.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace artidx {
+
+// Two pairs compared, with their data files, whole.
+struct PatchSource {
+    std::filesystem::path index1;
+    std::filesystem::path index2;
+    std::filesystem::path data1;
+    std::filesystem::path data2;
+    const IndexTable* table1 = nullptr;
+    const IndexTable* table2 = nullptr;
+    const Comparison* comparison = nullptr;
+};
+
+// Writes a patch from the first pair to the second into a new file, whole or not at all; a
+// reversible one carries the old bytes too. Returns how many slots it carries.
+std::size_t CreatePatch(const PatchSource& source, const std::filesystem::path& out, bool reversible,
+                        const std::string& tool);
+
+struct ApplyOptions {
+    bool reverse = false;        // take back a patch made reversible
+    bool skipConflicts = false;  // apply the slots that apply, and write despite the others
+    bool write = true;           // false: only find out what would happen
+};
+
+enum class SlotOutcome : std::uint8_t {
+    Applied,   // the base slot was as the patch found it, and is changed
+    Already,   // the base slot is as the patch leaves it already
+    Conflict,  // the base slot is neither
+};
+
+struct SlotApplied {
+    PatchEntry entry;  // turned round for a reverse apply: before is what it finds, after what it leaves
+    SlotOutcome outcome = SlotOutcome::Applied;
+    SlotState base;
+};
+
+struct Applied {
+    PatchHeader header;
+    std::vector<SlotApplied> slots;
+    bool written = false;
+
+    std::size_t Count(SlotOutcome outcome) const;
+};
+
+// The paths an apply takes and gives; the patch may come from a stream such as standard input.
+struct ApplyFiles {
+    std::FILE* patch = nullptr;
+    std::string patchSource;          // how errors name it: "patch \"/full/path\"", "standard input"
+    std::filesystem::path patchPath;  // empty when it is no named file
+    std::filesystem::path index;
+    std::filesystem::path data;
+    std::filesystem::path outIndex;
+    std::filesystem::path outData;
+};
+
+// Applies the patch slot by slot. The outputs are new files: the base data copied with the new
+// slots' bytes after it, and the base index with the new slots' records; the other slots keep
+// their places. They are written only when no slot conflicts (or conflicts are skipped), checked
+// against what the patch promises, and renamed into place last.
+Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options);
+
+// "Land: Conflict :0x1A".
+std::string ConflictLine(std::uint32_t slot);
+
+// A state as the listing says a record: "(S:0x800)", "(leer)", with its bytes' hash's start.
+std::string StateText(const SlotState& state);
+
+struct MergeConflict {
+    PatchEntry first;
+    PatchEntry second;
+};
+
+// Two patches made against one base as one: a slot both change the same way is carried once; a
+// slot they change differently is a conflict, and then nothing is written.
+std::vector<MergeConflict> MergePatches(std::FILE* first, const std::string& firstSource, std::FILE* second,
+                                        const std::string& secondSource, const std::filesystem::path& out);
+
+}  // namespace artidx

@@ -1,0 +1,148 @@
+#pragma once
+// A patch carries the change from one index and data file pair to another, slot by slot: for
+// each slot that changed, what it was and what it became, and the bytes it became, stored once
+// per distinct content. It applies to any base whose slot is as it was, however the other slots
+// changed since. docs/patch-format.md describes the file.
+#include "index/Compare.h"
+#include "index/DataFile.h"
+#include "index/IndexTable.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace artidx {
+
+// A patch that cannot be made or read: damaged, cut short, of another kind, or of a newer version.
+class PatchError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using Hash128 = std::array<unsigned char, 16>;
+
+// The hash a patch knows content by.
+Hash128 HashOf(std::span<const unsigned char> bytes);
+
+enum class BytesKind : std::uint8_t {
+    Absent = 0,   // no record
+    Inside = 1,   // its bytes lie inside the data file
+    Outside = 2,  // a record whose bytes lie outside the data file
+};
+
+// A slot as a patch sees it: its record, and its bytes by their hash. Where the bytes lie is no
+// part of it, so a slot whose data only moved is the same slot.
+struct SlotState {
+    IndexEntry record{-1, 0, 0};
+    BytesKind kind = BytesKind::Absent;
+    Hash128 hash{};  // of the slot's bytes, when Inside
+
+    // Existence, Size, Extra and bytes alike: all but the Position.
+    bool Same(const SlotState& other) const;
+};
+
+// The slot's state over its data file; its bytes are read to hash them.
+SlotState StateOf(const IndexEntry& entry, DataReader& data);
+
+struct PatchHeader {
+    std::string tool;  // "artidx-diff 1.2.0"
+    bool reversible = false;
+    std::uint64_t baseIndexSize = 0;
+    std::uint64_t baseDataSize = 0;
+    Hash128 baseIndexHash{};
+    std::uint64_t targetIndexSize = 0;
+    std::uint64_t targetDataSize = 0;
+    Hash128 targetIndexHash{};
+};
+
+struct PatchEntry {
+    std::uint32_t slot = 0;
+    SlotState before;
+    SlotState after;
+    // The stored contents that hold the bytes of each state, where the patch carries them.
+    std::optional<std::uint32_t> afterBytes;
+    std::optional<std::uint32_t> beforeBytes;
+
+    // "Land: Difference in CONTENT :0x1A", as the report says the change.
+    std::string Line() const;
+};
+
+// Where a patch's bytes go, a piece at a time.
+using ByteSink = std::function<void(std::span<const unsigned char>)>;
+
+// Writes a patch as a stream: nothing of it is held whole.
+class PatchWriter {
+public:
+    PatchWriter(ByteSink out, const PatchHeader& header);
+
+    // Adds the next slot, in slot order; the bytes of a state Inside are read from its data file
+    // (before's only in a reversible patch), unless the same content is stored already.
+    void Add(const PatchEntry& entry, DataReader* afterData, DataReader* beforeData);
+    // Adds a slot whose bytes come from elsewhere, such as another patch: bytes(state, sink)
+    // writes the content of the state (true: after) into the sink.
+    void Add(const PatchEntry& entry, const std::function<void(bool after, const ByteSink&)>& bytes);
+    std::size_t Entries() const { return entries_; }
+    void Finish();
+
+private:
+    void Put(std::span<const unsigned char> bytes);
+    void PutContent(bool after, const SlotState& state, std::uint64_t size,
+                    const std::function<void(bool after, const ByteSink&)>& bytes);
+
+    ByteSink out_;
+    bool reversible_;
+    struct Stored {
+        Hash128 hash;
+        std::uint64_t size;
+    };
+    std::vector<Stored> stored_;
+    std::uint32_t entries_ = 0;
+    std::uint32_t lastSlot_ = 0;
+    struct Hashing;
+    std::shared_ptr<Hashing> hashing_;
+};
+
+// Reads a patch as it comes, from a pipe as well as a file, checking every entry and the whole.
+class PatchReader {
+public:
+    // Reads and checks the header.
+    PatchReader(std::FILE* in, std::string source);
+
+    const PatchHeader& Header() const { return header_; }
+    // Stored content as it comes: its number with its bytes a piece at a time (an empty
+    // content once, with none).
+    using ContentSink = std::function<void(std::uint32_t content, std::span<const unsigned char> bytes)>;
+    // The next entry, its stored contents handed to the sink; nothing at the end, once the whole
+    // file is checked.
+    std::optional<PatchEntry> Next(const ContentSink& contents = {});
+
+private:
+    void Get(void* into, std::size_t count);
+    void ReadContent(std::uint32_t number, std::uint64_t size, const Hash128& hash, const ContentSink& contents);
+
+    std::FILE* in_;
+    std::string source_;
+    PatchHeader header_;
+    std::uint32_t contents_ = 0;
+    std::uint32_t entries_ = 0;
+    std::optional<std::uint32_t> lastSlot_;
+    bool ended_ = false;
+    struct Hashing;
+    std::shared_ptr<Hashing> hashing_;
+};
+
+// The slots a patch from one pair to the other carries: every slot the compare of the two
+// pairs found differing, and every slot whose only change is its Extra.
+std::vector<std::uint32_t> CarriedSlots(const Comparison& comparison, const IndexTable& table1,
+                                        const IndexTable& table2);
+
+// The hash and size of a whole file, for a patch's header.
+std::pair<std::uint64_t, Hash128> FileHash(const std::filesystem::path& file);
+
+}  // namespace artidx

@@ -1,0 +1,345 @@
+// Patches: made from two pairs, applied to a base, taken back, merged, and refused when damaged.
+#include "patch/Patch.h"
+#include "Fixtures.h"
+#include "index/Describe.h"
+#include "patch/Apply.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace artidx::test {
+namespace {
+
+// An index and its data file, built slot by slot.
+struct Pair {
+    std::vector<IndexEntry> records = Records(SlotCount, {-1, 0, 0});
+    std::string data;
+
+    // The slot's bytes go at the data's end.
+    Pair& Put(std::size_t slot, const std::string& bytes, std::int32_t extra = 0)
+    {
+        records[slot] = {static_cast<std::int32_t>(data.size()), static_cast<std::int32_t>(bytes.size()), extra};
+        data += bytes;
+        return *this;
+    }
+    void Write(const std::filesystem::path& index, const std::filesystem::path& dataFile) const
+    {
+        WriteIndex(index, records);
+        WriteFile(dataFile, data);
+    }
+};
+
+class PatchTest : public ::testing::Test {
+protected:
+    std::filesystem::path At(const std::string& name) const { return dir / name; }
+
+    void WritePair(const Pair& pair, const std::string& name) const
+    {
+        pair.Write(At(name + ".mul"), At(name + ".dat"));
+    }
+
+    // A patch from one written pair to another.
+    std::size_t Make(const std::string& from, const std::string& to, const std::string& patch, bool reversible = false)
+    {
+        const SharedResult result =
+            CompareFiles(At(from + ".mul"), At(to + ".mul"), {At(from + ".dat"), At(to + ".dat")});
+        return CreatePatch({At(from + ".mul"), At(to + ".mul"), At(from + ".dat"), At(to + ".dat"),
+                            result->table1.get(), result->table2.get(), &result->comparison},
+                           At(patch), reversible, "artidx-diff test");
+    }
+
+    Applied Apply(const std::string& patch, const std::string& base, const std::string& out, ApplyOptions options = {})
+    {
+        const IndexFile in = OpenIndex(At(patch));
+        return ApplyPatch(
+            {in.get(), "patch", At(patch), At(base + ".mul"), At(base + ".dat"), At(out + ".mul"), At(out + ".dat")},
+            options);
+    }
+
+    // Every slot alike in existence, Size, Extra and bytes, wherever the bytes lie.
+    ::testing::AssertionResult Alike(const std::string& a, const std::string& b) const
+    {
+        const ReadTable table1 = ReadIndex(At(a + ".mul"));
+        const ReadTable table2 = ReadIndex(At(b + ".mul"));
+        DataReader data1(At(a + ".dat"));
+        DataReader data2(At(b + ".dat"));
+        for (std::size_t slot = 0; slot < SlotCount; ++slot) {
+            const IndexEntry& x = (*table1.table)[slot];
+            const IndexEntry& y = (*table2.table)[slot];
+            const bool positioned = IsAbsent(x) || (x.Position < 0) == (y.Position < 0);
+            if (!StateOf(x, data1).Same(StateOf(y, data2)) || !positioned)
+                return ::testing::AssertionFailure() << SlotName(slot) << " differs";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    TempDir dir;
+};
+
+struct RoundTripCase {
+    const char* name;
+    std::function<void(Pair&, Pair&)> make;  // the base, then the target
+    std::size_t carried;
+};
+
+class RoundTripTest : public PatchTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(RoundTripTest, ApplyingThePatchToTheBaseGivesTheTarget)
+{
+    Pair base;
+    Pair target;
+    base.Put(0x10, "unchanged slot").Put(0x4000, "also unchanged", 7);
+    target.Put(0x10, "unchanged slot").Put(0x4000, "also unchanged", 7);
+    GetParam().make(base, target);
+    WritePair(base, "a");
+    WritePair(target, "b");
+    EXPECT_EQ(Make("a", "b", "p"), GetParam().carried);
+    const Applied applied = Apply("p", "a", "out");
+    EXPECT_TRUE(applied.written);
+    EXPECT_EQ(applied.Count(SlotOutcome::Applied), GetParam().carried);
+    EXPECT_TRUE(Alike("out", "b"));
+    EXPECT_EQ(CompareFiles(At("out.mul"), At("b.mul"), {At("out.dat"), At("b.dat")})->comparison.Count(), 0U);
+
+    const Applied again = Apply("p", "out", "again");
+    EXPECT_EQ(again.Count(SlotOutcome::Already), GetParam().carried) << "applying twice is harmless";
+    EXPECT_EQ(std::filesystem::file_size(At("again.dat")), std::filesystem::file_size(At("out.dat")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, RoundTripTest,
+    ::testing::Values(RoundTripCase{"Nothing", [](Pair&, Pair&) {}, 0},
+                      RoundTripCase{"Content",
+                                    [](Pair& a, Pair& b) {
+                                        a.Put(0x20, "old picture");
+                                        b.Put(0x20, "new picture");
+                                    },
+                                    1},
+                      RoundTripCase{"Size",
+                                    [](Pair& a, Pair& b) {
+                                        a.Put(0x20, "short");
+                                        b.Put(0x20, "a longer one");
+                                    },
+                                    1},
+                      RoundTripCase{"Added", [](Pair&, Pair& b) { b.Put(0x4001, "brand new"); }, 1},
+                      RoundTripCase{"Removed", [](Pair& a, Pair&) { a.Put(0x4001, "gone soon"); }, 1},
+                      RoundTripCase{"ExtraOnly",
+                                    [](Pair& a, Pair& b) {
+                                        a.Put(0x21, "same", 1);
+                                        b.Put(0x21, "same", 2);
+                                    },
+                                    1},
+                      RoundTripCase{"MovedOnly",
+                                    [](Pair& a, Pair& b) {
+                                        a.Put(0x22, "moves along");
+                                        b.data += "padding";
+                                        b.Put(0x22, "moves along");
+                                    },
+                                    0},
+                      RoundTripCase{"OutsideNow",
+                                    [](Pair& a, Pair& b) {
+                                        a.Put(0x23, "inside");
+                                        b.records[0x23] = {100000, 6, 0};
+                                    },
+                                    1},
+                      RoundTripCase{"SameBytesTwice",
+                                    [](Pair& a, Pair& b) {
+                                        a.Put(0x24, "one").Put(0x25, "two");
+                                        b.Put(0x24, "shared bytes").Put(0x25, "shared bytes");
+                                    },
+                                    2},
+                      RoundTripCase{"AbsentSizeOnly",
+                                    [](Pair& a, Pair& b) {
+                                        a.records[0x26] = {-1, -1, -1};
+                                        b.records[0x26] = {-1, 0, -1};
+                                    },
+                                    1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PatchTest, SameBytesAreStoredOnce)
+{
+    Pair base;
+    Pair target;
+    const std::string picture(4000, 'p');
+    for (std::size_t slot = 0x30; slot < 0x40; ++slot)
+        target.Put(slot, picture);
+    WritePair(base, "a");
+    WritePair(target, "b");
+    EXPECT_EQ(Make("a", "b", "p"), 16U);
+    EXPECT_LT(std::filesystem::file_size(At("p")), picture.size() + 16 * 120);
+}
+
+TEST_F(PatchTest, RandomPairsRoundTripAndTakeBack)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto bytes = [&random](std::size_t count) {
+            std::string text(count, '\0');
+            for (char& c : text)
+                c = static_cast<char>(random() % 4);  // few values, so that some slots come out equal
+            return text;
+        };
+        Pair base;
+        Pair target;
+        for (int i = 0; i < 40; ++i) {
+            const std::size_t slot = random() % 64 + (i % 2 == 0 ? 0 : ArtBase);
+            const std::string content = bytes(random() % 40);
+            base.Put(slot, content, static_cast<std::int32_t>(random() % 3));
+            switch (random() % 6) {
+            case 0: target.Put(slot, bytes(content.size()), base.records[slot].Extra); break;
+            case 1: target.Put(slot, bytes(random() % 40), base.records[slot].Extra); break;
+            case 2: break;  // removed
+            case 3: target.Put(slot, content, base.records[slot].Extra + 1); break;
+            default: target.Put(slot, content, base.records[slot].Extra); break;
+            }
+        }
+        for (int i = 0; i < 5; ++i)
+            target.Put(random() % 64 + 0x100, bytes(random() % 40));
+        WritePair(base, "a");
+        WritePair(target, "b");
+        Make("a", "b", "p", true);
+        Apply("p", "a", "out");
+        EXPECT_TRUE(Alike("out", "b"));
+        ApplyOptions back;
+        back.reverse = true;
+        Apply("p", "out", "back", back);
+        EXPECT_TRUE(Alike("back", "a")) << "taken back";
+    }
+}
+
+TEST_F(PatchTest, AppliesToANewerBaseAndKeepsItsOtherChanges)
+{
+    Pair base;
+    Pair target;
+    base.Put(0x20, "old").Put(0x21, "kept as is");
+    target.Put(0x20, "new").Put(0x21, "kept as is");
+    WritePair(base, "a");
+    WritePair(target, "b");
+    Make("a", "b", "p");
+    Pair newer = base;
+    newer.Put(0x21, "changed by the newer release").Put(0x4005, "added by it");
+    WritePair(newer, "newer");
+    const Applied applied = Apply("p", "newer", "out");
+    ASSERT_TRUE(applied.written);
+    const ReadTable out = ReadIndex(At("out.mul"));
+    DataReader data(At("out.dat"));
+    DataReader newerData(At("newer.dat"));
+    EXPECT_TRUE(StateOf((*out.table)[0x21], data).Same(StateOf(newer.records[0x21], newerData)));
+    EXPECT_TRUE(StateOf((*out.table)[0x4005], data).Same(StateOf(newer.records[0x4005], newerData)));
+    EXPECT_EQ((*out.table)[0x21].Position, newer.records[0x21].Position) << "untouched slots keep their places";
+    EXPECT_EQ(data.Read(static_cast<std::uint64_t>((*out.table)[0x20].Position), 3)[0], 'n');
+}
+
+TEST_F(PatchTest, AConflictWritesNothingUnlessSkipped)
+{
+    Pair base;
+    Pair target;
+    base.Put(0x20, "old").Put(0x22, "old too");
+    target.Put(0x20, "new").Put(0x22, "new too");
+    WritePair(base, "a");
+    WritePair(target, "b");
+    Make("a", "b", "p");
+    Pair other = base;
+    other.Put(0x20, "someone else's");
+    WritePair(other, "other");
+    const Applied refused = Apply("p", "other", "out");
+    EXPECT_FALSE(refused.written);
+    EXPECT_EQ(refused.Count(SlotOutcome::Conflict), 1U);
+    EXPECT_EQ(ConflictLine(refused.slots[0].entry.slot), "Land: Conflict :0x20");
+    EXPECT_FALSE(std::filesystem::exists(At("out.mul")));
+    EXPECT_FALSE(std::filesystem::exists(At("out.dat")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 7) << "no temporary file left";
+
+    ApplyOptions skip;
+    skip.skipConflicts = true;
+    const Applied rest = Apply("p", "other", "out", skip);
+    EXPECT_TRUE(rest.written);
+    EXPECT_EQ(rest.Count(SlotOutcome::Applied), 1U);
+    DataReader data(At("out.dat"));
+    EXPECT_EQ(StateOf(ReadIndex(At("out.mul")).table->at(0x20), data).hash,
+              HashOf(std::span(reinterpret_cast<const unsigned char*>("someone else's"), 14)))
+        << "the conflicting slot is left as the base has it";
+}
+
+TEST_F(PatchTest, ADamagedOrShortPatchIsRefusedAndNothingIsWritten)
+{
+    Pair base;
+    Pair target;
+    base.Put(0x20, "old");
+    target.Put(0x20, "new").Put(0x4000, "more");
+    WritePair(base, "a");
+    WritePair(target, "b");
+    Make("a", "b", "p");
+    const std::string patch = ReadFile(At("p"));
+    for (std::size_t at = 0; at < patch.size(); ++at) {
+        SCOPED_TRACE(at);
+        std::string damaged = patch;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
+        WriteFile(At("damaged"), damaged);
+        EXPECT_THROW(Apply("damaged", "a", "out"), PatchError);
+        WriteFile(At("short"), patch.substr(0, at));
+        EXPECT_THROW(Apply("short", "a", "out"), PatchError);
+    }
+    EXPECT_FALSE(std::filesystem::exists(At("out.mul")));
+    EXPECT_FALSE(std::filesystem::exists(At("out.dat")));
+    WriteFile(At("long"), patch + "x");
+    EXPECT_THROW(Apply("long", "a", "out"), PatchError);
+}
+
+TEST_F(PatchTest, InputsAreNeverWritten)
+{
+    Pair base;
+    Pair target;
+    target.Put(0x20, "new");
+    WritePair(base, "a");
+    WritePair(target, "b");
+    EXPECT_THROW(Make("a", "b", "a.dat"), PatchError);
+    Make("a", "b", "p");
+    std::filesystem::create_symlink(At("a.dat"), At("link.dat"));
+    const IndexFile in = OpenIndex(At("p"));
+    EXPECT_THROW(ApplyPatch({in.get(), "patch", At("p"), At("a.mul"), At("a.dat"), At("out.mul"), At("link.dat")}, {}),
+                 PatchError);
+    EXPECT_EQ(ReadFile(At("a.dat")), "");
+    const IndexFile again = OpenIndex(At("p"));
+    EXPECT_THROW(ApplyPatch({again.get(), "patch", At("p"), At("a.mul"), At("a.dat"), At("p"), At("out.dat")}, {}),
+                 PatchError)
+        << "nor the patch";
+}
+
+TEST_F(PatchTest, MergesTwoPeoplesWorkAndStopsAtAConflict)
+{
+    Pair base;
+    base.Put(0x20, "base").Put(0x21, "base");
+    Pair mine = base;
+    mine.Put(0x20, "mine");
+    Pair yours = base;
+    yours.Put(0x21, "yours").Put(0x4000, "yours too");
+    WritePair(base, "base");
+    WritePair(mine, "mine");
+    WritePair(yours, "yours");
+    Make("base", "mine", "p1");
+    Make("base", "yours", "p2");
+    const IndexFile first = OpenIndex(At("p1"));
+    const IndexFile second = OpenIndex(At("p2"));
+    EXPECT_TRUE(MergePatches(first.get(), "first", second.get(), "second", At("both")).empty());
+    Apply("both", "base", "out");
+    Pair both = base;
+    both.Put(0x20, "mine").Put(0x21, "yours").Put(0x4000, "yours too");
+    WritePair(both, "expected");
+    EXPECT_TRUE(Alike("out", "expected"));
+
+    Pair theirs = base;
+    theirs.Put(0x20, "theirs");
+    WritePair(theirs, "theirs");
+    Make("base", "theirs", "p3");
+    const IndexFile again = OpenIndex(At("p1"));
+    const IndexFile third = OpenIndex(At("p3"));
+    const auto conflicts = MergePatches(again.get(), "first", third.get(), "third", At("clash"));
+    ASSERT_EQ(conflicts.size(), 1U);
+    EXPECT_EQ(conflicts[0].first.slot, 0x20U);
+    EXPECT_FALSE(std::filesystem::exists(At("clash")));
+}
+
+}  // namespace
+}  // namespace artidx::test
