@@ -39,7 +39,12 @@ AtomicOutput::AtomicOutput(std::filesystem::path file)
     std::random_device random;
     // A name of its own in the output's folder: a rename there never crosses file systems.
     for (int attempt = 0; attempt < 100 && out_ == nullptr; ++attempt) {
-        temporary_ = folder / ("." + Utf8Text(file_.filename()) + "." + std::to_string(random() % 1000000) + ".part");
+        std::string name(1, '.');
+        name += Utf8Text(file_.filename());
+        name += '.';
+        name += std::to_string(random() % 1000000);
+        name += ".part";
+        temporary_ = folder / PathFromUtf8(name);
 #ifdef _WIN32
         out_ = _wfopen(temporary_.c_str(), L"wbx");
         if (out_ == nullptr && errno != EEXIST)

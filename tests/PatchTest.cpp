@@ -1,12 +1,21 @@
 // Patches: made from two pairs, applied to a base, taken back, merged, and refused when damaged.
 #include "patch/Patch.h"
 #include "Fixtures.h"
+#include "RunProgram.h"
 #include "index/Describe.h"
 #include "patch/Apply.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#endif
 
 namespace artidx::test {
 namespace {
@@ -340,6 +349,116 @@ TEST_F(PatchTest, MergesTwoPeoplesWorkAndStopsAtAConflict)
     EXPECT_EQ(conflicts[0].first.slot, 0x20U);
     EXPECT_FALSE(std::filesystem::exists(At("clash")));
 }
+
+// artidx-diff --patch and artidx-patch, as a person hands a change on.
+class PatchCliTest : public PatchTest {
+protected:
+    PatchCliTest()
+    {
+        Pair installed;
+        installed.Put(0x1A, "installed picture").Put(0x20, "old").Put(0x4000, "same in both");
+        Pair working = installed;
+        working.Put(0x1A, "redrawn picture!!").Put(0x4001, "a new one");
+        working.records[0x20] = {-1, 0, 0};
+        WritePair(installed, "installed");
+        WritePair(working, "working");
+    }
+    Outcome Diff(const std::vector<std::string>& args) const
+    {
+        return RunProgram(ProgramBeside(ARTIDX_DIFF), args, dir.path());
+    }
+    Outcome Patch(const std::vector<std::string>& args, const std::filesystem::path* input = nullptr) const
+    {
+        return RunProgram(ProgramBeside(ARTIDX_PATCH), args, dir.path(), input);
+    }
+    std::string P(const char* name) const { return At(name).string(); }
+};
+
+TEST_F(PatchCliTest, HandsAChangeOnFromTheCommandLine)
+{
+    const std::string report = "Land: Difference in CONTENT :0x1A\nLand: Difference in existance :0x20\n"
+                               "Art: Difference in existance :0x1\n";
+    EXPECT_EQ(Diff({"--patch=" + P("change.aip"), "--data1", P("installed.dat"), "--data2", P("working.dat"),
+                    P("installed.mul"), P("working.mul")}),
+              Outcome(Printed(report), "", 1))
+        << "the report and the status as without --patch";
+    const Outcome shown = Patch({"show", P("change.aip")});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out.substr(0, shown.out.find(Printed("3 slots"))),
+              Printed("Land: Difference in CONTENT :0x1A\t17 bytes\nLand: Difference in existance :0x20\t0 bytes\n"
+                      "Art: Difference in existance :0x1\t9 bytes\n"));
+    const std::filesystem::path patch = At("change.aip");
+    EXPECT_EQ(Patch({"show", "-"}, &patch).out, shown.out) << "read from a pipe as well";
+
+    EXPECT_EQ(Patch({"apply", "--check", P("change.aip"), P("installed.mul"), P("installed.dat")}),
+              Outcome("", "", 0));
+    EXPECT_EQ(Patch({"apply", "--dry-run", P("change.aip"), P("installed.mul"), P("installed.dat"), P("o.mul"),
+                     P("o.dat")})
+                  .status,
+              0);
+    EXPECT_FALSE(std::filesystem::exists(At("o.mul"))) << "a dry run writes nothing";
+    const Outcome applied =
+        Patch({"apply", P("change.aip"), P("installed.mul"), P("installed.dat"), P("o.mul"), P("o.dat")});
+    EXPECT_EQ(applied.status, 0) << applied.err;
+    EXPECT_TRUE(Alike("o", "working"));
+    EXPECT_EQ(Diff({"--data1", P("o.dat"), "--data2", P("working.dat"), P("o.mul"), P("working.mul")}),
+              Outcome(Printed("NO DIFFERENZES FOUND!\n"), "", 0));
+
+    // A base whose slot someone else changed: a conflict, and nothing written.
+    Pair other;
+    other.Put(0x1A, "someone else's!!").Put(0x20, "old").Put(0x4000, "same in both");
+    WritePair(other, "other");
+    const Outcome conflict =
+        Patch({"apply", "-v", P("change.aip"), P("other.mul"), P("other.dat"), P("c.mul"), P("c.dat")});
+    EXPECT_EQ(conflict.status, 1);
+    EXPECT_EQ(conflict.out.rfind(Printed("Land: Conflict :0x1A\texpects (S:0x11) bytes "), 0), 0U) << conflict.out;
+    EXPECT_FALSE(std::filesystem::exists(At("c.mul")));
+    EXPECT_EQ(Patch({"apply", "--check", P("change.aip"), P("other.mul"), P("other.dat")}).status, 1);
+
+    EXPECT_EQ(Diff({"--patch=" + P("x.aip"), P("installed.mul"), P("working.mul")}).status, 2)
+        << "a patch needs the data files";
+    EXPECT_EQ(Patch({"apply", P("change.aip"), P("installed.mul")}).status, 2);
+    EXPECT_EQ(Patch({"apply", P("installed.mul"), P("installed.mul"), P("installed.dat"), P("z.mul"), P("z.dat")}),
+              Outcome("", Printed("artidx-patch: The patch \"" + FullPath(At("installed.mul")).string()
+                                  + "\" is no artidx patch.\n"),
+                      2));
+}
+
+#ifndef _WIN32
+// Killed at any moment, an apply leaves no new index, or a whole pair.
+TEST_F(PatchCliTest, AKilledApplyLeavesNoOutputOrAWholeOne)
+{
+    Pair big;
+    big.Put(0x10, "old");
+    big.data += std::string(std::size_t{48} << 20, 'x');
+    Pair changed = big;
+    changed.Put(0x10, "new");
+    WritePair(big, "big");
+    WritePair(changed, "changed");
+    Make("big", "changed", "big.aip");
+    const std::string program = ProgramBeside(ARTIDX_PATCH).string();
+    std::mt19937 random(5);
+    for (int run = 0; run < 8; ++run) {
+        std::filesystem::remove(At("k.mul"));
+        std::filesystem::remove(At("k.dat"));
+        std::vector<std::string> args = {program, "apply", P("big.aip"), P("big.mul"), P("big.dat"), P("k.mul"),
+                                         P("k.dat")};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (std::filesystem::exists(At("k.mul"))) {
+            EXPECT_TRUE(Alike("k", "changed")) << "run " << run;
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace artidx::test
