@@ -132,6 +132,8 @@ TForm1::TForm1(QWidget* parent)
     differencesOnly_->setCheckable(true);
     swap_ = action(tr("Swap Sides"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), [this] { session_.Swap(); });
     save_ = action(tr("Save Report…"), QKeySequence::Save, [this] { session_.SaveReport(); });
+    patch_ =
+        action(tr("Save as Patch…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { session_.SavePatch(); });
     data_ = action(tr("Compare Data Files"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
                    [this](bool on) { ShowDataFields(on); });
     data_->setCheckable(true);
@@ -427,6 +429,17 @@ void TForm1::AskSaveFile()
     saveDialog_->open();
 }
 
+void TForm1::AskPatchFile()
+{
+    auto* dialog = new QFileDialog(this, tr("Save as Patch"), QString(), tr("Patches (*.aip);;All files (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("aip"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& file) { session_.SavePatchAs(artidx::PathFromUtf8(file.toStdString())); });
+    dialog->open();
+}
+
 void TForm1::SaveReportAs(const QString& file, artidx::ReportFormat format)
 {
     session_.SaveReportAs(artidx::PathFromUtf8(file.toStdString()), format);
@@ -477,7 +490,8 @@ void TForm1::ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_
     copy_->setEnabled(View().Selected() && View().Result());
     if (stop_->isEnabled())
         menu->addActions({stop_});
-    menu->addActions({copy_, differencesOnly_, swap_, data_, save_});
+    patch_->setEnabled(session_.CanSavePatch());
+    menu->addActions({copy_, differencesOnly_, swap_, data_, save_, patch_});
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Lists and the report give the place in their viewport.
     auto* area = qobject_cast<QAbstractScrollArea*>(on);

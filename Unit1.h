@@ -56,6 +56,7 @@ public:
     QAction* CopyAction() const { return copy_; }
     QAction* DataAction() const { return data_; }
     QAction* StopAction() const { return stop_; }
+    QAction* PatchAction() const { return patch_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,6 +82,7 @@ private:
     bool BytesShown() const override;
     void ShowBytes(const artidx::SharedResult& result, std::size_t slot) override;
     void AskSaveFile() override;
+    void AskPatchFile() override;
 
     PathField* FieldOf(artidx::Field field) const;
     void StartCompare();
@@ -100,6 +102,7 @@ private:
     QAction* save_ = nullptr;
     QAction* data_ = nullptr;
     QAction* stop_ = nullptr;
+    QAction* patch_ = nullptr;
     class BytesDialog* bytes_ = nullptr;
     // The stored layout's places, which the controls keep at the stored size and are anchored
     // from at any other.

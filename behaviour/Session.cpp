@@ -1,8 +1,10 @@
 #include "Session.h"
 
 #include "Paths.h"
+#include "artidx/Version.h"
 #include "index/Describe.h"
 #include "index/Loader.h"
+#include "patch/Apply.h"
 
 #include <exception>
 #include <utility>
@@ -333,6 +335,37 @@ void CompareSession::SaveReportAs(const std::filesystem::path& file, ReportForma
         artidx::SaveReport(*view_.Result(), file, FormatForFile(file, chosen));
         face_.SetPhase("Report saved as " + Utf8Text(file));
     } catch (const SaveError& error) {
+        face_.ErrorBox(error.what());
+    }
+}
+
+bool CompareSession::CanSavePatch() const
+{
+    const SharedResult& result = view_.Result();
+    return result && result->comparison.dataCompared && !result->comparison.partial;
+}
+
+void CompareSession::SavePatch()
+{
+    if (!CanSavePatch()) {
+        face_.SetPhase("Name the data files (Ctrl+Shift+D) and compare them to the end to save a patch");
+        return;
+    }
+    face_.AskPatchFile();
+}
+
+void CompareSession::SavePatchAs(const std::filesystem::path& file)
+{
+    if (!CanSavePatch())
+        return;
+    const CompareResult& result = *view_.Result();
+    try {
+        const std::size_t slots = CreatePatch({result.path1, result.path2, result.data1, result.data2,
+                                               result.table1.get(), result.table2.get(), &result.comparison},
+                                              file, false, "artidx-compare " ARTIDX_VERSION);
+        face_.SetPhase("Patch saved as " + Utf8Text(file) + ": " + std::to_string(slots)
+                       + (slots == 1 ? " slot" : " slots"));
+    } catch (const std::exception& error) {
         face_.ErrorBox(error.what());
     }
 }

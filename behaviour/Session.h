@@ -54,6 +54,8 @@ public:
     virtual void ShowBytes(const SharedResult& result, std::size_t slot) = 0;
     // Asks where to save the report; the answer comes as SaveReportAs, after SaveRefusal.
     virtual void AskSaveFile() = 0;
+    // Asks where to save a patch; the answer comes as SavePatchAs.
+    virtual void AskPatchFile() = 0;
 };
 
 // The paths of the last compare the user made, kept between runs.
@@ -121,6 +123,12 @@ public:
     // to replace anything; nothing when it may.
     std::optional<std::string> SaveRefusal(const std::filesystem::path& file) const;
     void SaveReportAs(const std::filesystem::path& file, ReportFormat chosen);
+
+    // A patch that carries the compare's change slot by slot, to apply to another copy of the
+    // first files: there only when the data files were compared to the end.
+    bool CanSavePatch() const;
+    void SavePatch();
+    void SavePatchAs(const std::filesystem::path& file);
 
     void ShowBytes(std::size_t slot);
     // The selected slot's details, for the clipboard, its lines ended as this system ends them;

@@ -305,7 +305,11 @@ TEST_F(PatchTest, InputsAreNeverWritten)
     WritePair(target, "b");
     EXPECT_THROW(Make("a", "b", "a.dat"), PatchError);
     Make("a", "b", "p");
-    std::filesystem::create_symlink(At("a.dat"), At("link.dat"));
+    // Also by another name: a link where the system makes them for anyone, a hard link elsewhere.
+    std::error_code error;
+    std::filesystem::create_symlink(At("a.dat"), At("link.dat"), error);
+    if (error)
+        std::filesystem::create_hard_link(At("a.dat"), At("link.dat"));
     const IndexFile in = OpenIndex(At("p"));
     EXPECT_THROW(ApplyPatch({in.get(), "patch", At("p"), At("a.mul"), At("a.dat"), At("out.mul"), At("link.dat")}, {}),
                  PatchError);
@@ -390,12 +394,11 @@ TEST_F(PatchCliTest, HandsAChangeOnFromTheCommandLine)
     const std::filesystem::path patch = At("change.aip");
     EXPECT_EQ(Patch({"show", "-"}, &patch).out, shown.out) << "read from a pipe as well";
 
-    EXPECT_EQ(Patch({"apply", "--check", P("change.aip"), P("installed.mul"), P("installed.dat")}),
-              Outcome("", "", 0));
-    EXPECT_EQ(Patch({"apply", "--dry-run", P("change.aip"), P("installed.mul"), P("installed.dat"), P("o.mul"),
-                     P("o.dat")})
-                  .status,
-              0);
+    EXPECT_EQ(Patch({"apply", "--check", P("change.aip"), P("installed.mul"), P("installed.dat")}), Outcome("", "", 0));
+    EXPECT_EQ(
+        Patch({"apply", "--dry-run", P("change.aip"), P("installed.mul"), P("installed.dat"), P("o.mul"), P("o.dat")})
+            .status,
+        0);
     EXPECT_FALSE(std::filesystem::exists(At("o.mul"))) << "a dry run writes nothing";
     const Outcome applied =
         Patch({"apply", P("change.aip"), P("installed.mul"), P("installed.dat"), P("o.mul"), P("o.dat")});
@@ -419,8 +422,9 @@ TEST_F(PatchCliTest, HandsAChangeOnFromTheCommandLine)
         << "a patch needs the data files";
     EXPECT_EQ(Patch({"apply", P("change.aip"), P("installed.mul")}).status, 2);
     EXPECT_EQ(Patch({"apply", P("installed.mul"), P("installed.mul"), P("installed.dat"), P("z.mul"), P("z.dat")}),
-              Outcome("", Printed("artidx-patch: The patch \"" + FullPath(At("installed.mul")).string()
-                                  + "\" is no artidx patch.\n"),
+              Outcome("",
+                      Printed("artidx-patch: The patch \"" + FullPath(At("installed.mul")).string()
+                              + "\" is no artidx patch.\n"),
                       2));
 }
 
@@ -441,8 +445,8 @@ TEST_F(PatchCliTest, AKilledApplyLeavesNoOutputOrAWholeOne)
     for (int run = 0; run < 8; ++run) {
         std::filesystem::remove(At("k.mul"));
         std::filesystem::remove(At("k.dat"));
-        std::vector<std::string> args = {program, "apply", P("big.aip"), P("big.mul"), P("big.dat"), P("k.mul"),
-                                         P("k.dat")};
+        std::vector<std::string> args = {program,      "apply",    P("big.aip"), P("big.mul"),
+                                         P("big.dat"), P("k.mul"), P("k.dat")};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());

@@ -57,6 +57,7 @@ public:
         bytes.emplace_back(result, slot);
     }
     void AskSaveFile() override { ++saveAsked; }
+    void AskPatchFile() override { ++patchAsked; }
 
     std::array<std::string, 4> fields = {StoredEdit1, StoredEdit2, "", ""};
     bool dataShown = false;
@@ -73,6 +74,7 @@ public:
     bool bytesShown = false;
     std::vector<std::pair<SharedResult, std::size_t>> bytes;
     int saveAsked = 0;
+    int patchAsked = 0;
     std::function<void()> echo;
 };
 
@@ -612,6 +614,27 @@ TEST_F(SessionTest, ComparesOfAPipeNobodyWritesNeverPileUp)
     EXPECT_EQ(face.phases.back(), "Compare stopped");
 }
 #endif
+
+TEST_F(SessionTest, SavesAPatchOnlyOfADataCompareThatEnded)
+{
+    Fill("a.mul", "b.mul");
+    session.Compare();
+    Wait();
+    session.SavePatch();
+    EXPECT_EQ(face.patchAsked, 0);
+    EXPECT_EQ(face.phases.back(), "Name the data files (Ctrl+Shift+D) and compare them to the end to save a patch");
+
+    Fill("a.mul", "b.mul", "a.dat", "b.dat");
+    session.Compare();
+    Wait();
+    session.SavePatch();
+    EXPECT_EQ(face.patchAsked, 1);
+    session.SavePatchAs(dir / "change.aip");
+    EXPECT_EQ(face.phases.back(), "Patch saved as " + (dir / "change.aip").string() + ": 3 slots");
+    session.SavePatchAs(dir / "a.dat");
+    ASSERT_EQ(face.errors.size(), 1U) << "never over a compared file";
+    EXPECT_EQ(ReadFile(dir / "a.dat"), std::string(48, 'a'));
+}
 
 struct FitCase {
     const char* name;

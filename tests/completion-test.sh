@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # The bash completion of artidx-diff, with bash-completion's helpers stood in for: the options
-# a word starts, and files after --data1 and for the operands.
+# a word starts, and files after --data1 and for the operands; artidx-patch's commands and options.
 set -euo pipefail
-_init_completion() { cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD - 1]}; split=false; }
+_init_completion() {
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD - 1]}
+    words=("${COMP_WORDS[@]}")
+    cword=$COMP_CWORD
+    split=false
+}
 _filedir() { COMPREPLY=(FILES); }
 compopt() { :; }
 complete() { :; }
 # shellcheck source=/dev/null
 source "$1"
+# shellcheck source=/dev/null
+source "$2"
 
 complete_words() {
     COMP_WORDS=("$@")
     COMP_CWORD=$(($# - 1))
     COMPREPLY=()
-    _artidx_diff
+    "_${1//-/_}"
     echo "${COMPREPLY[*]}"
 }
 expect() {
@@ -28,4 +36,8 @@ expect "--data1= --data2=" artidx-diff --data
 expect "--verbose --version" artidx-diff --ver
 expect "FILES" artidx-diff --data1 ''
 expect "FILES" artidx-diff -v ''
+expect "--patch=" artidx-diff --pat
+expect "apply" artidx-patch ap
+expect "--dry-run" artidx-patch apply --dr
+expect "FILES" artidx-patch apply ''
 echo "bash completion: every case completes as expected"

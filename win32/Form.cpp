@@ -127,7 +127,8 @@ TForm1::TForm1(HINSTANCE instance)
     KeepOnScreen();
     Anchor();
 
-    const std::array<ACCEL, 13> keys{{
+    const std::array<ACCEL, 14> keys{{
+        {FVIRTKEY | FCONTROL | FSHIFT, 'S', ID_SAVE_PATCH},
         {FVIRTKEY, VK_F7, ID_NEXT},
         {FVIRTKEY | FSHIFT, VK_F7, ID_PREVIOUS},
         {FVIRTKEY | FALT, VK_DOWN, ID_NEXT},
@@ -453,6 +454,7 @@ void TForm1::Command(int id)
     case ID_DIFFERENCES_ONLY: session_.SetDifferencesOnly(!View().DifferencesOnly()); break;
     case ID_SWAP: session_.Swap(); break;
     case ID_STOP: session_.Stop(); break;
+    case ID_SAVE_PATCH: session_.SavePatch(); break;
     case ID_SAVE: session_.SaveReport(); break;
     case ID_DATA: session_.ToggleDataFields(); break;
     case ID_COPY:
@@ -824,6 +826,23 @@ void TForm1::AskSaveFile()
     session_.SaveReportAs(std::filesystem::path(file.data()), chosen);
 }
 
+void TForm1::AskPatchFile()
+{
+    std::array<wchar_t, 32768> file{};
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = handle_;
+    dialog.lpstrFilter = L"Patches (*.aip)\0*.aip\0All files (*.*)\0*.*\0";
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = L"Save as Patch";
+    dialog.lpstrDefExt = L"aip";
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING;
+    if (GetSaveFileNameW(&dialog))
+        session_.SavePatchAs(std::filesystem::path(file.data()));
+}
+
 void TForm1::Copy()
 {
     const HWND focus = GetFocus();
@@ -907,6 +926,8 @@ void TForm1::ContextMenu(HWND on, POINT at)
     AppendMenuW(menu, MF_STRING, ID_SWAP, L"S&wap Sides\tCtrl+Shift+X");
     AppendMenuW(menu, MF_STRING | flag(DataFieldsShown()), ID_DATA, L"Compare Data &Files\tCtrl+Shift+D");
     AppendMenuW(menu, MF_STRING, ID_SAVE, L"&Save Report…\tCtrl+S");
+    AppendMenuW(menu, MF_STRING | (session_.CanSavePatch() ? MF_ENABLED : MF_GRAYED), ID_SAVE_PATCH,
+                L"Save as &Patch…\tCtrl+Shift+S");
     SetFocus(on);
     const int chosen =
         static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, handle_, nullptr));

@@ -77,6 +77,7 @@ private:
     bool BytesShown() const override;
     void ShowBytes(const artidx::SharedResult& result, std::size_t slot) override;
     void AskSaveFile() override;
+    void AskPatchFile() override;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,

@@ -20,5 +20,6 @@
 #define ID_COPY_DETAILS 210
 #define ID_BROWSE 211
 #define ID_STOP 216
+#define ID_SAVE_PATCH 217
 // The browse buttons beside Edit1, Edit2, Data1 and Data2.
 #define ID_BROWSE_FIELD 212
