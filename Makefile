@@ -7,7 +7,7 @@
 # make release-windows: the Windows zip and installer, with their SHA256SUMS
 SHELL := /bin/bash
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest \
-            libbenchmark-dev nlohmann-json3-dev git g++-mingw-w64-x86-64-posix wine64 xvfb xauth \
+            libbenchmark-dev nlohmann-json3-dev libxxhash-dev git g++-mingw-w64-x86-64-posix wine64 xvfb xauth \
             clang-format clang-tidy dpkg-dev debhelper lintian desktop-file-utils appstream wixl msitools uuid-runtime
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
@@ -58,7 +58,7 @@ test-windows: build-windows
 	    ctest --preset windows --stop-on-failure; status=$$?; \
 	    $(WINE) /usr/lib/wine/wineserver -k; exit $$status'
 
-# Both Windows programs, stripped, in a zip whose one folder holds them with the README, the
+# The Windows programs, stripped, in a zip whose one folder holds them with the README, the
 # licence and the changes as Windows text, and in an installer; SHA256SUMS beside both.
 VERSION = $(shell grep -m1 -o 'artidx-compare VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 RELEASE_DIR = build-windows/release
@@ -67,13 +67,13 @@ RELEASE = $(RELEASE_NAME)-windows-x64.zip
 INSTALLER = $(RELEASE_NAME)-x64.msi
 release-windows: build-windows
 	rm -rf $(RELEASE_DIR) && mkdir -p $(RELEASE_DIR)/$(RELEASE_NAME) $(RELEASE_DIR)/msi
-	for program in artidx-compare artidx-diff; do \
+	for program in artidx-compare artidx-diff artidx-patch; do \
 	    x86_64-w64-mingw32-strip -o $(RELEASE_DIR)/$(RELEASE_NAME)/$$program.exe build-windows/bin/$$program.exe; done
 	sed 's/$$/\r/' README.md >$(RELEASE_DIR)/$(RELEASE_NAME)/README.txt
 	sed 's/$$/\r/' LICENSE >$(RELEASE_DIR)/$(RELEASE_NAME)/LICENSE.txt
 	sed 's/$$/\r/' NEWS >$(RELEASE_DIR)/$(RELEASE_NAME)/CHANGES.txt
 	cd $(RELEASE_DIR) && rm -f ../$(RELEASE) && cmake -E tar cf ../$(RELEASE) --format=zip $(RELEASE_NAME)
-	@for file in artidx-compare.exe artidx-diff.exe README.txt LICENSE.txt CHANGES.txt; do \
+	@for file in artidx-compare.exe artidx-diff.exe artidx-patch.exe README.txt LICENSE.txt CHANGES.txt; do \
 	    cmake -E tar tf build-windows/$(RELEASE) | grep -qx $(RELEASE_NAME)/$$file \
 	        || { echo "$$file is missing from $(RELEASE)"; exit 1; }; \
 	done

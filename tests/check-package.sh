@@ -22,11 +22,14 @@ expect_files() {
 }
 expect_files "$diff_deb" <<'LIST'
 /usr/bin/artidx-diff
+/usr/bin/artidx-patch
 /usr/share/bash-completion/completions/artidx-diff
+/usr/share/bash-completion/completions/artidx-patch
 /usr/share/doc/artidx-diff/changelog.Debian.gz
 /usr/share/doc/artidx-diff/copyright
 /usr/share/lintian/overrides/artidx-diff
 /usr/share/man/man1/artidx-diff.1.gz
+/usr/share/man/man1/artidx-patch.1.gz
 LIST
 expect_files "$compare_deb" <<'LIST'
 /usr/bin/artidx-compare
