@@ -13,8 +13,8 @@ SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-SOURCES = $(shell find index behaviour cli widgets win32 app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
-OURS := $(CURDIR)/(index|behaviour|cli|widgets|win32|app|tests|bench|examples)/|$(CURDIR)/Unit1
+SOURCES = $(shell find index patch behaviour cli widgets win32 app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
+OURS := $(CURDIR)/(index|patch|behaviour|cli|widgets|win32|app|tests|bench|examples)/|$(CURDIR)/Unit1
 
 .PHONY: deps build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
         package check-package \

@@ -150,7 +150,7 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             slot.outcome = SlotOutcome::Applied;
         else if (slot.base.Same(entry->after))
             slot.outcome = SlotOutcome::Already;
-        applied.slots.push_back(std::move(slot));
+        applied.slots.push_back(slot);
     }
     if (!outData || (applied.Count(SlotOutcome::Conflict) > 0 && !options.skipConflicts))
         return applied;

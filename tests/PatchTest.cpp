@@ -175,7 +175,7 @@ TEST_F(PatchTest, SameBytesAreStoredOnce)
     WritePair(base, "a");
     WritePair(target, "b");
     EXPECT_EQ(Make("a", "b", "p"), 16U);
-    EXPECT_LT(std::filesystem::file_size(At("p")), picture.size() + 16 * 120);
+    EXPECT_LT(std::filesystem::file_size(At("p")), picture.size() + std::size_t{16} * 120);
 }
 
 TEST_F(PatchTest, RandomPairsRoundTripAndTakeBack)
@@ -448,6 +448,7 @@ TEST_F(PatchCliTest, AKilledApplyLeavesNoOutputOrAWholeOne)
         std::vector<std::string> args = {program,      "apply",    P("big.aip"), P("big.mul"),
                                          P("big.dat"), P("k.mul"), P("k.dat")};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
