@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QScreen>
 #include <QTableView>
 
@@ -95,6 +96,19 @@ TEST_F(DataWindowTest, DataFilesNamedAtStartShowTheirFieldsAndAreCompared)
     press(Qt::AltModifier);
     EXPECT_EQ(bytes->SelectedOffset(), 0x13U) << "Alt+F7 steps byte by byte";
     bytes->close();
+
+    // Ctrl+Shift+S asks where to save a patch of the change, and saves it there.
+    QTest::keyClick(form.ListBox1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QFileDialog* patch = nullptr;
+    for (QFileDialog* dialog : form.findChildren<QFileDialog*>())
+        if (dialog->isVisible() && dialog->windowTitle() == QStringLiteral("Save as Patch"))
+            patch = dialog;
+    ASSERT_NE(patch, nullptr);
+    patch->selectFile(Text("change.aip"));
+    QMetaObject::invokeMethod(patch, "accept");
+    EXPECT_TRUE(std::filesystem::exists(dir / "change.aip"));
+    EXPECT_TRUE(form.StatusBar1->SimpleText().startsWith(QStringLiteral("Patch saved as ")))
+        << form.StatusBar1->SimpleText().toStdString();
 
     QTest::keyClick(form.ListBox1, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(form.DataFieldsShown());

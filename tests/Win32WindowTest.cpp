@@ -466,6 +466,35 @@ TEST_F(Win32WindowTest, EnterOnASlotShowsItsBytesAndF7FindsTheDifferingByte)
     EXPECT_GE(list.right, std::min(columns, static_cast<int>(work.right - work.left) - 100)) << "no column cut off";
 }
 
+// Two data files of 2 GiB, sparse: the indexes show at once, and Esc stops the data compare.
+TEST_F(Win32WindowTest, EscStopsALongDataCompareAndKeepsWhatItFound)
+{
+    auto records = Records(SlotCount, {-1, 0, 0});
+    records[0x1A] = {0, 0x7FFFFFFF, 0};
+    WriteIndex(dir / "first.mul", records);
+    records[0x4000] = {0, 8, 0};
+    WriteIndex(dir / "second.mul", records);
+    for (const char* name : {"first.dat", "second.dat"}) {
+        WriteFile(dir / name, "x");
+        std::filesystem::resize_file(dir / name, 0x80000000ULL);
+    }
+    form->ShowDataFields(true);
+    SetWindowTextW(form->Data1, (dir / "first.dat").wstring().c_str());
+    SetWindowTextW(form->Data2, (dir / "second.dat").wstring().c_str());
+    SetWindowTextW(form->Edit1, (dir / "first.mul").wstring().c_str());
+    SetWindowTextW(form->Edit2, (dir / "second.mul").wstring().c_str());
+    SendMessageW(form->Button1, BM_CLICK, 0, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!form->View().Result() && std::chrono::steady_clock::now() < end)
+        form->ProcessMessages(5);
+    ASSERT_TRUE(form->Comparing()) << "the data compare ended before it could be stopped";
+    EXPECT_EQ(ItemText(form->Memo1, 0), "Art: Difference in existance :0x0") << "the indexes' result at once";
+    Press(form->ListBox1, VK_ESCAPE);
+    Wait();
+    EXPECT_EQ(StatusText(form->StatusBar1, 0).rfind("Data compare stopped at ", 0), 0U)
+        << StatusText(form->StatusBar1, 0);
+}
+
 TEST_F(Win32WindowTest, ADpiChangeScalesTheLayout)
 {
     RECT place{};
