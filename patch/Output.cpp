@@ -73,6 +73,8 @@ AtomicOutput::~AtomicOutput()
 
 void AtomicOutput::Write(std::span<const unsigned char> bytes)
 {
+    if (bytes.empty())
+        return;
     if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size())
         Fail("write", temporary_, errno != 0 ? errno : EIO);
     size_ += bytes.size();
