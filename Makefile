@@ -16,7 +16,7 @@ WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES=
 SOURCES = $(shell find index patch behaviour cli widgets win32 app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
 OURS := $(CURDIR)/(index|patch|behaviour|cli|widgets|win32|app|tests|bench|examples)/|$(CURDIR)/Unit1
 
-.PHONY: deps build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
+.PHONY: deps dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
         package check-package \
         run clean
 
@@ -106,16 +106,30 @@ check-tidy: build
 	    echo "clang-tidy found the above"; exit 1; fi; \
 	echo "clang-tidy: no findings"
 
-# The distribution's way: debhelper builds both packages from a copy of the sources, with the
-# distribution's hardening flags, into build/package/.
+# The upstream tarball: what git tracks, with the changes not yet committed; without git, the
+# files here but the builds. debian/ is the distribution's, and goes into its own tarball.
+DIST := build/artidx-compare-$(VERSION).tar.gz
+dist:
+	@mkdir -p build
+	if git rev-parse --git-dir >/dev/null 2>&1; then \
+	    tree=$$(git stash create); git archive --format=tar.gz --prefix=artidx-compare-$(VERSION)/ -o $(DIST) $${tree:-HEAD} -- . ':!debian'; \
+	else \
+	    tar --exclude=./build --exclude=./build-asan --exclude=./build-windows --exclude=./debian \
+	        --transform 's,^\.,artidx-compare-$(VERSION),' -czf $(DIST) .; \
+	fi
+	@echo "Upstream tarball: $(DIST)"
+
+# The distribution's way: the source package from the upstream tarball, and debhelper's build of
+# both binary packages from it, with the distribution's hardening flags, into build/package/.
 PACKAGE_DIR := build/package
-package: deps
-	rm -rf $(PACKAGE_DIR) && mkdir -p $(PACKAGE_DIR)/src
-	tar --exclude=./build --exclude=./build-asan --exclude=./build-windows --exclude=./.git -cf - . \
-	    | tar -xf - -C $(PACKAGE_DIR)/src
-	cd $(PACKAGE_DIR)/src && DEB_BUILD_OPTIONS="parallel=2 noautodbgsym" dpkg-buildpackage -b --no-sign >../build.log 2>&1 \
-	    || { tail -40 ../build.log; exit 1; }
-	@ls $(PACKAGE_DIR)/*.deb
+package: deps dist
+	rm -rf $(PACKAGE_DIR) && mkdir -p $(PACKAGE_DIR)
+	cp $(DIST) $(PACKAGE_DIR)/artidx-compare_$(VERSION).orig.tar.gz
+	tar -xzf $(DIST) -C $(PACKAGE_DIR)
+	cp -r debian $(PACKAGE_DIR)/artidx-compare-$(VERSION)/
+	cd $(PACKAGE_DIR)/artidx-compare-$(VERSION) && DEB_BUILD_OPTIONS="parallel=2 noautodbgsym" \
+	    dpkg-buildpackage --no-sign >../build.log 2>&1 || { tail -40 ../build.log; exit 1; }
+	@ls $(PACKAGE_DIR)/*.dsc $(PACKAGE_DIR)/*.deb
 
 check-package: package build
 	tests/check-package.sh $(PACKAGE_DIR) build/examples

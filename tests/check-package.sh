@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the two Debian packages: the files each holds, what each depends on, lintian, the
+# Checks the source package and the two Debian packages: the files each holds, what each depends on, lintian, the
 # desktop entry and metainfo, artidx-diff run from an unpacked copy on the example files, and
 # that installing and removing each with apt leaves nothing behind.
 set -euo pipefail
@@ -8,8 +8,10 @@ examples=$2
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 diff_deb=$packages/artidx-diff_${version}_amd64.deb
 compare_deb=$packages/artidx-compare_${version}_amd64.deb
+source_dsc=$packages/artidx-compare_${version}.dsc
 
 fail() { echo "check-package: $*" >&2; exit 1; }
+[ -f "$source_dsc" ] || fail "there is no source package"
 
 files_of() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' | sort; }
 expect_files() {
@@ -42,9 +44,13 @@ expect_files "$compare_deb" <<'LIST'
 /usr/share/metainfo/org.artidx.compare.metainfo.xml
 LIST
 
-# The command line needs the C library only; the window what it links, and recommends artidx-diff.
+# The command line links the C and C++ libraries as the distribution has them, and nothing else;
+# the window what it links, and recommends artidx-diff.
 diff_depends=$(dpkg-deb -f "$diff_deb" Depends)
-[[ "$diff_depends" =~ ^libc6(\ \(>=\ [0-9.]+\))?$ ]] || fail "artidx-diff depends on more than libc6: $diff_depends"
+for dependency in $(sed 's/([^)]*)//g; s/,/ /g' <<<"$diff_depends"); do
+    [[ "$dependency" =~ ^(libc6|libgcc-s1|libstdc\+\+6)$ ]] \
+        || fail "artidx-diff depends on more than the C and C++ libraries: $diff_depends"
+done
 compare_depends=$(dpkg-deb -f "$compare_deb" Depends)
 for library in libc6 libqt6widgets6 qt6-qpa-plugins; do
     [[ "$compare_depends" == *"$library"* ]] || fail "artidx-compare does not depend on $library: $compare_depends"
@@ -52,7 +58,7 @@ done
 [ "$(dpkg-deb -f "$compare_deb" Recommends)" = artidx-diff ] || fail "artidx-compare does not recommend artidx-diff"
 
 # Informational tags may stay; errors and warnings may not.
-lintian_out=$(lintian -EvIL +pedantic --tag-display-limit 0 "$diff_deb" "$compare_deb" 2>&1 | grep -v '^N:' \
+lintian_out=$(lintian -EvIL +pedantic --tag-display-limit 0 "$source_dsc" "$diff_deb" "$compare_deb" 2>&1 | grep -v '^N:' \
     | grep -v 'running with root privileges' || true)
 if grep -E '^[EW]: ' <<<"$lintian_out"; then
     fail "lintian found the errors and warnings above"

@@ -1,0 +1,22 @@
+# Every place that names the version names the project's: debian/changelog, NEWS, the built
+# metainfo, and the Windows manifests, which take it from the build.
+# Run with -DVERSION=<the project's version> -DSOURCE=<the source folder> -DMETAINFO=<the built metainfo>.
+file(STRINGS ${SOURCE}/debian/changelog changelog LIMIT_COUNT 1)
+if(NOT changelog MATCHES "^artidx-compare \\(${VERSION}-[0-9]+\\)")
+  message(FATAL_ERROR "debian/changelog's newest entry is not of ${VERSION}: ${changelog}")
+endif()
+file(STRINGS ${SOURCE}/NEWS news LIMIT_COUNT 1)
+if(NOT news STREQUAL "artidx-compare ${VERSION}")
+  message(FATAL_ERROR "NEWS does not begin with the notes of ${VERSION}: ${news}")
+endif()
+file(READ ${METAINFO} metainfo)
+if(NOT metainfo MATCHES "<release version=\"${VERSION}\"")
+  message(FATAL_ERROR "the metainfo's release is not ${VERSION}")
+endif()
+foreach(manifest ${SOURCE}/win32/artidx-compare.manifest.in ${SOURCE}/cli/artidx-diff.manifest.in)
+  file(READ ${manifest} text)
+  if(NOT text MATCHES "assemblyIdentity[^>]*version=\"@")
+    message(FATAL_ERROR "${manifest} names a version of its own")
+  endif()
+endforeach()
+message(STATUS "every place names ${VERSION}")
