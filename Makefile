@@ -8,7 +8,7 @@
 SHELL := /bin/bash
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest \
             libbenchmark-dev nlohmann-json3-dev libxxhash-dev git g++-mingw-w64-x86-64-posix wine64 xvfb xauth \
-            clang-format clang-tidy dpkg-dev debhelper lintian desktop-file-utils appstream wixl msitools uuid-runtime
+            clang-format clang-tidy dpkg-dev debhelper lintian desktop-file-utils appstream shared-mime-info wixl msitools uuid-runtime
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

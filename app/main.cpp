@@ -29,7 +29,12 @@ int main(int argc, char* argv[])
 {
     artidx::Arguments arguments;
     try {
-        arguments = artidx::ParseArguments(argc, argv);
+        // Qt's own options are Qt's: QApplication takes them off the command line.
+        arguments = artidx::ParseArguments(
+            argc, argv,
+            {{"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowtitle",
+              "qwindowicon", "style", "stylesheet", "display", "geometry", "title", "name", "session", "qmljsdebugger"},
+             {"reverse", "nograb", "dograb", "sync", "widgetcount", "qwindowalwaysontop"}});
     } catch (const artidx::ArgumentError& error) {
         std::fprintf(stderr, "artidx-compare: %s\nTry 'artidx-compare --help' for more information.\n",
                      error.message.c_str());

@@ -45,15 +45,22 @@ bool CompareSession::Start(const StartFiles& files)
             face_.ShowDataFields(true);
         return false;
     }
-    // Files given on the command line are compared with exactly the data files given with them.
+    // Files given on the command line are compared with exactly the data files given with them;
+    // a desktop that hands over more than two learns which were left out.
+    if (files.indexes.size() > 2) {
+        std::string left;
+        for (std::size_t i = 2; i < files.indexes.size(); ++i)
+            left += (i > 2 ? ", " : "") + files.indexes[i];
+        face_.SetPhase("Two files are compared at a time; left out: " + left);
+    }
     face_.SetFieldText(Field::Index1, files.indexes[0]);
     if (files.indexes.size() >= 2)
         face_.SetFieldText(Field::Index2, files.indexes[1]);
     face_.SetFieldText(Field::Data1, files.data1);
     face_.SetFieldText(Field::Data2, files.data2);
     face_.ShowDataFields(!files.data1.empty() || !files.data2.empty());
-    for (const std::string& text : files.indexes)
-        given_.push_back(AbsolutePath(text, home_));
+    for (std::size_t i = 0; i < std::min<std::size_t>(files.indexes.size(), 2); ++i)
+        given_.push_back(AbsolutePath(files.indexes[i], home_));
     for (const std::string* text : {&files.data1, &files.data2})
         given_.push_back(text->empty() ? std::filesystem::path() : AbsolutePath(*text, home_));
     return files.indexes.size() >= 2;

@@ -75,7 +75,7 @@ public:
 
 // The files the program was started with, as given.
 struct StartFiles {
-    std::vector<std::string> indexes;  // none, one or two
+    std::vector<std::string> indexes;  // none, one or two; any more are left out, and said so
     std::string data1;
     std::string data2;
 };

@@ -1,5 +1,6 @@
 #include "WindowArguments.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace artidx {
@@ -15,17 +16,30 @@ constexpr bool OnWindows = false;
 
 }  // namespace
 
-Arguments ParseArguments(int argc, const char* const* argv)
+Arguments ParseArguments(int argc, const char* const* argv, const ToolkitOptions& toolkit)
 {
     Arguments arguments;
     bool operandsOnly = false;
+    // "-style", "--style" and "-style=fusion" all name the toolkit's option "style".
+    const auto toolkitOption = [](std::string_view arg, const std::vector<std::string>& names) {
+        if (!arg.starts_with('-') || arg == "-" || arg == "--")
+            return false;
+        arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+        arg = arg.substr(0, arg.find('='));
+        return std::find(names.begin(), names.end(), arg) != names.end();
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (!operandsOnly && toolkitOption(arg, toolkit.flags))
+            continue;
+        if (!operandsOnly && toolkitOption(arg, toolkit.withValue)) {
+            if (arg.find('=') == std::string_view::npos)
+                ++i;
+            continue;
+        }
         if (!operandsOnly && (arg == "-h" || arg == "--help" || (OnWindows && arg == "/?"))) {
             arguments.help = true;
         } else if (operandsOnly || arg.size() < 2 || arg[0] != '-') {
-            if (arguments.files.size() == 2)
-                throw ArgumentError{"extra operand '" + std::string(arg) + "'"};
             arguments.files.push_back(i);
         } else if (arg == "--") {
             operandsOnly = true;

@@ -121,7 +121,8 @@ TEST_F(FilesInTest, WindowProgramAnswersHelpVersionAndBadOptionsWithoutAWindow)
         {{"-h"}, 0, "Usage: artidx-compare [OPTION]... [FILE1 [FILE2]]", ""},
         {{"--version"}, 0, "artidx-compare " ARTIDX_VERSION, ""},
         {{"--bogus"}, 2, "", "artidx-compare: unrecognized option '--bogus'"},
-        {{"a", "b", "c"}, 2, "", "artidx-compare: extra operand 'c'"},
+        {{"-x"}, 2, "", "artidx-compare: invalid option -- 'x'"},
+        {{"-platform", "offscreen", "--version"}, 0, "artidx-compare " ARTIDX_VERSION, ""},
         {{"a", "--data1"}, 2, "", "artidx-compare: option '--data1' requires an argument"},
         {{"--data3=x"}, 2, "", "artidx-compare: unrecognized option '--data3=x'"},
     };

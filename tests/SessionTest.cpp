@@ -238,8 +238,26 @@ INSTANTIATE_TEST_SUITE_P(
                   Remembered,
                   {"x.mul", StoredEdit2, "", ""},
                   false,
-                  false}),
+                  false},
+        StartCase{"MoreThanTwoGivenTakeTheFirstTwo",
+                  {"x.mul", "y.mul", "z.mul", "w.mul"},
+                  "",
+                  "",
+                  Remembered,
+                  {"x.mul", "y.mul", "", ""},
+                  false,
+                  true}),
     [](const auto& info) { return info.param.name; });
+
+TEST(StartNoticeTest, MoreThanTwoFilesGivenAreNamedInTheWindow)
+{
+    RecordingFace face;
+    RecordingStore store;
+    Queue queue;
+    CompareSession session(face, store, queue.Post(), "/home/me");
+    session.Start({{"x.mul", "y.mul", "z.mul", "w.mul"}, "", ""});
+    EXPECT_EQ(face.phases, std::vector<std::string>{"Two files are compared at a time; left out: z.mul, w.mul"});
+}
 
 TEST_F(SessionTest, FilesGivenAtStartAreComparedButNotRemembered)
 {
@@ -499,7 +517,12 @@ TEST(WindowArgumentsTest, TakesFilesDataFilesAndHelpTheWaysTheyAreGiven)
     EXPECT_TRUE(parse({"-h"}).help);
     EXPECT_EQ(parse({"/?"}).help, OnWindows) << "the Windows habit, and a file's name elsewhere";
     EXPECT_EQ(parse({"--", "/?"}).files.size(), 1U);
-    EXPECT_THROW(parse({"a", "b", "c"}), ArgumentError);
+    EXPECT_EQ(parse({"a", "b", "c"}).files.size(), 3U) << "the window says which it left out";
+    EXPECT_THROW(parse({"-platform", "offscreen"}), ArgumentError) << "no toolkit named: an unknown option";
+    const ToolkitOptions qt{{"platform", "style"}, {"reverse"}};
+    std::vector<const char*> withQt = {"artidx-compare", "-platform", "offscreen", "--style=fusion",
+                                       "-reverse",       "a.mul",     "b.mul"};
+    EXPECT_EQ(ParseArguments(static_cast<int>(withQt.size()), withQt.data(), qt).files, (std::vector<int>{5, 6}));
     EXPECT_THROW(parse({"--data1"}), ArgumentError);
 }
 

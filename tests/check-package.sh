@@ -42,6 +42,7 @@ expect_files "$compare_deb" <<'LIST'
 /usr/share/lintian/overrides/artidx-compare
 /usr/share/man/man1/artidx-compare.1.gz
 /usr/share/metainfo/org.artidx.compare.metainfo.xml
+/usr/share/mime/packages/org.artidx.compare.xml
 LIST
 
 # The command line links the C and C++ libraries as the distribution has them, and nothing else;
@@ -70,6 +71,12 @@ dpkg-deb -x "$diff_deb" "$root"
 dpkg-deb -x "$compare_deb" "$root"
 desktop-file-validate "$root/usr/share/applications/org.artidx.compare.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.artidx.compare.metainfo.xml" >/dev/null
+# The desktop knows an index file by its name, and offers the window to open it.
+update-mime-database "$root/usr/share/mime" 2>/dev/null
+grep -qx '50:application/x-artidx-index:\*idx\*.mul' "$root/usr/share/mime/globs2" \
+    || fail "the MIME type of index files is not known by their names"
+grep -q '^MimeType=application/x-artidx-index;$' "$root/usr/share/applications/org.artidx.compare.desktop" \
+    || fail "the desktop entry does not open index files"
 status=0
 "$root/usr/bin/artidx-diff" "$examples/installed-artidx.mul" "$examples/working-artidx.mul" >"$root/report.txt" || status=$?
 if [ "$status" -ne 1 ] || [ "$(head -1 "$root/report.txt")" != "Land: Difference in existance :0xD" ]; then
