@@ -6,9 +6,14 @@
 # make package: build the Debian packages artidx-diff and artidx-compare into build/package/
 # make release-windows: the Windows zip and installer, with their SHA256SUMS
 SHELL := /bin/bash
-PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest \
-            libbenchmark-dev nlohmann-json3-dev libxxhash-dev git g++-mingw-w64-x86-64-posix wine64 xvfb xauth \
-            clang-format clang-tidy dpkg-dev debhelper lintian desktop-file-utils appstream shared-mime-info wixl msitools uuid-runtime
+# What the build needs is the source package's Build-Depends, one list for both (debhelper-compat
+# is debhelper's); the compiler, the tests, the Windows build and the checks need the rest.
+OPENING := (
+BUILD_DEPENDS := $(shell sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[A-Z]/d;p}' debian/control \
+                   | tr ',' '\n' | sed 's/[$(OPENING)<[].*//; s/ //g; s/^debhelper-compat$$/debhelper/' | grep .)
+PACKAGES := $(BUILD_DEPENDS) g++ qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest libbenchmark-dev git \
+            g++-mingw-w64-x86-64-posix wine64 xvfb xauth clang-format clang-tidy dpkg-dev lintian \
+            desktop-file-utils appstream shared-mime-info wixl msitools uuid-runtime
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
