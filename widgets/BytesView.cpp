@@ -134,15 +134,16 @@ void BytesView::paintEvent(QPaintEvent* /*event*/)
     for (int column = 0; column < artidx::BytesGrid::Columns; ++column)
         painter.drawText(cellRect(column, 0), Qt::AlignCenter,
                          QString::fromStdString(artidx::BytesGrid::Title(column)));
-    QColor selected = colours.color(QPalette::Highlight);
-    selected.setAlpha(90);
     // Fills a byte's place as its mark asks, and returns the colour to write it in.
     const auto mark = [&](const QRect& place, int row, int side, int byte) {
         switch (browser_.MarkAt(row, side, byte)) {
         case artidx::BytesBrowser::Mark::Cursor:
             painter.fillRect(place, colours.color(QPalette::Highlight));
             return colours.color(QPalette::HighlightedText);
-        case artidx::BytesBrowser::Mark::Selected: painter.fillRect(place, selected); break;
+        case artidx::BytesBrowser::Mark::Selected:
+            // Selected bytes as the report's line of the selected slot: apart from marks and cursor.
+            painter.fillRect(place, marks.Line());
+            return marks.LineText();
         case artidx::BytesBrowser::Mark::Differs:
             painter.fillRect(place, marks.Background(artidx::DifferenceKind::Content));
             return marks.Text(artidx::DifferenceKind::Content);

@@ -337,7 +337,10 @@ LRESULT TBytes::Notify(NMHDR* header)
                 draw->clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
                 draw->clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
                 break;
-            case artidx::BytesBrowser::Mark::Selected: draw->clrTextBk = ToColorRef(Marks().line); break;
+            case artidx::BytesBrowser::Mark::Selected:
+                draw->clrTextBk = ToColorRef(Marks().line);
+                draw->clrText = ToColorRef(Marks().lineText);
+                break;
             case artidx::BytesBrowser::Mark::Differs:
                 draw->clrTextBk = ToColorRef(Marks().Back(artidx::DifferenceKind::Content));
                 draw->clrText = ToColorRef(Marks().Text(artidx::DifferenceKind::Content));
@@ -374,7 +377,10 @@ void TBytes::DrawLetters(NMLVCUSTOMDRAW& draw, int row, int side)
             back = GetSysColor(COLOR_HIGHLIGHT);
             text = GetSysColor(COLOR_HIGHLIGHTTEXT);
             break;
-        case artidx::BytesBrowser::Mark::Selected: back = ToColorRef(Marks().line); break;
+        case artidx::BytesBrowser::Mark::Selected:
+            back = ToColorRef(Marks().line);
+            text = ToColorRef(Marks().lineText);
+            break;
         case artidx::BytesBrowser::Mark::Differs:
             back = ToColorRef(Marks().Back(artidx::DifferenceKind::Content));
             text = ToColorRef(Marks().Text(artidx::DifferenceKind::Content));
