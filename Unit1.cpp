@@ -243,16 +243,21 @@ void TForm1::RestorePlace()
     FitOnScreen();
 }
 
+QMargins TForm1::FrameMargins() const
+{
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
 void TForm1::FitOnScreen()
 {
     const QScreen* screen = this->screen();
     if (screen == nullptr)
         return;
     const QRect available = screen->availableGeometry();
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
+    const QMargins frame = FrameMargins();
     setMinimumSize(minimumSize().boundedTo(available.marginsRemoved(frame).size()));
     // A window's place is its frame's.
     const QSize whole = size().grownBy(frame);
@@ -460,10 +465,8 @@ void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
         const QSize remembered = settings_.BytesSize();
         const QSize size = remembered.isValid() ? remembered : bytes_->sizeHint();
         const QRect frame = frameGeometry();
-        const QRect inner = geometry();
         // Its frame is taken to be as wide as the window's own.
-        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                               frame.bottom() - inner.bottom());
+        const QMargins margins = FrameMargins();
         const QSize whole = size.grownBy(margins);
         const QRect available = screen() != nullptr ? screen()->availableGeometry() : frame;
         const artidx::Box place =

@@ -7,6 +7,7 @@
 #include "widgets/FileWatch.h"
 #include "widgets/Settings.h"
 
+#include <QMargins>
 #include <QStringList>
 #include <QWidget>
 
@@ -88,6 +89,8 @@ private:
     void StartCompare();
     void ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_t> slot);
     void FitOnScreen();
+    // How far the window's frame reaches beyond its client area on each side.
+    QMargins FrameMargins() const;
     void Anchor();
 
     Settings settings_;

@@ -200,14 +200,11 @@ std::vector<unsigned char> SlotBytes::Read(int side, std::uint64_t first, std::u
     std::vector<unsigned char> bytes;
     if (!from.reader || first >= from.length)
         return bytes;
-    const std::uint64_t end = std::min(from.length, first + count);
-    bytes.reserve(static_cast<std::size_t>(end - first));
-    for (std::uint64_t at = first; at < end;) {
-        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, DataReader::BlockBytes));
-        const auto read = from.reader->Read(from.position + at, chunk);
+    const std::uint64_t length = std::min(from.length, first + count) - first;
+    bytes.reserve(static_cast<std::size_t>(length));
+    from.reader->ReadRange(from.position + first, length, [&bytes](std::span<const unsigned char> read) {
         bytes.insert(bytes.end(), read.begin(), read.end());
-        at += chunk;
-    }
+    });
     cached_ = {};  // the reader's buffer moved on
     return bytes;
 }
@@ -303,24 +300,23 @@ bool BytesBrowser::StepRun(bool forward)
         if (previous != runs.begin())
             to = std::prev(previous)->first;
     }
-    if (!to) {
-        message_ = forward ? "No differing run after this one" : "No differing run before this one";
-        return false;
-    }
-    message_.clear();
-    Go(*to);
-    return true;
+    return Arrive(to, forward ? "No differing run after this one" : "No differing run before this one");
 }
 
 bool BytesBrowser::StepByte(bool forward)
 {
-    const auto found = bytes_.FindDifference(cursor_, forward);
-    if (!found) {
-        message_ = forward ? "No differing byte after this one" : "No differing byte before this one";
+    return Arrive(bytes_.FindDifference(cursor_, forward),
+                  forward ? "No differing byte after this one" : "No differing byte before this one");
+}
+
+bool BytesBrowser::Arrive(std::optional<std::uint64_t> to, const char* nowhere)
+{
+    if (!to) {
+        message_ = nowhere;
         return false;
     }
     message_.clear();
-    Go(*found);
+    Go(*to);
     return true;
 }
 
@@ -399,28 +395,17 @@ std::optional<std::string> BytesBrowser::Copy(int side, CopyForm form)
         message_ = error.what();
         return std::nullopt;
     }
-    constexpr const char* Digits = "0123456789abcdef";
-    std::string text;
-    if (form == CopyForm::Hex) {
-        for (const unsigned char byte : bytes) {
-            if (!text.empty())
-                text += ' ';
-            text += Digits[byte >> 4];
-            text += Digits[byte & 0xF];
-        }
-        return text;
-    }
+    if (form == CopyForm::Hex)
+        return ByteHex(bytes, " ");
     std::string name = SlotName(slot_);
     std::transform(name.begin(), name.end(), name.begin(), [](char c) {
         return c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     });
-    text = "const unsigned char " + name + "_file" + std::to_string(side + 1) + "[" + std::to_string(bytes.size())
-           + "] = {\n";
+    std::string text = "const unsigned char " + name + "_file" + std::to_string(side + 1) + "["
+                       + std::to_string(bytes.size()) + "] = {\n";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         text += i % 12 == 0 ? "    " : " ";
-        text += "0x";
-        text += Digits[bytes[i] >> 4];
-        text += Digits[bytes[i] & 0xF];
+        text += "0x" + ByteHex(std::span(bytes).subspan(i, 1));
         text += i % 12 == 11 || i + 1 == bytes.size() ? ",\n" : ",";
     }
     return text + "};\n";

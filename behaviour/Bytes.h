@@ -145,6 +145,8 @@ private:
     // The run the offset lies in, by its index.
     std::optional<std::size_t> RunAt(std::uint64_t offset) const;
     void Go(std::uint64_t offset);
+    // Puts the cursor where a step found to go, or says why there was nowhere.
+    bool Arrive(std::optional<std::uint64_t> to, const char* nowhere);
 
     SlotBytes bytes_;
     std::size_t slot_ = 0;

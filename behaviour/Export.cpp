@@ -92,6 +92,15 @@ std::string ReportCsv(const CompareResult& result)
     return csv;
 }
 
+std::string WithLineEnds(std::string_view text)
+{
+    std::string ended;
+    ended.reserve(text.size());
+    for (const char c : text)
+        ended += c == '\n' ? std::string_view(LineEnd) : std::string_view(&c, 1);
+    return ended;
+}
+
 std::optional<std::string> WriteRefusal(const CompareResult& result, const std::filesystem::path& file)
 {
     const std::string name = Utf8Text(FullPath(file));

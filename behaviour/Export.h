@@ -23,6 +23,9 @@ inline constexpr const char* LineEnd = "\r\n";
 inline constexpr const char* LineEnd = "\n";
 #endif
 
+// The text with each "\n" made LineEnd, for the clipboard and files of this system.
+std::string WithLineEnds(std::string_view text);
+
 // Exactly the report's lines, each ended by LineEnd.
 std::string ReportText(const CompareResult& result);
 // The same document as artidx-diff --json gives.

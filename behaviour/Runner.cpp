@@ -72,10 +72,11 @@ void CompareRunner::Start(const std::filesystem::path& file1, const std::filesys
             });
         };
         try {
-            std::mutex sleep;
-            std::unique_lock lock(sleep);
-            if (wait.count() > 0)
+            if (wait.count() > 0) {
+                std::mutex sleep;
+                std::unique_lock lock(sleep);
                 std::condition_variable_any().wait_for(lock, stop, wait, [] { return false; });
+            }
             if (stop.stop_requested())
                 throw ReadStopped();
             const auto told = [&post](const SharedResult& result) {

@@ -6,6 +6,7 @@
 #include "index/Loader.h"
 #include "patch/Apply.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -392,10 +393,7 @@ std::string CompareSession::SelectedDetails() const
 {
     if (!view_.Selected())
         return {};
-    std::string details;
-    for (const char c : view_.Details(*view_.Selected()))
-        details += c == '\n' ? std::string(LineEnd) : std::string(1, c);
-    return details;
+    return WithLineEnds(view_.Details(*view_.Selected()));
 }
 
 }  // namespace artidx

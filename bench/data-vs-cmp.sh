@@ -7,6 +7,7 @@
 # Then the most anonymous memory artidx-diff takes with two 1 GB data files.
 set -euo pipefail
 diff=$(realpath "${1:-build/bin/artidx-diff}")
+bench=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 - "$work" <<'PY'
@@ -50,18 +51,5 @@ echo
 echo "Cold page cache:"
 cat "$work/cold.md"
 # The largest anonymous memory (RssAnon) the process reaches while it compares two 1 GB files.
-python3 - "$diff" <<'PY'
-import subprocess, sys, time
-process = subprocess.Popen([sys.argv[1], "--data1", "big.dat", "--data2", "big2.dat", "big.mul", "big.mul"],
-                           stdout=subprocess.DEVNULL)
-most = 0
-while process.poll() is None:
-    try:
-        for line in open(f"/proc/{process.pid}/status"):
-            if line.startswith("RssAnon:"):
-                most = max(most, int(line.split()[1]))
-    except FileNotFoundError:
-        break
-    time.sleep(0.002)
-print(f"\nRssAnon at most: {most / 1024:.1f} MB comparing two 1 GB data files (exit {process.returncode})")
-PY
+echo
+echo "RssAnon at most: $(python3 "$bench/most-anon.py" "$diff" --data1 big.dat --data2 big2.dat big.mul big.mul) comparing two 1 GB data files"

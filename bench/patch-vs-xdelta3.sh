@@ -8,6 +8,7 @@
 # and the most anonymous memory artidx-patch apply takes with a data file of 1 GB.
 set -euo pipefail
 bin=$(realpath "${1:-build/bin}")
+bench=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -79,17 +80,5 @@ else
 fi
 # The largest anonymous memory (RssAnon) while a patch is applied to a data file of 1 GB.
 cp installed.dat big.dat && truncate -s 1G big.dat
-python3 - "$bin/artidx-patch" <<'PY'
-import subprocess, sys, time
-process = subprocess.Popen([sys.argv[1], "apply", "-q", "change.aip", "installed.mul", "big.dat", "b.mul", "b.dat"])
-most = 0
-while process.poll() is None:
-    try:
-        for line in open(f"/proc/{process.pid}/status"):
-            if line.startswith("RssAnon:"):
-                most = max(most, int(line.split()[1]))
-    except FileNotFoundError:
-        break
-    time.sleep(0.002)
-print(f"\nRssAnon at most: {most / 1024:.1f} MB applying to a 1 GB data file (exit {process.returncode})")
-PY
+echo
+echo "RssAnon at most: $(python3 "$bench/most-anon.py" "$bin/artidx-patch" apply -q change.aip installed.mul big.dat b.mul b.dat) applying to a 1 GB data file"

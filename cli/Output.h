@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,11 @@ public:
     }
     // The system's reason for the first failed write, or 0.
     int Error() const { return error_; }
+    // "write error on standard output: No space left on device", to say after Flush failed.
+    std::string Failure() const
+    {
+        return std::string("write error on standard output: ") + std::strerror(error_ != 0 ? error_ : EIO);
+    }
     const std::string& Text() const { return buffer_; }
 
 private:

@@ -427,7 +427,7 @@ int main(int argc, char** argv)
         return Trouble;
     }
     if (!out.Flush()) {
-        Say(std::string("write error on standard output: ") + std::strerror(out.Error() != 0 ? out.Error() : EIO));
+        Say(out.Failure());
         return Trouble;
     }
     return status;

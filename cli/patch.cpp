@@ -172,17 +172,6 @@ struct PatchIn {
     }
 };
 
-std::string Hex(const artidx::Hash128& hash)
-{
-    static constexpr const char* Digits = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char byte : hash) {
-        text += Digits[byte >> 4];
-        text += Digits[byte & 0xF];
-    }
-    return text;
-}
-
 int Show(const Options& options, artidx::Output& out)
 {
     PatchIn in(options.operands[0]);
@@ -212,7 +201,7 @@ int Show(const Options& options, artidx::Output& out)
                 json["extra"] = s.record.Extra;
             }
             if (s.kind == artidx::BytesKind::Inside)
-                json["hash"] = Hex(s.hash);
+                json["hash"] = artidx::ByteHex(s.hash);
             return json;
         };
         for (const auto& [entry, bytes] : entries) {
@@ -226,7 +215,7 @@ int Show(const Options& options, artidx::Output& out)
                                              {"reversible", header.reversible},
                                              {"base",
                                               {{"indexSize", header.baseIndexSize},
-                                               {"indexHash", Hex(header.baseIndexHash)},
+                                               {"indexHash", artidx::ByteHex(header.baseIndexHash)},
                                                {"dataSize", header.baseDataSize}}},
                                              {"slots", slots},
                                              {"bytesCarried", carried},
@@ -287,11 +276,8 @@ int Merge(const Options& options, artidx::Output& out)
     PatchIn first(options.operands[0]);
     PatchIn second(options.operands[1]);
     const std::filesystem::path target = artidx::PathFromUtf8(options.operands[2]);
-    for (const PatchIn* in : {&first, &second}) {
-        if (!in->path.empty() && artidx::SameFile(target, in->path))
-            throw artidx::PatchError("Refusing to write \"" + artidx::Utf8Text(artidx::FullPath(target))
-                                     + "\": it is one of the patches merged, and inputs are never written.");
-    }
+    artidx::RefuseToWriteOver(target, first.path, "first patch");
+    artidx::RefuseToWriteOver(target, second.path, "second patch");
     const auto conflicts = artidx::MergePatches(first.stream, first.source, second.stream, second.source, target);
     if (!options.quiet) {
         for (const artidx::MergeConflict& conflict : conflicts) {
@@ -337,7 +323,7 @@ int main(int argc, char** argv)
         return Trouble;
     }
     if (!out.Flush()) {
-        Say(std::string("write error on standard output: ") + std::strerror(out.Error() != 0 ? out.Error() : EIO));
+        Say(out.Failure());
         return Trouble;
     }
     return status;

@@ -75,6 +75,16 @@ std::span<const unsigned char> DataReader::Read(std::uint64_t offset, std::size_
     return {buffer_.get(), length};
 }
 
+void DataReader::ReadRange(std::uint64_t offset, std::uint64_t length,
+                           const std::function<void(std::span<const unsigned char>)>& sink)
+{
+    for (std::uint64_t done = 0; done < length;) {
+        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, BlockBytes));
+        sink(Read(offset + done, chunk));
+        done += chunk;
+    }
+}
+
 bool InsideData(const IndexEntry& entry, std::uint64_t dataSize)
 {
     if (entry.Position < 0 || entry.Size < 0)

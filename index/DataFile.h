@@ -40,6 +40,9 @@ public:
     const FileStamp& Stamp() const { return stamp_; }
     // The bytes from offset on, length of them (at most BlockBytes), inside the file's size.
     std::span<const unsigned char> Read(std::uint64_t offset, std::size_t length);
+    // Hands the bytes from offset on, length of them, to the sink a block at a time.
+    void ReadRange(std::uint64_t offset, std::uint64_t length,
+                   const std::function<void(std::span<const unsigned char>)>& sink);
     // Throws a DataFileError if the file is not as it was when it was opened.
     void CheckUnchanged() const;
 

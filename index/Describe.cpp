@@ -116,6 +116,20 @@ std::string ShortFileText(int fileNumber, std::size_t wholeRecords)
            + std::to_string(SlotCount) + " records; the rest read as empty";
 }
 
+std::string ByteHex(std::span<const unsigned char> bytes, std::string_view between)
+{
+    static constexpr const char* Digits = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * (2 + between.size()));
+    for (const unsigned char byte : bytes) {
+        if (!text.empty())
+            text += between;
+        text += Digits[byte >> 4];
+        text += Digits[byte & 0xF];
+    }
+    return text;
+}
+
 std::string Amount(std::uint64_t bytes)
 {
     constexpr std::uint64_t KiB = 1024;

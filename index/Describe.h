@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@ std::string DifferenceCountText(const Comparison& comparison);
 
 // "File 2 has 100 of 32767 records; the rest read as empty", or nothing for a whole file.
 std::string ShortFileText(int fileNumber, std::size_t wholeRecords);
+
+// "0f 97 c0 84" with a space between: bytes as lowercase hex, two digits each.
+std::string ByteHex(std::span<const unsigned char> bytes, std::string_view between = {});
 
 // "300 bytes", "12 KiB", "312 MiB", "1.5 GiB": rounded down, as a person reads a size.
 std::string Amount(std::uint64_t bytes);

@@ -4,6 +4,7 @@
 #include "index/Describe.h"
 #include "index/Lines.h"
 #include "index/Loader.h"
+#include "index/Record.h"
 
 #include <algorithm>
 #include <map>
@@ -16,28 +17,14 @@ namespace {
 
 constexpr std::uint64_t MostPosition = 0x7FFFFFFF;
 
-void Refuse(const std::filesystem::path& out, const std::filesystem::path& input, const char* what)
+}  // namespace
+
+void RefuseToWriteOver(const std::filesystem::path& out, const std::filesystem::path& input, const char* what)
 {
     if (!input.empty() && SameFile(out, input))
         throw PatchError("Refusing to write \"" + Utf8Text(FullPath(out)) + "\": it is the " + what
                          + ", and inputs are never written.");
 }
-
-std::vector<unsigned char> Encoded(const IndexTable& table)
-{
-    std::vector<unsigned char> bytes;
-    bytes.reserve(TableBytes);
-    for (const IndexEntry& entry : table) {
-        for (const std::int32_t field : {entry.Position, entry.Size, entry.Extra}) {
-            const auto value = static_cast<std::uint32_t>(field);
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-        }
-    }
-    return bytes;
-}
-
-}  // namespace
 
 std::size_t CreatePatch(const PatchSource& source, const std::filesystem::path& out, bool reversible,
                         const std::string& tool)
@@ -46,7 +33,7 @@ std::size_t CreatePatch(const PatchSource& source, const std::filesystem::path& 
                                       {&source.index2, "second index"},
                                       {&source.data1, "first data file"},
                                       {&source.data2, "second data file"}})
-        Refuse(out, *input, what);
+        RefuseToWriteOver(out, *input, what);
     if (!source.comparison->dataCompared || source.comparison->partial)
         throw PatchError("A patch needs the data files compared to the end; compare them again first.");
     DataReader data1(source.data1);
@@ -95,22 +82,16 @@ std::string StateText(const SlotState& state)
     std::string text(ListingState(state.record));
     if (state.kind == BytesKind::Outside)
         return text + " outside the data";
-    static constexpr const char* Digits = "0123456789abcdef";
-    text += " bytes ";
-    for (std::size_t i = 0; i < 4; ++i) {
-        text += Digits[state.hash.at(i) >> 4];
-        text += Digits[state.hash.at(i) & 0xF];
-    }
-    return text + "…";
+    return text + " bytes " + ByteHex(std::span(state.hash).first(4)) + "…";
 }
 
 Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
 {
     if (options.write) {
         for (const std::filesystem::path* out : {&files.outIndex, &files.outData}) {
-            Refuse(*out, files.patchPath, "patch");
-            Refuse(*out, files.index, "base index");
-            Refuse(*out, files.data, "base data file");
+            RefuseToWriteOver(*out, files.patchPath, "patch");
+            RefuseToWriteOver(*out, files.index, "base index");
+            RefuseToWriteOver(*out, files.data, "base data file");
         }
         if (SameFile(files.outIndex, files.outData))
             throw PatchError("The new index and the new data file must be two files.");
@@ -173,7 +154,8 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
     // Bytes stored only for slots left as they were are cut off again where they come last.
     outData->Truncate(std::max(usedEnd.value_or(0), baseData.Size()));
     AtomicOutput outIndex(files.outIndex);
-    outIndex.Write(Encoded(table));
+    const std::string records = EncodeRecords(table);
+    outIndex.Write(std::span(reinterpret_cast<const unsigned char*>(records.data()), records.size()));
     outData->Flush();
     outIndex.Flush();
 

@@ -20,6 +20,9 @@ struct PatchSource {
     const Comparison* comparison = nullptr;
 };
 
+// Throws a PatchError when out names the input by any of its names; what says which input it is.
+void RefuseToWriteOver(const std::filesystem::path& out, const std::filesystem::path& input, const char* what);
+
 // Writes a patch from the first pair to the second into a new file, whole or not at all; a
 // reversible one carries the old bytes too. Returns how many slots it carries.
 std::size_t CreatePatch(const PatchSource& source, const std::filesystem::path& out, bool reversible,

@@ -128,12 +128,8 @@ SlotState StateOf(const IndexEntry& entry, DataReader& data)
     }
     state.kind = BytesKind::Inside;
     ContentHash hash;
-    const auto size = static_cast<std::uint64_t>(entry.Size);
-    for (std::uint64_t done = 0; done < size;) {
-        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, DataReader::BlockBytes));
-        hash.Add(data.Read(static_cast<std::uint64_t>(entry.Position) + done, chunk));
-        done += chunk;
-    }
+    data.ReadRange(static_cast<std::uint64_t>(entry.Position), static_cast<std::uint64_t>(entry.Size),
+                   [&hash](std::span<const unsigned char> bytes) { hash.Add(bytes); });
     state.hash = hash.Value();
     return state;
 }
@@ -161,7 +157,7 @@ struct PatchWriter::Hashing {
 PatchWriter::PatchWriter(ByteSink out, const PatchHeader& header)
     : out_(std::move(out))
     , reversible_(header.reversible)
-    , hashing_(std::make_shared<Hashing>())
+    , hashing_(std::make_unique<Hashing>())
 {
     Encoder e;
     e.Raw(Magic);
@@ -182,6 +178,8 @@ PatchWriter::PatchWriter(ByteSink out, const PatchHeader& header)
     Put(e.bytes);
 }
 
+PatchWriter::~PatchWriter() = default;
+
 void PatchWriter::Put(std::span<const unsigned char> bytes)
 {
     hashing_->whole.Add(bytes);
@@ -196,12 +194,8 @@ void PatchWriter::Add(const PatchEntry& entry, DataReader* afterData, DataReader
         const SlotState& state = after ? entry.after : entry.before;
         if (data == nullptr)
             throw PatchError("No data file to take the bytes of " + SlotName(entry.slot) + " from.");
-        const auto size = static_cast<std::uint64_t>(state.record.Size);
-        for (std::uint64_t done = 0; done < size;) {
-            const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, DataReader::BlockBytes));
-            sink(data->Read(static_cast<std::uint64_t>(state.record.Position) + done, chunk));
-            done += chunk;
-        }
+        data->ReadRange(static_cast<std::uint64_t>(state.record.Position),
+                        static_cast<std::uint64_t>(state.record.Size), sink);
     });
 }
 
@@ -279,7 +273,7 @@ struct PatchReader::Hashing {
 PatchReader::PatchReader(std::FILE* in, std::string source)
     : in_(in)
     , source_(std::move(source))
-    , hashing_(std::make_shared<Hashing>())
+    , hashing_(std::make_unique<Hashing>())
 {
     std::array<unsigned char, 8> magic{};
     Get(magic.data(), magic.size());
@@ -309,6 +303,8 @@ PatchReader::PatchReader(std::FILE* in, std::string source)
     if (Le(sum, 8) != expected)
         throw PatchError("The " + source_ + " is damaged: its header does not match its checksum.");
 }
+
+PatchReader::~PatchReader() = default;
 
 void PatchReader::Get(void* into, std::size_t count)
 {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -80,6 +81,9 @@ using ByteSink = std::function<void(std::span<const unsigned char>)>;
 class PatchWriter {
 public:
     PatchWriter(ByteSink out, const PatchHeader& header);
+    ~PatchWriter();
+    PatchWriter(const PatchWriter&) = delete;
+    PatchWriter& operator=(const PatchWriter&) = delete;
 
     // Adds the next slot, in slot order; the bytes of a state Inside are read from its data file
     // (before's only in a reversible patch), unless the same content is stored already.
@@ -105,7 +109,7 @@ private:
     std::uint32_t entries_ = 0;
     std::uint32_t lastSlot_ = 0;
     struct Hashing;
-    std::shared_ptr<Hashing> hashing_;
+    std::unique_ptr<Hashing> hashing_;
 };
 
 // Reads a patch as it comes, from a pipe as well as a file, checking every entry and the whole.
@@ -113,6 +117,9 @@ class PatchReader {
 public:
     // Reads and checks the header.
     PatchReader(std::FILE* in, std::string source);
+    ~PatchReader();
+    PatchReader(const PatchReader&) = delete;
+    PatchReader& operator=(const PatchReader&) = delete;
 
     const PatchHeader& Header() const { return header_; }
     // Stored content as it comes: its number with its bytes a piece at a time (an empty
@@ -134,7 +141,7 @@ private:
     std::optional<std::uint32_t> lastSlot_;
     bool ended_ = false;
     struct Hashing;
-    std::shared_ptr<Hashing> hashing_;
+    std::unique_ptr<Hashing> hashing_;
 };
 
 // The slots a patch from one pair to the other carries: every slot the compare of the two

@@ -48,6 +48,14 @@ protected:
         pair.Write(At(name + ".mul"), At(name + ".dat"));
     }
 
+    // Writes both pairs as "a" and "b", and the patch from one to the other as "p".
+    std::size_t MakeFrom(const Pair& base, const Pair& target, bool reversible = false)
+    {
+        WritePair(base, "a");
+        WritePair(target, "b");
+        return Make("a", "b", "p", reversible);
+    }
+
     // A patch from one written pair to another.
     std::size_t Make(const std::string& from, const std::string& to, const std::string& patch, bool reversible = false)
     {
@@ -101,9 +109,7 @@ TEST_P(RoundTripTest, ApplyingThePatchToTheBaseGivesTheTarget)
     base.Put(0x10, "unchanged slot").Put(0x4000, "also unchanged", 7);
     target.Put(0x10, "unchanged slot").Put(0x4000, "also unchanged", 7);
     GetParam().make(base, target);
-    WritePair(base, "a");
-    WritePair(target, "b");
-    EXPECT_EQ(Make("a", "b", "p"), GetParam().carried);
+    EXPECT_EQ(MakeFrom(base, target), GetParam().carried);
     const Applied applied = Apply("p", "a", "out");
     EXPECT_TRUE(applied.written);
     EXPECT_EQ(applied.Count(SlotOutcome::Applied), GetParam().carried);
@@ -172,9 +178,7 @@ TEST_F(PatchTest, SameBytesAreStoredOnce)
     const std::string picture(4000, 'p');
     for (std::size_t slot = 0x30; slot < 0x40; ++slot)
         target.Put(slot, picture);
-    WritePair(base, "a");
-    WritePair(target, "b");
-    EXPECT_EQ(Make("a", "b", "p"), 16U);
+    EXPECT_EQ(MakeFrom(base, target), 16U);
     EXPECT_LT(std::filesystem::file_size(At("p")), picture.size() + std::size_t{16} * 120);
 }
 
@@ -205,9 +209,7 @@ TEST_F(PatchTest, RandomPairsRoundTripAndTakeBack)
         }
         for (int i = 0; i < 5; ++i)
             target.Put(random() % 64 + 0x100, bytes(random() % 40));
-        WritePair(base, "a");
-        WritePair(target, "b");
-        Make("a", "b", "p", true);
+        MakeFrom(base, target, true);
         Apply("p", "a", "out");
         EXPECT_TRUE(Alike("out", "b"));
         ApplyOptions back;
@@ -223,9 +225,7 @@ TEST_F(PatchTest, AppliesToANewerBaseAndKeepsItsOtherChanges)
     Pair target;
     base.Put(0x20, "old").Put(0x21, "kept as is");
     target.Put(0x20, "new").Put(0x21, "kept as is");
-    WritePair(base, "a");
-    WritePair(target, "b");
-    Make("a", "b", "p");
+    MakeFrom(base, target);
     Pair newer = base;
     newer.Put(0x21, "changed by the newer release").Put(0x4005, "added by it");
     WritePair(newer, "newer");
@@ -246,9 +246,7 @@ TEST_F(PatchTest, AConflictWritesNothingUnlessSkipped)
     Pair target;
     base.Put(0x20, "old").Put(0x22, "old too");
     target.Put(0x20, "new").Put(0x22, "new too");
-    WritePair(base, "a");
-    WritePair(target, "b");
-    Make("a", "b", "p");
+    MakeFrom(base, target);
     Pair other = base;
     other.Put(0x20, "someone else's");
     WritePair(other, "other");
@@ -277,9 +275,7 @@ TEST_F(PatchTest, ADamagedOrShortPatchIsRefusedAndNothingIsWritten)
     Pair target;
     base.Put(0x20, "old");
     target.Put(0x20, "new").Put(0x4000, "more");
-    WritePair(base, "a");
-    WritePair(target, "b");
-    Make("a", "b", "p");
+    MakeFrom(base, target);
     const std::string patch = ReadFile(At("p"));
     for (std::size_t at = 0; at < patch.size(); ++at) {
         SCOPED_TRACE(at);

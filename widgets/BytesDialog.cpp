@@ -47,11 +47,7 @@ bool BytesDialog::eventFilter(QObject* watched, QEvent* event)
         const bool shift = (key->modifiers() & Qt::ShiftModifier) != 0;
         artidx::BytesBrowser& browser = view_->Browser();
         if (key->key() == Qt::Key_F7) {
-            if ((key->modifiers() & Qt::AltModifier) != 0)
-                browser.StepByte(!shift);
-            else
-                browser.StepRun(!shift);
-            view_->ShowCursor();
+            Step(!shift, (key->modifiers() & Qt::AltModifier) != 0);
             return true;
         }
         if (key->key() == Qt::Key_C && (key->modifiers() & Qt::ControlModifier) != 0) {
@@ -102,14 +98,15 @@ QString BytesDialog::Line() const { return line_->text(); }
 
 std::optional<std::uint64_t> BytesDialog::SelectedOffset() const { return view_->SelectedOffset(); }
 
-void BytesDialog::NextDifference()
-{
-    view_->Browser().StepRun(true);
-    view_->ShowCursor();
-}
+void BytesDialog::NextDifference() { Step(true, false); }
 
-void BytesDialog::PreviousDifference()
+void BytesDialog::PreviousDifference() { Step(false, false); }
+
+void BytesDialog::Step(bool forward, bool byByte)
 {
-    view_->Browser().StepRun(false);
+    if (byByte)
+        view_->Browser().StepByte(forward);
+    else
+        view_->Browser().StepRun(forward);
     view_->ShowCursor();
 }

@@ -42,6 +42,8 @@ protected:
 
 private:
     void ShowLine();
+    // F7 and its kin: to the next or previous run of differing bytes, or byte.
+    void Step(bool forward, bool byByte);
 
     BytesView* view_;
     QLabel* summary_;

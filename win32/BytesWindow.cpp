@@ -4,6 +4,7 @@
 #include "SystemColours.h"
 #include "WideText.h"
 #include "Window.h"
+#include "behaviour/Export.h"
 #include "index/Describe.h"
 #include "resource.h"
 
@@ -147,12 +148,8 @@ void TBytes::ShowCursor()
 
 void TBytes::Copy(int side, artidx::BytesBrowser::CopyForm form)
 {
-    if (const auto text = browser_.Copy(side, form)) {
-        std::wstring lines;
-        for (const wchar_t c : Wide(*text))
-            lines += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
-        SetClipboardText(handle_, lines);
-    }
+    if (const auto text = browser_.Copy(side, form))
+        SetClipboardText(handle_, Wide(artidx::WithLineEnds(*text)));
     SetWindowTextW(line_, Line().c_str());
 }
 
@@ -161,8 +158,6 @@ bool TBytes::Key(WPARAM key)
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const bool alt = GetKeyState(VK_MENU) < 0;
-    RECT view{};
-    GetClientRect(table_, &view);
     const int page = std::max(1, ListView_GetCountPerPage(table_)) * BytesPerRow;
     std::int64_t step = 0;
     switch (key) {

@@ -667,19 +667,28 @@ void TForm1::RestorePlace()
     KeepOnScreen();
 }
 
-void TForm1::KeepOnScreen()
+artidx::Box TForm1::Place() const
 {
-    // Kept whole on the screen it is on, and never larger than that screen's work area.
+    RECT place{};
+    GetWindowRect(handle_, &place);
+    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+}
+
+artidx::Box TForm1::WorkArea() const
+{
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor);
-    RECT place{};
-    GetWindowRect(handle_, &place);
     const RECT& work = monitor.rcWork;
-    const artidx::Box kept =
-        artidx::KeptWithin({place.left, place.top, place.right - place.left, place.bottom - place.top},
-                           {work.left, work.top, work.right - work.left, work.bottom - work.top});
-    if (kept != artidx::Box{place.left, place.top, place.right - place.left, place.bottom - place.top})
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+void TForm1::KeepOnScreen()
+{
+    // Kept whole on the screen it is on, and never larger than that screen's work area.
+    const artidx::Box place = Place();
+    const artidx::Box kept = artidx::KeptWithin(place, WorkArea());
+    if (kept != place)
         SetWindowPos(handle_, nullptr, kept.x, kept.y, kept.width, kept.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -949,15 +958,8 @@ void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
     // Beside the window, at the size it had last, or whole at first; kept on the window's screen.
     const int dpi = static_cast<int>(GetDpiForWindow(handle_));
     const SIZE size = settings_.BytesSize().value_or(bytes_->WholeSize());
-    RECT frame{};
-    GetWindowRect(handle_, &frame);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& work = monitor.rcWork;
-    const artidx::Box place = artidx::BesidePlace(
-        {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}, MulDiv(size.cx, dpi, 96),
-        MulDiv(size.cy, dpi, 96), {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    const artidx::Box place =
+        artidx::BesidePlace(Place(), MulDiv(size.cx, dpi, 96), MulDiv(size.cy, dpi, 96), WorkArea());
     SetWindowPos(bytes_->Handle(), nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(bytes_->Handle(), SW_SHOW);
     SetForegroundWindow(bytes_->Handle());

@@ -7,6 +7,7 @@
 #include "OverviewWindow.h"
 #include "RegistrySettings.h"
 #include "StatusParts.h"
+#include "behaviour/Layout.h"
 #include "behaviour/Session.h"
 #include "index/IndexTable.h"
 
@@ -94,6 +95,9 @@ private:
     int Scaled(int value) const { return MulDiv(value, static_cast<int>(dpi_), 96); }
     void Anchor();
     void KeepOnScreen();
+    // The window's place on the screen, its frame included, and the work area of its screen.
+    artidx::Box Place() const;
+    artidx::Box WorkArea() const;
 
     HWND FieldOf(artidx::Field field) const;
     void SyncScroll(HWND from);
