@@ -1,8 +1,11 @@
 #pragma once
 
+#include "index/Loader.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -67,5 +70,14 @@ private:
     bool failed_ = false;
     int error_ = 0;
 };
+
+// What the command line says of an error: "FILE: reason" where it is of one file, the file as
+// it was named, as other command-line programs say it.
+inline std::string ErrorText(const std::exception& error)
+{
+    if (const auto* fileError = dynamic_cast<const IndexFileError*>(&error); fileError && !fileError->File().empty())
+        return Utf8Text(fileError->File()) + ": " + fileError->Reason();
+    return error.what();
+}
 
 }  // namespace artidx

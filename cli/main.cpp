@@ -423,7 +423,7 @@ int main(int argc, char** argv)
         std::fputs("Try 'artidx-diff --help' for more information.\n", stderr);
         return Trouble;
     } catch (const std::exception& error) {
-        Say(error.what());
+        Say(artidx::ErrorText(error));
         return Trouble;
     }
     if (!out.Flush()) {

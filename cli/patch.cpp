@@ -319,7 +319,7 @@ int main(int argc, char** argv)
         return Trouble;
     } catch (const std::exception& error) {
         out.Flush();
-        Say(error.what());
+        Say(artidx::ErrorText(error));
         return Trouble;
     }
     if (!out.Flush()) {

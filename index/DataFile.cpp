@@ -16,6 +16,12 @@ namespace {
 
 std::string Named(const std::filesystem::path& file) { return "data file \"" + Utf8Text(FullPath(file)) + "\""; }
 
+DataFileError Changed(const std::filesystem::path& file)
+{
+    return {"The " + Named(file) + " changed while it was read; compare again.", file,
+            "Changed while it was read; compare again"};
+}
+
 }  // namespace
 
 DataReader::DataReader(const std::filesystem::path& file)
@@ -24,11 +30,12 @@ DataReader::DataReader(const std::filesystem::path& file)
 {
     // Looked at before it is opened: opening a pipe would wait for its writer.
     if (stamp_.exists && !stamp_.regular)
-        throw DataFileError("Cannot use " + Named(file) + ". It is no plain file, and a data file is read at offsets.");
+        throw DataFileError("Cannot use " + Named(file) + ". It is no plain file, and a data file is read at offsets.",
+                            file, "Not a plain file; a data file is read at offsets");
     try {
         file_ = OpenIndex(file);
     } catch (const FileOpenError& error) {
-        throw DataFileError("Cannot open " + Named(file) + ". " + error.Reason());
+        throw DataFileError("Cannot open " + Named(file) + ". " + error.Reason(), file, error.Reason());
     }
     buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BlockBytes);
 }
@@ -36,7 +43,7 @@ DataReader::DataReader(const std::filesystem::path& file)
 void DataReader::CheckUnchanged() const
 {
     if (StampOf(path_) != stamp_)
-        throw DataFileError("The " + Named(path_) + " changed while it was read; compare again.");
+        throw Changed(path_);
 }
 
 std::span<const unsigned char> DataReader::Read(std::uint64_t offset, std::size_t length)
@@ -60,15 +67,17 @@ std::span<const unsigned char> DataReader::Read(std::uint64_t offset, std::size_
             ::pread(::fileno(file_.get()), buffer_.get() + got, wanted - got, static_cast<off_t>(offset + got));
         if (read < 0 && errno == EINTR)
             continue;
-        if (read < 0)
-            throw DataFileError("Cannot read " + Named(path_) + ". " + std::generic_category().message(errno));
+        if (read < 0) {
+            const std::string reason = std::generic_category().message(errno);
+            throw DataFileError("Cannot read " + Named(path_) + ". " + reason, path_, reason);
+        }
         if (read == 0)
             break;
 #endif
         got += static_cast<std::size_t>(read);
     }
     if (got < length)
-        throw DataFileError("The " + Named(path_) + " changed while it was read; compare again.");
+        throw Changed(path_);
     bufferStart_ = offset;
     bufferLength_ = got;
     lastEnd_ = offset + length;

@@ -79,14 +79,20 @@ FileHandle OpenShared(const std::filesystem::path& fileName)
 
 }  // namespace
 
+IndexFileError::IndexFileError(const std::string& message, std::filesystem::path file, std::string reason)
+    : std::runtime_error(message)
+    , file_(std::move(file))
+    , reason_(std::move(reason))
+{
+}
+
 FileOpenError::FileOpenError(const std::filesystem::path& file, const std::string& reason)
-    : IndexFileError(Message("open", file, reason))
-    , reason_(reason)
+    : IndexFileError(Message("open", file, reason), file, reason)
 {
 }
 
 FileReadError::FileReadError(const std::filesystem::path& file, const std::string& reason)
-    : IndexFileError(Message("read", file, reason))
+    : IndexFileError(Message("read", file, reason), file, reason)
 {
 }
 

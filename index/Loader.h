@@ -19,16 +19,21 @@ namespace artidx {
 class IndexFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    IndexFileError(const std::string& message, std::filesystem::path file, std::string reason);
+
+    // The file as it was named, empty where the error is of no one file.
+    const std::filesystem::path& File() const { return file_; }
+    // The system's reason alone, for a message that names the file otherwise.
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::filesystem::path file_;
+    std::string reason_;
 };
 
 class FileOpenError : public IndexFileError {
 public:
     FileOpenError(const std::filesystem::path& file, const std::string& reason);
-    // The system's reason alone, for a message that names the file otherwise.
-    const std::string& Reason() const { return reason_; }
-
-private:
-    std::string reason_;
 };
 
 // The file opened but reading it failed part way.

@@ -4,8 +4,8 @@
 
 namespace artidx {
 
-CompareFailed::CompareFailed(CompareFailure failure)
-    : IndexFileError(failure.message)
+CompareFailed::CompareFailed(CompareFailure failure, const IndexFileError& cause)
+    : IndexFileError(failure.message, cause.File(), cause.Reason())
     , failure_(std::move(failure))
 {
 }
@@ -24,7 +24,7 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
         try {
             return ReadIndex(file, progress.stop);
         } catch (const IndexFileError& error) {
-            throw CompareFailed({number, error.what(), result->table1, {}});
+            throw CompareFailed({number, error.what(), result->table1, {}}, error);
         }
     };
     result->path1 = FullPath(file1);
@@ -67,7 +67,7 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
             }
             CompareData(result->comparison, *result->table1, *result->table2, reader1, reader2, true, pacing);
         } catch (const DataFileError& error) {
-            throw CompareFailed({3, error.what(), result->table1, result->table2});
+            throw CompareFailed({3, error.what(), result->table1, result->table2}, error);
         }
     }
     say("Finished comparing");

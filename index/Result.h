@@ -49,7 +49,8 @@ struct CompareFailure {
 // whose failure() says which file and what is known.
 class CompareFailed : public IndexFileError {
 public:
-    explicit CompareFailed(CompareFailure failure);
+    // The cause's file and reason stay with it.
+    CompareFailed(CompareFailure failure, const IndexFileError& cause);
     const CompareFailure& failure() const { return failure_; }
 
 private:

@@ -111,13 +111,11 @@ TEST_F(CliTest, PrintsTheReportAndExitsLikeCmp)
         {"options after operands", {At("base.mul"), At("changed.mul"), "-q"}, {"", "", 1}},
         {"missing first file",
          {At("missing.mul"), At("base.mul")},
-         {"", "artidx-diff: Cannot open file \"" + Full("missing.mul") + "\". " + NotFound() + "\n", 2}},
+         {"", "artidx-diff: " + At("missing.mul") + ": " + NotFound() + "\n", 2}},
         {"missing second file",
          {At("base.mul"), At("missing.mul")},
-         {"", "artidx-diff: Cannot open file \"" + Full("missing.mul") + "\". " + NotFound() + "\n", 2}},
-        {"directory",
-         {At("base.mul"), At("folder")},
-         {"", "artidx-diff: Cannot open file \"" + Full("folder") + "\". Is a directory\n", 2}},
+         {"", "artidx-diff: " + At("missing.mul") + ": " + NotFound() + "\n", 2}},
+        {"directory", {At("base.mul"), At("folder")}, {"", "artidx-diff: " + At("folder") + ": Is a directory\n", 2}},
         {"no operands", {}, {"", std::string("artidx-diff: missing operand\n") + Usage, 2}},
         {"one operand",
          {At("base.mul")},
@@ -131,11 +129,7 @@ TEST_F(CliTest, PrintsTheReportAndExitsLikeCmp)
         {"unknown short option",
          {"-x", At("base.mul"), At("same.mul")},
          {"", "artidx-diff: invalid option -- 'x'\n" + std::string(Usage), 2}},
-        {"double dash ends options",
-         {"--", At("base.mul"), "-q"},
-         {"",
-          "artidx-diff: Cannot open file \"" + Utf8Text(std::filesystem::absolute("-q")) + "\". " + NotFound() + "\n",
-          2}},
+        {"double dash ends options", {"--", At("base.mul"), "-q"}, {"", "artidx-diff: -q: " + NotFound() + "\n", 2}},
         {"version",
          {"--version"},
          {"artidx-diff (artidx-compare) " ARTIDX_VERSION "\nCopyright (C) 2026 The artidx-compare authors.\n"
@@ -189,7 +183,7 @@ TEST_F(CliTest, OpensPathsWithBlanksAndNonAsciiLetters)
         EXPECT_EQ(Run({"-q", At("base.mul"), At(name)}), (Expected{"", "", 1})) << name;
         const std::string missing = std::string("missing ") + name;
         EXPECT_EQ(Run({At(missing.c_str()), At("base.mul")}).err,
-                  Printed("artidx-diff: Cannot open file \"" + Full(missing.c_str()) + "\". " + NotFound() + "\n"));
+                  Printed("artidx-diff: " + At(missing.c_str()) + ": " + NotFound() + "\n"));
     }
 }
 
@@ -438,7 +432,7 @@ TEST_F(CliTest, ComparesTheBytesOfTheDataFilesWhenBothAreNamed)
                            + std::string(Usage),
                        2));
     EXPECT_EQ(Run({"--data1", At("gone.dat"), "--data2", At("b.dat"), At("i1.mul"), At("i2.mul")}),
-              Expected("", "artidx-diff: Cannot open data file \"" + Full("gone.dat") + "\". " + NotFound() + "\n", 2));
+              Expected("", "artidx-diff: " + At("gone.dat") + ": " + NotFound() + "\n", 2));
 }
 
 TEST_F(CliTest, ProgressGoesToStandardErrorWhenAskedForAndNeverWithQuiet)

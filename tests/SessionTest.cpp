@@ -435,8 +435,8 @@ TEST_F(SessionTest, AFileChangedWhileItIsReadIsComparedAgainOnceItIsQuiet)
                 bytes[30] = 'c';
                 WriteFile(dir / "b.dat", bytes);
                 const SharedResult read = CompareFiles(file1, file2);
-                throw CompareFailed(
-                    {3, "The second data file changed while it was read; compare again.", read->table1, read->table2});
+                const std::string message = "The second data file changed while it was read; compare again.";
+                throw CompareFailed({3, message, read->table1, read->table2}, DataFileError(message));
             }
             return CompareFiles(file1, file2, data, progress);
         });
