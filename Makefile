@@ -13,7 +13,8 @@ BUILD_DEPENDS := $(shell sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/
                    | tr ',' '\n' | sed 's/[$(OPENING)<[].*//; s/ //g; s/^debhelper-compat$$/debhelper/' | grep .)
 PACKAGES := $(BUILD_DEPENDS) g++ qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest libbenchmark-dev git \
             g++-mingw-w64-x86-64-posix wine64 xvfb xauth clang-format clang-tidy dpkg-dev lintian \
-            desktop-file-utils appstream shared-mime-info wixl msitools uuid-runtime
+            desktop-file-utils appstream shared-mime-info autopkgtest xdg-utils libfile-mimeinfo-perl \
+            wixl msitools uuid-runtime
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -132,7 +133,7 @@ package: deps dist
 	cp $(DIST) $(PACKAGE_DIR)/artidx-compare_$(VERSION).orig.tar.gz
 	tar -xzf $(DIST) -C $(PACKAGE_DIR)
 	cp -r debian $(PACKAGE_DIR)/artidx-compare-$(VERSION)/
-	cd $(PACKAGE_DIR)/artidx-compare-$(VERSION) && DEB_BUILD_OPTIONS="parallel=2 noautodbgsym" \
+	cd $(PACKAGE_DIR)/artidx-compare-$(VERSION) && DEB_BUILD_OPTIONS="parallel=2 noautodbgsym $(PACKAGE_BUILD_OPTIONS)" \
 	    dpkg-buildpackage --no-sign >../build.log 2>&1 || { tail -40 ../build.log; exit 1; }
 	@ls $(PACKAGE_DIR)/*.dsc $(PACKAGE_DIR)/*.deb
 

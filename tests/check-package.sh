@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the source package and the two Debian packages: the files each holds, what each depends on, lintian, the
-# desktop entry and metainfo, artidx-diff run from an unpacked copy on the example files, and
-# that installing and removing each with apt leaves nothing behind.
+# desktop entry and metainfo, artidx-diff run from an unpacked copy on the example files; then,
+# in a throwaway root, that installing and removing each with apt leaves nothing behind, and the
+# source package's autopkgtest.
 set -euo pipefail
 packages=$1
 examples=$2
@@ -83,28 +84,11 @@ if [ "$status" -ne 1 ] || [ "$(head -1 "$root/report.txt")" != "Land: Difference
     fail "the unpacked artidx-diff did not report the example files' differences (exit $status)"
 fi
 
-# Each package installs with apt and goes without a trace; only where we may install.
+# Installed, each package goes without a trace, and the source package's autopkgtest passes; all in
+# a throwaway copy of this machine's root, so that nothing is installed or removed here.
 if [ "$(id -u)" -ne 0 ]; then
-    echo "check-package: not root, so installing and removing the packages is left out"
+    echo "check-package: not root, so installing the packages and their autopkgtest are left out"
 else
-    for package in artidx-diff artidx-compare; do
-        deb=$(realpath "$packages/${package}_${version}_amd64.deb")
-        if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
-            fail "$package is installed already; remove it first"
-        fi
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$root/apt.log" 2>&1 \
-            || { cat "$root/apt.log"; fail "apt could not install $package"; }
-        installed=$(dpkg-query -L "$package" | sort)
-        "/usr/bin/$package" --version >/dev/null || fail "the installed $package does not run"
-        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$package" >"$root/apt.log" 2>&1 \
-            || { cat "$root/apt.log"; fail "apt could not remove $package"; }
-        left=$(while read -r path; do
-            if [ -f "$path" ] || [ -L "$path" ]; then echo "$path"; fi
-        done <<<"$installed")
-        [ -z "$left" ] || fail "removing $package left $left"
-        if dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qv not-installed; then
-            fail "$package is still known to dpkg"
-        fi
-    done
+    unshare --mount "$(dirname "$0")/check-installed.sh" "$packages" "$version"
 fi
 echo "Packages checked: $(basename "$diff_deb") and $(basename "$compare_deb")"
