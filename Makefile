@@ -141,12 +141,24 @@ check-package: package build
 	tests/check-package.sh $(PACKAGE_DIR) build/examples
 
 # Quick checks and the tests first, so that a fault shows within minutes; the slow checks last.
+# Each step's time is said as it ends, and all of them at the end.
+TIMES := build/test-times.txt
+timed = start=$$(date +%s); $(2); status=$$?; \
+        echo "make test: $(1) took $$(( $$(date +%s) - start )) s" | tee -a $(TIMES); exit $$status
 test: deps
-	$(MAKE) --no-print-directory check-format build
-	ctest --preset default --stop-on-failure
-	$(MAKE) --no-print-directory build-asan
-	ctest --preset asan --stop-on-failure
-	$(MAKE) --no-print-directory test-windows release-windows check-installer check-tidy check-package
+	@mkdir -p build && rm -f $(TIMES)
+	@$(call timed,check-format,$(MAKE) --no-print-directory check-format)
+	@$(call timed,build,$(MAKE) --no-print-directory build)
+	@$(call timed,the suite,ctest --preset default --stop-on-failure)
+	@$(call timed,build-asan,$(MAKE) --no-print-directory build-asan)
+	@$(call timed,the suite under the sanitizers,ctest --preset asan --stop-on-failure)
+	@$(call timed,build-windows,$(MAKE) --no-print-directory build-windows)
+	@$(call timed,test-windows,$(MAKE) --no-print-directory test-windows)
+	@$(call timed,release-windows and check-installer,$(MAKE) --no-print-directory check-installer)
+	@$(call timed,check-tidy,$(MAKE) --no-print-directory check-tidy)
+	@$(call timed,package,$(MAKE) --no-print-directory package)
+	@$(call timed,check-package,$(MAKE) --no-print-directory check-package)
+	@echo "make test: every step passed"; cat $(TIMES)
 
 # Only the programs and the example files: the window opens without waiting for tests and benchmarks.
 run: deps

@@ -71,7 +71,10 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$diff_deb" "$root"
 dpkg-deb -x "$compare_deb" "$root"
 desktop-file-validate "$root/usr/share/applications/org.artidx.compare.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.artidx.compare.metainfo.xml" >/dev/null
+# Pedantic, but for the <developer> of AppStream 1.0, which Debian 12's appstreamcli does not know yet.
+metainfo_findings=$(appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/org.artidx.compare.metainfo.xml" \
+    | grep -E '^[EWIP]: ' | grep -v 'unknown-tag developer$' || true)
+[ -z "$metainfo_findings" ] || fail "appstreamcli found: $metainfo_findings"
 # The desktop knows an index file by its name, and offers the window to open it.
 update-mime-database "$root/usr/share/mime" 2>/dev/null
 grep -qx '50:application/x-artidx-index:\*idx\*.mul' "$root/usr/share/mime/globs2" \
