@@ -24,7 +24,7 @@ OURS := $(CURDIR)/(index|patch|behaviour|cli|widgets|win32|app|tests|bench|examp
 
 .PHONY: deps dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
         package check-package \
-        run clean
+        run translations clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -174,6 +174,12 @@ run: deps
 	        $(EXAMPLES)/installed-artidx.mul $(EXAMPLES)/working-artidx.mul; \
 	    [ $$? -le 1 ]; \
 	fi
+
+# The catalogues of the window's words brought up to date with the sources; then translate what
+# is marked unfinished in them with Qt Linguist.
+LUPDATE_OPTIONS := -tr-function-alias translate+=Tr -locations none -no-obsolete -source-language en Unit1.cpp Unit1.ui widgets behaviour app
+translations:
+	/usr/lib/qt6/bin/lupdate $(LUPDATE_OPTIONS) -ts translations/*.ts
 
 clean:
 	rm -rf build build-asan build-windows

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "behaviour/WindowArguments.h"
 #include "widgets/Application.h"
+#include "widgets/Translations.h"
 
 #include "artidx/Version.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char* argv[])
         files.push_back(QFile::decodeName(argv[i]));
     const QStringList data = {QFile::decodeName(arguments.data1.c_str()), QFile::decodeName(arguments.data2.c_str())};
     TApplication application(argc, argv);
+    const Translations translations;
     // Docks and task bars find the desktop entry by this name, and group the window with it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.artidx.compare"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.artidx.compare"),

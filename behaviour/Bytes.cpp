@@ -1,5 +1,6 @@
 #include "Bytes.h"
 
+#include "Words.h"
 #include "index/Describe.h"
 
 #include <algorithm>
@@ -300,19 +301,20 @@ bool BytesBrowser::StepRun(bool forward)
         if (previous != runs.begin())
             to = std::prev(previous)->first;
     }
-    return Arrive(to, forward ? "No differing run after this one" : "No differing run before this one");
+    return Arrive(to, forward ? Tr("Bytes", "No differing run after this one")
+                              : Tr("Bytes", "No differing run before this one"));
 }
 
 bool BytesBrowser::StepByte(bool forward)
 {
-    return Arrive(bytes_.FindDifference(cursor_, forward),
-                  forward ? "No differing byte after this one" : "No differing byte before this one");
+    return Arrive(bytes_.FindDifference(cursor_, forward), forward ? Tr("Bytes", "No differing byte after this one")
+                                                                   : Tr("Bytes", "No differing byte before this one"));
 }
 
-bool BytesBrowser::Arrive(std::optional<std::uint64_t> to, const char* nowhere)
+bool BytesBrowser::Arrive(std::optional<std::uint64_t> to, std::string nowhere)
 {
     if (!to) {
-        message_ = nowhere;
+        message_ = std::move(nowhere);
         return false;
     }
     message_.clear();
@@ -326,28 +328,37 @@ std::string BytesBrowser::SummaryLine() const
         return message_;
     const std::uint64_t length = bytes_.Length();
     const std::size_t count = runs_.runs.size();
-    const auto plural = [](std::size_t n, const char* one, const char* many) {
-        return std::to_string(n) + " " + (n == 1 ? one : many);
+    const auto runs = [count] {
+        return Filled(count == 1 ? Tr("Bytes", "%1 run") : Tr("Bytes", "%1 runs"), {std::to_string(count)});
+    };
+    const auto differ = [length](std::uint64_t differing, const std::string& one, const std::string& more) {
+        return Filled(differing == 1 ? one : more, {std::to_string(differing), std::to_string(length)});
     };
     std::string line;
     if (runs_.whole) {
+        if (count == 0 && length == 0)
+            return Tr("Bytes", "No byte differs");
         if (count == 0)
-            return "No byte differs" + std::string(length > 0 ? ", " + plural(length, "byte", "bytes") + " alike" : "");
-        line = plural(count, "run", "runs") + ", " + std::to_string(runs_.differing) + " of " + std::to_string(length)
-               + (runs_.differing == 1 ? " bytes differs" : " bytes differ");
+            return Filled(length == 1 ? Tr("Bytes", "No byte differs, %1 byte alike")
+                                      : Tr("Bytes", "No byte differs, %1 bytes alike"),
+                          {std::to_string(length)});
+        line = runs() + ", "
+               + differ(runs_.differing, Tr("Bytes", "%1 of %2 bytes differs"), Tr("Bytes", "%1 of %2 bytes differ"));
     } else {
         if (knownDiffering_)
-            line = std::to_string(*knownDiffering_) + " of " + std::to_string(length)
-                   + (*knownDiffering_ == 1 ? " bytes differs" : " bytes differ") + "; ";
-        line += plural(count, "run", "runs") + " in the first " + Amount(runs_.looked);
+            line = differ(*knownDiffering_, Tr("Bytes", "%1 of %2 bytes differs"), Tr("Bytes", "%1 of %2 bytes differ"))
+                   + "; ";
+        line += Filled(Tr("Bytes", "%1 in the first %2"), {runs(), Amount(runs_.looked)});
     }
     if (!cursor_)
         return line;
     if (const auto in = RunAt(*cursor_)) {
-        line += "; run " + std::to_string(*in + 1) + (runs_.whole ? " of " + std::to_string(count) : std::string())
-                + " at 0x" + Hex(runs_.runs[*in].first);
+        const std::string number = std::to_string(*in + 1);
+        const std::string at = Hex(runs_.runs[*in].first);
+        line += runs_.whole ? Filled(Tr("Bytes", "; run %1 of %2 at 0x%3"), {number, std::to_string(count), at})
+                            : Filled(Tr("Bytes", "; run %1 at 0x%2"), {number, at});
     } else {
-        line += "; byte 0x" + Hex(*cursor_);
+        line += Filled(Tr("Bytes", "; byte 0x%1"), {Hex(*cursor_)});
     }
     return line;
 }
@@ -381,11 +392,11 @@ std::optional<std::string> BytesBrowser::Copy(int side, CopyForm form)
 {
     const auto selected = Selection();
     if (!selected || selected->first >= bytes_.SideLength(side)) {
-        message_ = "File " + std::to_string(side + 1) + " has no bytes there to copy";
+        message_ = Filled(Tr("Bytes", "File %1 has no bytes there to copy"), {std::to_string(side + 1)});
         return std::nullopt;
     }
     if (selected->second - selected->first + 1 > CopyLimit) {
-        message_ = "Select at most 1 MiB to copy";
+        message_ = Tr("Bytes", "Select at most 1 MiB to copy");
         return std::nullopt;
     }
     std::vector<unsigned char> bytes;
@@ -415,8 +426,10 @@ std::string BytesSummary(const CompareResult& result, std::size_t slot)
 {
     std::string summary = SlotDetails(slot, (*result.table1)[slot], (*result.table2)[slot]);
     if (const ContentDifference* content = result.comparison.ContentAt(slot))
-        summary += "\n" + std::to_string(content->differingBytes) + " of " + std::to_string((*result.table1)[slot].Size)
-                   + " bytes differ, the first at byte 0x" + Hex(content->firstDifference);
+        summary += "\n"
+                   + Filled(Tr("Bytes", "%1 of %2 bytes differ, the first at byte 0x%3"),
+                            {std::to_string(content->differingBytes), std::to_string((*result.table1)[slot].Size),
+                             Hex(content->firstDifference)});
     return summary;
 }
 
@@ -430,9 +443,9 @@ std::optional<BytesGrid::Byte> BytesGrid::ByteAt(int column)
 std::string BytesGrid::Title(int column)
 {
     if (column == 0)
-        return "Offset";
+        return Tr("Bytes", "Offset");
     if (IsText(column))
-        return column == TextColumn1 ? "File 1" : "File 2";
+        return column == TextColumn1 ? Tr("Bytes", "File 1") : Tr("Bytes", "File 2");
     const auto byte = ByteAt(column);
     return byte ? Hex(static_cast<std::uint64_t>(byte->byte)) : std::string();
 }

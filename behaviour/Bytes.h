@@ -146,7 +146,7 @@ private:
     std::optional<std::size_t> RunAt(std::uint64_t offset) const;
     void Go(std::uint64_t offset);
     // Puts the cursor where a step found to go, or says why there was nowhere.
-    bool Arrive(std::optional<std::uint64_t> to, const char* nowhere);
+    bool Arrive(std::optional<std::uint64_t> to, std::string nowhere);
 
     SlotBytes bytes_;
     std::size_t slot_ = 0;

@@ -1,5 +1,6 @@
 #include "CompareView.h"
 
+#include "Words.h"
 #include "index/Describe.h"
 #include "index/Lines.h"
 
@@ -24,23 +25,65 @@ std::uint8_t MarkOf(DifferenceKind kind)
     return SizeMark;
 }
 
-std::string Plural(std::size_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + (count == 1 ? one : many);
-}
-
 // The short-file notes, longest first, or nothing for a whole file.
 std::vector<std::string> ShortFileTexts(int file, std::size_t whole)
 {
     if (whole >= SlotCount)
         return {};
-    const std::string name = "File " + std::to_string(file);
+    const std::string number = std::to_string(file);
+    const std::string records = std::to_string(whole);
     return {ShortFileText(file, whole),
-            name + " has only " + std::to_string(whole) + " of " + std::to_string(SlotCount) + " records",
-            name + " is short: " + Plural(whole, " record", " records"), name + " is short"};
+            Filled(Tr("Summary", "File %1 has only %2 of %3 records"), {number, records, std::to_string(SlotCount)}),
+            Filled(whole == 1 ? Tr("Summary", "File %1 is short: %2 record")
+                              : Tr("Summary", "File %1 is short: %2 records"),
+                   {number, records}),
+            Filled(Tr("Summary", "File %1 is short"), {number})};
 }
 
 }  // namespace
+
+std::string DifferenceCountText(const Comparison& comparison)
+{
+    const std::size_t count = comparison.Count();
+    if (count == 0)
+        return Tr("Summary", "No slot differs");
+    const auto of = [&comparison](DifferenceKind kind) { return std::to_string(comparison.CountOf(kind)); };
+    std::string text = Filled(count == 1 ? Tr("Summary", "%1 slot differs: %2 in existence, %3 in size")
+                                         : Tr("Summary", "%1 slots differ: %2 in existence, %3 in size"),
+                              {std::to_string(count), of(DifferenceKind::Existence), of(DifferenceKind::Size)});
+    if (comparison.dataCompared) {
+        text += Filled(Tr("Summary", ", %1 in content"), {of(DifferenceKind::Content)});
+        if (comparison.CountOf(DifferenceKind::Outside) > 0)
+            text += Filled(Tr("Summary", ", %1 outside a data file"), {of(DifferenceKind::Outside)});
+    }
+    return text;
+}
+
+std::string ShortFileText(int fileNumber, std::size_t wholeRecords)
+{
+    if (wholeRecords >= SlotCount)
+        return {};
+    return Filled(Tr("Summary", "File %1 has %2 of %3 records; the rest read as empty"),
+                  {std::to_string(fileNumber), std::to_string(wholeRecords), std::to_string(SlotCount)});
+}
+
+std::string PartialText(const DataPartial& partial)
+{
+    return Filled(partial.stopped ? Tr("Summary", "Data compare stopped at %1%") : Tr("Summary", "Data compare at %1%"),
+                  {std::to_string(partial.Percent())});
+}
+
+std::string DescribeChange(const IndexEntry& a, const IndexEntry& b)
+{
+    const auto kind = CompareSlot(a, b);
+    if (!kind)
+        return Tr("Summary", "no difference");
+    if (*kind == DifferenceKind::Existence)
+        return IsAbsent(a) ? Tr("Summary", "absent → present") : Tr("Summary", "present → absent");
+    const std::string sizes = Filled(Tr("Summary", "Size %1 → %2"), {HexText(static_cast<std::uint32_t>(a.Size)),
+                                                                     HexText(static_cast<std::uint32_t>(b.Size))});
+    return IsAbsent(a) ? Filled(Tr("Summary", "%1 (absent in both)"), {sizes}) : sizes;
+}
 
 void CompareView::ShowResult(SharedResult result)
 {
@@ -66,7 +109,7 @@ void CompareView::ShowFailure(const CompareFailure& failure)
         listed1_ = failure.table1;
         listed2_ = failure.table2;
     }
-    failure_ = "The last compare failed: " + failure.message;
+    failure_ = Filled(Tr("Summary", "The last compare failed: %1"), {failure.message});
     message_.clear();
     if (selected_ && RowCount(1) == 0 && RowCount(2) == 0)
         selected_.reset();
@@ -164,10 +207,10 @@ bool CompareView::Step(bool forward)
                        : forward   ? comparison->NextAfter(selected_)
                                    : comparison->PreviousBefore(selected_);
     if (!index) {
-        message_ = !comparison                ? "Nothing compared yet"
-                   : comparison->Count() == 0 ? "No slot differs"
-                   : forward                  ? "No more differences after this slot"
-                                              : "No more differences before this slot";
+        message_ = !comparison                ? Tr("Summary", "Nothing compared yet")
+                   : comparison->Count() == 0 ? Tr("Summary", "No slot differs")
+                   : forward                  ? Tr("Summary", "No more differences after this slot")
+                                              : Tr("Summary", "No more differences before this slot");
         return false;
     }
     Select(comparison->differences[*index].slot);
@@ -178,8 +221,10 @@ std::optional<std::string> CompareView::GoTo(const std::string& text)
 {
     const auto slot = ParseSlot(text);
     if (!slot)
-        return "\"" + text
-               + "\" names no slot. Enter Land 0 to 3FFF, Art 0 to 3FFE (hex), or a slot number from 0 to 32766:";
+        return Filled(
+            Tr("Summary",
+               "\"%1\" names no slot. Enter Land 0 to 3FFF, Art 0 to 3FFE (hex), or a slot number from 0 to 32766:"),
+            {text});
     // A slot hidden by the differences-only view is still where the user wants to go.
     if (!RowOf(*slot))
         differencesOnly_ = false;
@@ -205,51 +250,56 @@ std::vector<std::string> CompareView::SlotTexts() const
     const auto kind = line ? std::optional(result_->comparison.differences[*line].kind) : std::nullopt;
     if (kind == DifferenceKind::Content) {
         const ContentDifference* content = result_->comparison.ContentAt(slot);
-        change += "bytes differ from byte " + std::string(HexText(static_cast<std::uint32_t>(content->firstDifference)))
-                  + " on, " + std::to_string(content->differingBytes) + " of "
-                  + std::to_string((*result_->table1)[slot].Size);
+        change += Filled(Tr("Summary", "bytes differ from byte %1 on, %2 of %3"),
+                         {HexText(static_cast<std::uint32_t>(content->firstDifference)),
+                          std::to_string(content->differingBytes), std::to_string((*result_->table1)[slot].Size)});
     } else if (kind == DifferenceKind::Outside) {
-        change += "its bytes lie outside one data file";
+        change += Tr("Summary", "its bytes lie outside one data file");
     } else {
         change += DescribeChange((*result_->table1)[slot], (*result_->table2)[slot]);
     }
     if (!line)
         return {change};
-    const std::string ordinal = std::to_string(*line + 1) + " of " + std::to_string(result_->comparison.Count());
-    return {"Difference " + ordinal + " · " + change, ordinal + " · " + change, change};
+    const std::string ordinal =
+        Filled(Tr("Summary", "%1 of %2"), {std::to_string(*line + 1), std::to_string(result_->comparison.Count())});
+    return {Filled(Tr("Summary", "Difference %1 · %2"), {ordinal, change}), ordinal + " · " + change, change};
 }
 
 std::vector<std::string> CompareView::SummaryTexts() const
 {
     if (!failure_.empty())
-        return {failure_, "The last compare failed"};
+        return {failure_, Tr("Summary", "The last compare failed")};
     if (!result_)
         return {};
     const Comparison& comparison = result_->comparison;
     std::vector<std::string> counts = {DifferenceCountText(comparison)};
     if (comparison.outsideBoth > 0)
-        counts.front() += ". " + std::to_string(comparison.outsideBoth)
-                          + (comparison.outsideBoth == 1 ? " slot lies" : " slots lie") + " outside both data files";
+        counts.front() += Filled(comparison.outsideBoth == 1 ? Tr("Summary", ". %1 slot lies outside both data files")
+                                                             : Tr("Summary", ". %1 slots lie outside both data files"),
+                                 {std::to_string(comparison.outsideBoth)});
     if (comparison.Count() > 0) {
         // Shorter forms drop words, never a count, so that the numbers always add up.
+        const std::array<std::string, DifferenceKinds> names = {Tr("Summary", "existence"), Tr("Summary", "size"),
+                                                                Tr("Summary", "content"), Tr("Summary", "outside")};
+        const std::array<std::string, DifferenceKinds> alone = {Tr("Summary", "in existence"), Tr("Summary", "in size"),
+                                                                Tr("Summary", "in content"), names.back()};
         std::vector<std::string> parts;
         std::string single;
         for (std::size_t k = 0; k < DifferenceKinds; ++k) {
-            const auto kind = static_cast<DifferenceKind>(k);
-            if (const std::size_t count = comparison.CountOf(kind); count > 0) {
-                parts.push_back(std::to_string(count) + " " + KindName(kind));
-                single = kind == DifferenceKind::Outside ? KindName(kind) : std::string("in ") + KindName(kind);
+            if (const std::size_t count = comparison.CountOf(static_cast<DifferenceKind>(k)); count > 0) {
+                parts.push_back(std::to_string(count) + " " + names[k]);
+                single = alone[k];
             }
         }
         const std::string total = std::to_string(comparison.Count());
         if (parts.size() == 1) {
-            counts.push_back(total + " differ " + single);
+            counts.push_back(Filled(Tr("Summary", "%1 differ %2"), {total, single}));
             counts.push_back(total + " " + single);
         } else {
             std::string list;
             for (const std::string& part : parts)
                 list += (list.empty() ? "" : ", ") + part;
-            counts.push_back(total + " differ: " + list);
+            counts.push_back(Filled(Tr("Summary", "%1 differ: %2"), {total, list}));
             counts.push_back(total + ": " + list);
         }
     }
@@ -270,10 +320,11 @@ std::vector<std::string> CompareView::SummaryTexts() const
     // A data compare that did not reach the end says so in every form.
     if (const auto& partial = comparison.partial) {
         const std::string shortest = texts.back();
-        const std::string mark = PartialText(*partial) + ", partial: ";
+        const std::string mark = Filled(Tr("Summary", "%1, partial: "), {PartialText(*partial)});
         for (std::string& text : texts)
             text.insert(0, mark);
-        texts.push_back((partial->stopped ? "Partial: " : "So far: ") + shortest);
+        texts.push_back(
+            Filled(partial->stopped ? Tr("Summary", "Partial: %1") : Tr("Summary", "So far: %1"), {shortest}));
     }
     return texts;
 }

@@ -13,6 +13,15 @@
 
 namespace artidx {
 
+// The window's words for a compare's counts ("3 slots differ: 2 in existence, 1 in size"), a
+// short file and a partial data compare, in the user's language.
+std::string DifferenceCountText(const Comparison& comparison);
+std::string ShortFileText(int fileNumber, std::size_t wholeRecords);
+std::string PartialText(const DataPartial& partial);
+// One line on what differs between the two records of a slot: "Size 0x800 → 0xA00",
+// "absent → present", or "no difference".
+std::string DescribeChange(const IndexEntry& a, const IndexEntry& b);
+
 // Overview lanes of one pixel row: which kinds of difference lie under it.
 inline constexpr std::uint8_t ExistenceMark = 1;
 inline constexpr std::uint8_t SizeMark = 2;

@@ -1,5 +1,6 @@
 #include "Export.h"
 
+#include "Words.h"
 #include "index/Describe.h"
 #include "index/JsonReport.h"
 #include "index/Lines.h"
@@ -109,8 +110,15 @@ std::optional<std::string> WriteRefusal(const CompareResult& result, const std::
                                          {&result.data1, "data"},
                                          {&result.data2, "data"}}) {
         if (!compared->empty() && SameFile(file, *compared))
-            return "The report was not saved: \"" + name + "\" is one of the compared " + what
-                   + " files, which are never written.";
+            return Filled(
+                std::string_view(what) == "index"
+                    ? Tr(
+                        "Export",
+                        "The report was not saved: \"%1\" is one of the compared index files, which are never written.")
+                    : Tr(
+                        "Export",
+                        "The report was not saved: \"%1\" is one of the compared data files, which are never written."),
+                {name});
     }
     return std::nullopt;
 }
@@ -129,8 +137,8 @@ void SaveReport(const CompareResult& result, const std::filesystem::path& file, 
     if (out)
         out.flush();
     if (!out)
-        throw SaveError("Cannot save the report as \"" + name + "\". "
-                        + std::generic_category().message(errno != 0 ? errno : EIO));
+        throw SaveError(Filled(Tr("Export", "Cannot save the report as \"%1\". %2"),
+                               {name, std::generic_category().message(errno != 0 ? errno : EIO)}));
 }
 
 }  // namespace artidx

@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "Paths.h"
+#include "Words.h"
 #include "artidx/Version.h"
 #include "index/Describe.h"
 #include "index/Loader.h"
@@ -52,7 +53,7 @@ bool CompareSession::Start(const StartFiles& files)
         std::string left;
         for (std::size_t i = 2; i < files.indexes.size(); ++i)
             left += (i > 2 ? ", " : "") + files.indexes[i];
-        face_.SetPhase("Two files are compared at a time; left out: " + left);
+        face_.SetPhase(Filled(Tr("Session", "Two files are compared at a time; left out: %1"), {left}));
     }
     face_.SetFieldText(Field::Index1, files.indexes[0]);
     if (files.indexes.size() >= 2)
@@ -84,8 +85,9 @@ void CompareSession::Run(std::chrono::milliseconds wait)
     runStamps_.clear();
     for (const auto& path : runPaths_)
         runStamps_.push_back(StampOf(path));
-    face_.SetPhase(wait.count() > 0 ? "A file changed while it was read; comparing again once it is quiet"
-                                    : "Loading File 1");
+    face_.SetPhase(wait.count() > 0
+                       ? Tr("Session", "A file changed while it was read; comparing again once it is quiet")
+                       : std::string("Loading File 1"));
     runner_.Start(FieldPath(Field::Index1), FieldPath(Field::Index2), data, wait);
     face_.ShowComparing(true);
 }
@@ -137,13 +139,13 @@ void CompareSession::Progress(const SharedResult& result)
 {
     Show(result);
     if (const auto& partial = result->comparison.partial; partial && partial->bytesTotal > 0)
-        face_.SetPhase("Comparing Data Files: " + DataProgressText(*partial));
+        face_.SetPhase(Filled(Tr("Session", "Comparing Data Files: %1"), {DataProgressText(*partial)}));
 }
 
 void CompareSession::Stopped()
 {
     face_.ShowComparing(false);
-    face_.SetPhase("Compare stopped");
+    face_.SetPhase(Tr("Session", "Compare stopped"));
     CheckWatched();
 }
 
@@ -324,7 +326,7 @@ void CompareSession::Dropped(const std::vector<std::string>& files, std::optiona
 void CompareSession::SaveReport()
 {
     if (!view_.Result()) {
-        face_.SetPhase("There is no report to save yet");
+        face_.SetPhase(Tr("Session", "There is no report to save yet"));
         return;
     }
     face_.AskSaveFile();
@@ -341,7 +343,7 @@ void CompareSession::SaveReportAs(const std::filesystem::path& file, ReportForma
         return;
     try {
         artidx::SaveReport(*view_.Result(), file, FormatForFile(file, chosen));
-        face_.SetPhase("Report saved as " + Utf8Text(file));
+        face_.SetPhase(Filled(Tr("Session", "Report saved as %1"), {Utf8Text(file)}));
     } catch (const SaveError& error) {
         face_.ErrorBox(error.what());
     }
@@ -356,7 +358,7 @@ bool CompareSession::CanSavePatch() const
 void CompareSession::SavePatch()
 {
     if (!CanSavePatch()) {
-        face_.SetPhase("Name the data files (Ctrl+Shift+D) and compare them to the end to save a patch");
+        face_.SetPhase(Tr("Session", "Name the data files (Ctrl+Shift+D) and compare them to the end to save a patch"));
         return;
     }
     face_.AskPatchFile();
@@ -371,8 +373,9 @@ void CompareSession::SavePatchAs(const std::filesystem::path& file)
         const std::size_t slots = CreatePatch({result.path1, result.path2, result.data1, result.data2,
                                                result.table1.get(), result.table2.get(), &result.comparison},
                                               file, false, "artidx-compare " ARTIDX_VERSION);
-        face_.SetPhase("Patch saved as " + Utf8Text(file) + ": " + std::to_string(slots)
-                       + (slots == 1 ? " slot" : " slots"));
+        face_.SetPhase(Filled(slots == 1 ? Tr("Session", "Patch saved as %1: %2 slot")
+                                         : Tr("Session", "Patch saved as %1: %2 slots"),
+                              {Utf8Text(file), std::to_string(slots)}));
     } catch (const std::exception& error) {
         face_.ErrorBox(error.what());
     }
@@ -382,7 +385,7 @@ void CompareSession::ShowBytes(std::size_t slot)
 {
     const SharedResult& result = view_.Result();
     if (!result || !result->comparison.dataCompared) {
-        face_.SetPhase("Name the data files (Ctrl+Shift+D) and compare to see a slot's bytes");
+        face_.SetPhase(Tr("Session", "Name the data files (Ctrl+Shift+D) and compare to see a slot's bytes"));
         return;
     }
     SelectSlot(slot);

@@ -1,5 +1,6 @@
 #include "Watch.h"
 
+#include "Words.h"
 #include "index/Loader.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@ namespace artidx {
 
 namespace {
 
-constexpr const char* Names[] = {"first file", "second file", "first data file", "second data file"};
-
 std::string Capitalised(std::string text)
 {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
@@ -18,22 +17,29 @@ std::string Capitalised(std::string text)
     return text;
 }
 
-// "the first file", "both files", "3 files"
-std::string Files(const std::vector<bool>& which)
-{
-    const auto count = static_cast<std::size_t>(std::count(which.begin(), which.end(), true));
-    if (count == 1)
-        return "the " + std::string(Names[std::find(which.begin(), which.end(), true) - which.begin()]);
-    return count == 2 ? "both files" : std::to_string(count) + " files";
-}
-
 std::size_t CountOf(const std::vector<bool>& which)
 {
     return static_cast<std::size_t>(std::count(which.begin(), which.end(), true));
 }
 
-const char* Is(const std::vector<bool>& which) { return CountOf(which) > 1 ? " are" : " is"; }
-const char* Was(const std::vector<bool>& which) { return CountOf(which) > 1 ? " were" : " was"; }
+// "The first file", "Both files", "3 files", to begin a sentence with.
+std::string Files(const std::vector<bool>& which)
+{
+    const std::size_t count = CountOf(which);
+    if (count == 1) {
+        const std::string names[] = {Tr("Watch", "the first file"), Tr("Watch", "the second file"),
+                                     Tr("Watch", "the first data file"), Tr("Watch", "the second data file")};
+        return Capitalised(names[std::find(which.begin(), which.end(), true) - which.begin()]);
+    }
+    return Capitalised(count == 2 ? Tr("Watch", "both files")
+                                  : Filled(Tr("Watch", "%1 files"), {std::to_string(count)}));
+}
+
+// The sentence about one file or about more, with the files named.
+std::string Said(const std::vector<bool>& which, const std::string& one, const std::string& more)
+{
+    return Filled(CountOf(which) > 1 ? more : one, {Files(which)});
+}
 
 }  // namespace
 
@@ -59,8 +65,8 @@ std::string WatchedPair::Watch(const std::vector<std::filesystem::path>& paths, 
         unwatchable[i] = files_[i].stamp.exists && !files_[i].stamp.regular;
     if (CountOf(unwatchable) == 0)
         return {};
-    return Capitalised(Files(unwatchable)) + Is(unwatchable)
-           + " not a plain file, so its changes on disk are not followed";
+    return Said(unwatchable, Tr("Watch", "%1 is not a plain file, so its changes on disk are not followed"),
+                Tr("Watch", "%1 are not a plain file, so its changes on disk are not followed"));
 }
 
 std::vector<std::filesystem::path> WatchedPair::Paths() const
@@ -71,7 +77,10 @@ std::vector<std::filesystem::path> WatchedPair::Paths() const
     return paths;
 }
 
-std::string CompareAgainFailed(std::string_view why) { return "Could not compare again: " + std::string(why); }
+std::string CompareAgainFailed(std::string_view why)
+{
+    return Filled(Tr("Watch", "Could not compare again: %1"), {why});
+}
 
 void CompareNotices::Asked()
 {
@@ -127,23 +136,26 @@ WatchVerdict WatchedPair::Check(const std::vector<std::filesystem::path>& fields
     if (CountOf(gone) > 0) {
         goneSaid_ = true;
         return {WatchAction::Notice,
-                Capitalised(Files(gone)) + Is(gone) + " gone from disk; the result shown is of the last compare"};
+                Said(gone, Tr("Watch", "%1 is gone from disk; the result shown is of the last compare"),
+                     Tr("Watch", "%1 are gone from disk; the result shown is of the last compare"))};
     }
     if (CountOf(changed) == 0) {
         if (!goneSaid_)
             return {};
         goneSaid_ = false;  // moved away and back again
-        return {WatchAction::Notice, "The files are back on disk as they were compared"};
+        return {WatchAction::Notice, Tr("Watch", "The files are back on disk as they were compared")};
     }
     goneSaid_ = false;
-    const std::string who = Capitalised(Files(changed));
     bool stillNamed = fields.size() == files_.size();
     for (std::size_t i = 0; stillNamed && i < files_.size(); ++i)
         stillNamed = FullPath(fields[i]) == FullPath(files_[i].path);
     if (!stillNamed)
         return {WatchAction::Notice,
-                who + " changed on disk, but the fields name other files now; the result shown is out of date"};
-    return {WatchAction::CompareAgain, who + " changed on disk and" + Was(changed) + " compared again"};
+                Filled(Tr("Watch",
+                          "%1 changed on disk, but the fields name other files now; the result shown is out of date"),
+                       {Files(changed)})};
+    return {WatchAction::CompareAgain, Said(changed, Tr("Watch", "%1 changed on disk and was compared again"),
+                                            Tr("Watch", "%1 changed on disk and were compared again"))};
 }
 
 }  // namespace artidx

@@ -76,44 +76,10 @@ std::string DescribeEntry(const IndexEntry& entry)
     return text;
 }
 
-std::string DescribeChange(const IndexEntry& a, const IndexEntry& b)
-{
-    const auto kind = CompareSlot(a, b);
-    if (!kind)
-        return "no difference";
-    if (*kind == DifferenceKind::Existence)
-        return IsAbsent(a) ? "absent → present" : "present → absent";
-    return "Size " + Hex(a.Size) + " → " + Hex(b.Size) + (IsAbsent(a) ? " (absent in both)" : "");
-}
-
 std::string SlotDetails(std::size_t slot, const IndexEntry& a, const IndexEntry& b)
 {
     return SlotName(slot) + " (slot " + std::to_string(slot) + ")\nFile 1: " + DescribeEntry(a)
            + "\nFile 2: " + DescribeEntry(b);
-}
-
-std::string DifferenceCountText(const Comparison& comparison)
-{
-    const std::size_t count = comparison.Count();
-    if (count == 0)
-        return "No slot differs";
-    std::string text = std::to_string(count) + (count == 1 ? " slot differs: " : " slots differ: ")
-                       + std::to_string(comparison.CountOf(DifferenceKind::Existence)) + " in existence, "
-                       + std::to_string(comparison.CountOf(DifferenceKind::Size)) + " in size";
-    if (comparison.dataCompared) {
-        text += ", " + std::to_string(comparison.CountOf(DifferenceKind::Content)) + " in content";
-        if (const std::size_t outside = comparison.CountOf(DifferenceKind::Outside); outside > 0)
-            text += ", " + std::to_string(outside) + " outside a data file";
-    }
-    return text;
-}
-
-std::string ShortFileText(int fileNumber, std::size_t wholeRecords)
-{
-    if (wholeRecords >= SlotCount)
-        return {};
-    return "File " + std::to_string(fileNumber) + " has " + std::to_string(wholeRecords) + " of "
-           + std::to_string(SlotCount) + " records; the rest read as empty";
 }
 
 std::string ByteHex(std::span<const unsigned char> bytes, std::string_view between)
@@ -152,15 +118,11 @@ std::string DataProgressText(const DataPartial& partial)
            + "%)";
 }
 
-std::string PartialText(const DataPartial& partial)
-{
-    return std::string(partial.stopped ? "Data compare stopped at " : "Data compare at ")
-           + std::to_string(partial.Percent()) + "%";
-}
-
 std::string PartialReportLine(const DataPartial& partial)
 {
-    std::string line = "Partial report: " + PartialText(partial) + "; ";
+    std::string line = std::string("Partial report: ")
+                       + (partial.stopped ? "Data compare stopped at " : "Data compare at ")
+                       + std::to_string(partial.Percent()) + "%; ";
     if (partial.nextSlot < SlotCount)
         line += "no slot from " + SlotName(partial.nextSlot) + " on was compared for content.";
     else

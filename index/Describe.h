@@ -23,18 +23,8 @@ std::optional<std::size_t> ParseSlot(std::string_view text);
 // "Position 0x1000, Size 0x800 (2048), Extra 0x0"; an absent record says so.
 std::string DescribeEntry(const IndexEntry& entry);
 
-// One line on what differs between the two records of a slot: "Size 0x800 → 0xA00",
-// "absent → present", or "no difference".
-std::string DescribeChange(const IndexEntry& a, const IndexEntry& b);
-
 // The slot's name and raw number, then both files' records, a line each.
 std::string SlotDetails(std::size_t slot, const IndexEntry& a, const IndexEntry& b);
-
-// "3 slots differ: 1 in existence, 2 in size", or "No slot differs".
-std::string DifferenceCountText(const Comparison& comparison);
-
-// "File 2 has 100 of 32767 records; the rest read as empty", or nothing for a whole file.
-std::string ShortFileText(int fileNumber, std::size_t wholeRecords);
 
 // "0f 97 c0 84" with a space between: bytes as lowercase hex, two digits each.
 std::string ByteHex(std::span<const unsigned char> bytes, std::string_view between = {});
@@ -44,9 +34,6 @@ std::string Amount(std::uint64_t bytes);
 
 // "312 MiB of 1.0 GiB (30%)": how far a data compare is.
 std::string DataProgressText(const DataPartial& partial);
-
-// "Data compare stopped at 43%", or "Data compare at 43%" while it runs.
-std::string PartialText(const DataPartial& partial);
 
 // A line for a saved report that holds only part of the data compare: where it stopped, and
 // that no slot from there on was compared for content.

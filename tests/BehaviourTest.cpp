@@ -7,6 +7,7 @@
 #include "behaviour/Layout.h"
 #include "behaviour/Paths.h"
 #include "behaviour/Watch.h"
+#include "behaviour/Words.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,75 @@ TEST_F(CompareViewTest, NothingToStepWithoutDifferencesOrACompare)
     EXPECT_EQ(empty.SlotTexts().front(), "Nothing compared yet");
     EXPECT_EQ(empty.RowCount(1), 0);
     EXPECT_FALSE(empty.SetDifferencesOnly(true)) << "nothing to show alone";
+}
+
+struct ChangeCase {
+    IndexEntry a;
+    IndexEntry b;
+    const char* text;
+};
+
+class DescribeChangeTest : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(DescribeChangeTest, SaysWhatDiffersInOneLine)
+{
+    EXPECT_EQ(DescribeChange(GetParam().a, GetParam().b), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, DescribeChangeTest,
+                         ::testing::Values(ChangeCase{{0, 0x800, 0}, {0, 0xA00, 0}, "Size 0x800 → 0xA00"},
+                                           ChangeCase{{-1, 0x800, 0}, {0, 0x800, 0}, "absent → present"},
+                                           ChangeCase{{-2, 0x800, 0}, {-1, 0x800, 0}, "present → absent"},
+                                           ChangeCase{
+                                               {-1, -1, 0}, {-1, 0, 0}, "Size 0xFFFFFFFF → 0x0 (absent in both)"},
+                                           ChangeCase{{1, 8, 1}, {2, 8, 2}, "no difference"}));
+
+TEST(SummaryTest, SummaryCountsByKindAndNamesAShortFile)
+{
+    Comparison comparison;
+    EXPECT_EQ(DifferenceCountText(comparison), "No slot differs");
+    comparison.differences = {{1, DifferenceKind::Size}};
+    EXPECT_EQ(DifferenceCountText(comparison), "1 slot differs: 0 in existence, 1 in size");
+    comparison.differences.push_back({2, DifferenceKind::Existence});
+    comparison.differences.push_back({3, DifferenceKind::Existence});
+    EXPECT_EQ(DifferenceCountText(comparison), "3 slots differ: 2 in existence, 1 in size");
+    EXPECT_EQ(ShortFileText(2, 100), "File 2 has 100 of 32767 records; the rest read as empty");
+    EXPECT_EQ(ShortFileText(1, SlotCount), "");
+}
+
+TEST(WordsTest, FilledPutsEachArgumentInItsPlaceOnce)
+{
+    const std::vector<std::tuple<std::string, std::vector<std::string>, std::string>> cases = {
+        {"%1 of %2", {"3", "7"}, "3 of 7"},
+        {"%2 before %1", {"a", "b"}, "b before a"},
+        {"\"%1\" names no slot", {"50%2 %1"}, "\"50%2 %1\" names no slot"},
+        {"100% and %3", {"x"}, "100% and %3"},
+        {"ends in %", {"x"}, "ends in %"},
+    };
+    for (const auto& [text, arguments, filled] : cases) {
+        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        std::string result;
+        if (views.size() == 1)
+            result = Filled(text, {views[0]});
+        else
+            result = Filled(text, {views[0], views[1]});
+        EXPECT_EQ(result, filled) << text;
+    }
+}
+
+TEST_F(CompareViewTest, TheWindowsOwnWordsGoThroughTheTranslator)
+{
+    SetTranslator([](const char* context, const char* text) {
+        return std::string(context) == "Summary" && std::string(text) == "No slot differs"
+                   ? "Kein Slot unterscheidet sich"
+                   : std::string(text);
+    });
+    view.ShowResult(ResultOf(table1, table1));
+    EXPECT_FALSE(view.Next());
+    SetTranslator({});
+    EXPECT_EQ(view.SlotTexts(), std::vector<std::string>{"Kein Slot unterscheidet sich"});
+    EXPECT_FALSE(view.Next());
+    EXPECT_EQ(view.SlotTexts(), std::vector<std::string>{"No slot differs"});
 }
 
 TEST_F(CompareViewTest, DifferencesOnlyMapsRowsToTheDifferingSlots)

@@ -26,46 +26,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"Land 1G", std::nullopt}, ParseCase{"1A", std::nullopt}, ParseCase{"", std::nullopt},
                       ParseCase{"Art 99999999999999999999", std::nullopt}));
 
-struct ChangeCase {
-    IndexEntry a;
-    IndexEntry b;
-    const char* text;
-};
-
-class DescribeChangeTest : public ::testing::TestWithParam<ChangeCase> {};
-
-TEST_P(DescribeChangeTest, SaysWhatDiffersInOneLine)
-{
-    EXPECT_EQ(DescribeChange(GetParam().a, GetParam().b), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Changes, DescribeChangeTest,
-                         ::testing::Values(ChangeCase{{0, 0x800, 0}, {0, 0xA00, 0}, "Size 0x800 → 0xA00"},
-                                           ChangeCase{{-1, 0x800, 0}, {0, 0x800, 0}, "absent → present"},
-                                           ChangeCase{{-2, 0x800, 0}, {-1, 0x800, 0}, "present → absent"},
-                                           ChangeCase{
-                                               {-1, -1, 0}, {-1, 0, 0}, "Size 0xFFFFFFFF → 0x0 (absent in both)"},
-                                           ChangeCase{{1, 8, 1}, {2, 8, 2}, "no difference"}));
-
 TEST(DescribeTest, DetailsNameTheSlotAndBothRecords)
 {
     EXPECT_EQ(SlotDetails(0x4001, {-1, -1, -1}, {0x1000, 0x800, 7}),
               "Art 0x1 (slot 16385)\n"
               "File 1: absent: Position 0xFFFFFFFF, Size 0xFFFFFFFF (-1), Extra 0xFFFFFFFF\n"
               "File 2: Position 0x1000, Size 0x800 (2048), Extra 0x7");
-}
-
-TEST(DescribeTest, SummaryCountsByKindAndNamesAShortFile)
-{
-    Comparison comparison;
-    EXPECT_EQ(DifferenceCountText(comparison), "No slot differs");
-    comparison.differences = {{1, DifferenceKind::Size}};
-    EXPECT_EQ(DifferenceCountText(comparison), "1 slot differs: 0 in existence, 1 in size");
-    comparison.differences.push_back({2, DifferenceKind::Existence});
-    comparison.differences.push_back({3, DifferenceKind::Existence});
-    EXPECT_EQ(DifferenceCountText(comparison), "3 slots differ: 2 in existence, 1 in size");
-    EXPECT_EQ(ShortFileText(2, 100), "File 2 has 100 of 32767 records; the rest read as empty");
-    EXPECT_EQ(ShortFileText(1, SlotCount), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 #include "widgets/SaveDialog.h"
+#include "widgets/Translations.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -266,6 +267,30 @@ TEST_F(WindowTest, SettingsThatCannotBeSavedAreSaidOnce)
         EXPECT_EQ(other.StatusBar1->SimpleText(), QStringLiteral("Finished comparing")) << "said once";
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("ARTIDX_TEST_SETTINGS"));
+}
+
+TEST_F(WindowTest, SpeaksGermanWhereTheSystemDoesAndKeepsTheReportsOwnWords)
+{
+    {
+        const Translations german(QLocale(QLocale::German, QLocale::Germany));
+        ASSERT_TRUE(german.Ours());
+        TForm1 other;
+        EXPECT_EQ(other.DifferencesOnlyAction()->text(), QStringLiteral("Nur Unterschiede zeigen"));
+        EXPECT_EQ(other.StopAction()->text(), QStringLiteral("Vergleich anhalten"));
+        EXPECT_EQ(other.Button1->text(), QStringLiteral("Start Compare"));
+        other.Edit1->setText(QString::fromStdString((dir / "first.mul").string()));
+        other.Edit2->setText(QString::fromStdString((dir / "second.mul").string()));
+        other.Button1Click(other.Button1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !other.Comparing(); }, 10000));
+        EXPECT_EQ(other.StatusBar1->SimpleText(), QStringLiteral("Finished comparing"));
+        EXPECT_TRUE(other.Memo1->toPlainText().startsWith(QStringLiteral("Land: Difference in existance :0x1A")));
+        other.SelectSlot(0x1A);
+        EXPECT_TRUE(other.StatusBar1->SlotText().startsWith(QStringLiteral("Unterschied 1 von 2 · ")))
+            << other.StatusBar1->SlotText().toStdString();
+    }
+    TForm1 after;
+    EXPECT_EQ(after.DifferencesOnlyAction()->text(), QStringLiteral("Show Differences Only")) << "English again";
+    EXPECT_FALSE(Translations(QLocale(QLocale::C)).Ours());
 }
 
 // Points the window's settings at a folder of the test's for as long as it lives.

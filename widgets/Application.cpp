@@ -32,7 +32,7 @@ void HandleException(std::exception_ptr error)
     } catch (const std::exception& e) {
         InstalledHandler()(e.what());
     } catch (...) {
-        InstalledHandler()("An unknown error occurred.");
+        InstalledHandler()(QCoreApplication::translate("Application", "An unknown error occurred.").toStdString());
     }
 }
 

@@ -1,0 +1,578 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>Application</name>
+    <message>
+        <source>An unknown error occurred.</source>
+        <translation>Ein unbekannter Fehler ist aufgetreten.</translation>
+    </message>
+</context>
+<context>
+    <name>Bytes</name>
+    <message>
+        <source>No differing run after this one</source>
+        <translation>Kein abweichender Abschnitt nach diesem</translation>
+    </message>
+    <message>
+        <source>No differing run before this one</source>
+        <translation>Kein abweichender Abschnitt vor diesem</translation>
+    </message>
+    <message>
+        <source>No differing byte after this one</source>
+        <translation>Kein abweichendes Byte nach diesem</translation>
+    </message>
+    <message>
+        <source>No differing byte before this one</source>
+        <translation>Kein abweichendes Byte vor diesem</translation>
+    </message>
+    <message>
+        <source>File %1 has no bytes there to copy</source>
+        <translation>Datei %1 hat dort keine Bytes zum Kopieren</translation>
+    </message>
+    <message>
+        <source>Select at most 1 MiB to copy</source>
+        <translation>Höchstens 1 MiB zum Kopieren auswählen</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>File 1</source>
+        <translation>Datei 1</translation>
+    </message>
+    <message>
+        <source>File 2</source>
+        <translation>Datei 2</translation>
+    </message>
+    <message>
+        <source>%1 run</source>
+        <translation>%1 Abschnitt</translation>
+    </message>
+    <message>
+        <source>%1 runs</source>
+        <translation>%1 Abschnitte</translation>
+    </message>
+    <message>
+        <source>No byte differs</source>
+        <translation>Kein Byte unterscheidet sich</translation>
+    </message>
+    <message>
+        <source>No byte differs, %1 byte alike</source>
+        <translation>Kein Byte unterscheidet sich, %1 Byte gleich</translation>
+    </message>
+    <message>
+        <source>No byte differs, %1 bytes alike</source>
+        <translation>Kein Byte unterscheidet sich, %1 Bytes gleich</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bytes differs</source>
+        <translation>%1 von %2 Bytes unterscheidet sich</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bytes differ</source>
+        <translation>%1 von %2 Bytes unterscheiden sich</translation>
+    </message>
+    <message>
+        <source>%1 in the first %2</source>
+        <translation>%1 in den ersten %2</translation>
+    </message>
+    <message>
+        <source>; run %1 of %2 at 0x%3</source>
+        <translation>; Abschnitt %1 von %2 bei 0x%3</translation>
+    </message>
+    <message>
+        <source>; run %1 at 0x%2</source>
+        <translation>; Abschnitt %1 bei 0x%2</translation>
+    </message>
+    <message>
+        <source>; byte 0x%1</source>
+        <translation>; Byte 0x%1</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bytes differ, the first at byte 0x%3</source>
+        <translation>%1 von %2 Bytes unterscheiden sich, das erste bei Byte 0x%3</translation>
+    </message>
+</context>
+<context>
+    <name>BytesDialog</name>
+    <message>
+        <source>Bytes of the slot</source>
+        <translation>Bytes des Slots</translation>
+    </message>
+    <message>
+        <source>F7: next run · Shift+F7: previous run · Alt+F7: next byte · Ctrl+C: copy as hex · Ctrl+Shift+C: as C</source>
+        <translation>F7: nächster Abschnitt · Umschalt+F7: voriger Abschnitt · Alt+F7: nächstes Byte · Strg+C: als Hex kopieren · Strg+Umschalt+C: als C</translation>
+    </message>
+    <message>
+        <source>Copy File %1 as Hex</source>
+        <translation>Datei %1 als Hex kopieren</translation>
+    </message>
+    <message>
+        <source>Copy File %1 as C Array</source>
+        <translation>Datei %1 als C-Array kopieren</translation>
+    </message>
+    <message>
+        <source>Bytes of %1</source>
+        <translation>Bytes von %1</translation>
+    </message>
+</context>
+<context>
+    <name>BytesView</name>
+    <message>
+        <source>Bytes of both data files</source>
+        <translation>Bytes beider Datendateien</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>The report was not saved: &quot;%1&quot; is one of the compared index files, which are never written.</source>
+        <translation>Der Bericht wurde nicht gespeichert: „%1“ ist eine der verglichenen Indexdateien, die nie geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The report was not saved: &quot;%1&quot; is one of the compared data files, which are never written.</source>
+        <translation>Der Bericht wurde nicht gespeichert: „%1“ ist eine der verglichenen Datendateien, die nie geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Cannot save the report as &quot;%1&quot;. %2</source>
+        <translation>Der Bericht kann nicht als „%1“ gespeichert werden. %2</translation>
+    </message>
+</context>
+<context>
+    <name>Overview</name>
+    <message>
+        <source>Where the differences lie; click to go to one</source>
+        <translation>Wo die Unterschiede liegen; ein Klick springt zu einem</translation>
+    </message>
+    <message>
+        <source>Overview of the differences</source>
+        <translation>Übersicht der Unterschiede</translation>
+    </message>
+</context>
+<context>
+    <name>PathField</name>
+    <message>
+        <source>Choose the file (F4)</source>
+        <translation>Datei wählen (F4)</translation>
+    </message>
+    <message>
+        <source>Choose an art index file</source>
+        <translation>Eine Art-Indexdatei wählen</translation>
+    </message>
+    <message>
+        <source>Index files (*.mul *.MUL)</source>
+        <translation>Indexdateien (*.mul *.MUL)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>Paths</name>
+    <message>
+        <source>Name both data files to compare the bytes of the slots, or hide their fields (Ctrl+Shift+D) to compare the index files alone.</source>
+        <translation>Beide Datendateien angeben, um die Bytes der Slots zu vergleichen, oder ihre Felder ausblenden (Strg+Umschalt+D), um nur die Indexdateien zu vergleichen.</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>The settings file %1 is not a plain file; it is left alone and nothing is remembered</source>
+        <translation>Die Einstellungsdatei %1 ist keine gewöhnliche Datei; sie bleibt unberührt, und nichts wird gemerkt</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved in %1; the paths will not be remembered</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden; die Pfade werden nicht gemerkt</translation>
+    </message>
+</context>
+<context>
+    <name>ReportSaveDialog</name>
+    <message>
+        <source>Save the report</source>
+        <translation>Bericht speichern</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>JSON (*.json)</source>
+        <translation>JSON (*.json)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>Session</name>
+    <message>
+        <source>Two files are compared at a time; left out: %1</source>
+        <translation>Es werden immer zwei Dateien verglichen; ausgelassen: %1</translation>
+    </message>
+    <message>
+        <source>A file changed while it was read; comparing again once it is quiet</source>
+        <translation>Eine Datei hat sich beim Lesen geändert; neuer Vergleich, sobald sie ruht</translation>
+    </message>
+    <message>
+        <source>Comparing Data Files: %1</source>
+        <translation>Datendateien werden verglichen: %1</translation>
+    </message>
+    <message>
+        <source>Compare stopped</source>
+        <translation>Vergleich angehalten</translation>
+    </message>
+    <message>
+        <source>There is no report to save yet</source>
+        <translation>Es gibt noch keinen Bericht zum Speichern</translation>
+    </message>
+    <message>
+        <source>Report saved as %1</source>
+        <translation>Bericht gespeichert als %1</translation>
+    </message>
+    <message>
+        <source>Name the data files (Ctrl+Shift+D) and compare them to the end to save a patch</source>
+        <translation>Zum Speichern eines Patches die Datendateien angeben (Strg+Umschalt+D) und bis zum Ende vergleichen</translation>
+    </message>
+    <message>
+        <source>Patch saved as %1: %2 slot</source>
+        <translation>Patch gespeichert als %1: %2 Slot</translation>
+    </message>
+    <message>
+        <source>Patch saved as %1: %2 slots</source>
+        <translation>Patch gespeichert als %1: %2 Slots</translation>
+    </message>
+    <message>
+        <source>Name the data files (Ctrl+Shift+D) and compare to see a slot&apos;s bytes</source>
+        <translation>Um die Bytes eines Slots zu sehen, die Datendateien angeben (Strg+Umschalt+D) und vergleichen</translation>
+    </message>
+</context>
+<context>
+    <name>Summary</name>
+    <message>
+        <source>The last compare failed: %1</source>
+        <translation>Der letzte Vergleich ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Nothing compared yet</source>
+        <translation>Noch nichts verglichen</translation>
+    </message>
+    <message>
+        <source>No slot differs</source>
+        <translation>Kein Slot unterscheidet sich</translation>
+    </message>
+    <message>
+        <source>No more differences after this slot</source>
+        <translation>Keine weiteren Unterschiede nach diesem Slot</translation>
+    </message>
+    <message>
+        <source>No more differences before this slot</source>
+        <translation>Keine weiteren Unterschiede vor diesem Slot</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; names no slot. Enter Land 0 to 3FFF, Art 0 to 3FFE (hex), or a slot number from 0 to 32766:</source>
+        <translation>„%1“ bezeichnet keinen Slot. Land 0 bis 3FFF, Art 0 bis 3FFE (hex) oder eine Slotnummer von 0 bis 32766 eingeben:</translation>
+    </message>
+    <message>
+        <source>bytes differ from byte %1 on, %2 of %3</source>
+        <translation>Bytes unterscheiden sich ab Byte %1, %2 von %3</translation>
+    </message>
+    <message>
+        <source>its bytes lie outside one data file</source>
+        <translation>seine Bytes liegen außerhalb einer Datendatei</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Difference %1 · %2</source>
+        <translation>Unterschied %1 · %2</translation>
+    </message>
+    <message>
+        <source>The last compare failed</source>
+        <translation>Der letzte Vergleich ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Partial: %1</source>
+        <translation>Teilweise: %1</translation>
+    </message>
+    <message>
+        <source>So far: %1</source>
+        <translation>Bisher: %1</translation>
+    </message>
+    <message>
+        <source>File %1 has only %2 of %3 records</source>
+        <translation>Datei %1 hat nur %2 von %3 Einträgen</translation>
+    </message>
+    <message>
+        <source>File %1 is short: %2 record</source>
+        <translation>Datei %1 ist zu kurz: %2 Eintrag</translation>
+    </message>
+    <message>
+        <source>File %1 is short: %2 records</source>
+        <translation>Datei %1 ist zu kurz: %2 Einträge</translation>
+    </message>
+    <message>
+        <source>File %1 is short</source>
+        <translation>Datei %1 ist zu kurz</translation>
+    </message>
+    <message>
+        <source>%1 slot differs: %2 in existence, %3 in size</source>
+        <translation>%1 Slot unterscheidet sich: %2 im Vorhandensein, %3 in der Größe</translation>
+    </message>
+    <message>
+        <source>%1 slots differ: %2 in existence, %3 in size</source>
+        <translation>%1 Slots unterscheiden sich: %2 im Vorhandensein, %3 in der Größe</translation>
+    </message>
+    <message>
+        <source>, %1 in content</source>
+        <translation>, %1 im Inhalt</translation>
+    </message>
+    <message>
+        <source>, %1 outside a data file</source>
+        <translation>, %1 außerhalb einer Datendatei</translation>
+    </message>
+    <message>
+        <source>File %1 has %2 of %3 records; the rest read as empty</source>
+        <translation>Datei %1 hat %2 von %3 Einträgen; der Rest gilt als leer</translation>
+    </message>
+    <message>
+        <source>Data compare stopped at %1%</source>
+        <translation>Datenvergleich bei %1 % angehalten</translation>
+    </message>
+    <message>
+        <source>Data compare at %1%</source>
+        <translation>Datenvergleich bei %1 %</translation>
+    </message>
+    <message>
+        <source>. %1 slot lies outside both data files</source>
+        <translation>. %1 Slot liegt außerhalb beider Datendateien</translation>
+    </message>
+    <message>
+        <source>. %1 slots lie outside both data files</source>
+        <translation>. %1 Slots liegen außerhalb beider Datendateien</translation>
+    </message>
+    <message>
+        <source>existence</source>
+        <translation>Vorhandensein</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>content</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <source>outside</source>
+        <translation>außerhalb</translation>
+    </message>
+    <message>
+        <source>in existence</source>
+        <translation>im Vorhandensein</translation>
+    </message>
+    <message>
+        <source>in size</source>
+        <translation>in der Größe</translation>
+    </message>
+    <message>
+        <source>in content</source>
+        <translation>im Inhalt</translation>
+    </message>
+    <message>
+        <source>%1 differ %2</source>
+        <translation>%1 unterscheiden sich %2</translation>
+    </message>
+    <message>
+        <source>%1 differ: %2</source>
+        <translation>%1 unterscheiden sich: %2</translation>
+    </message>
+    <message>
+        <source>%1, partial: </source>
+        <translation>%1, teilweise: </translation>
+    </message>
+    <message>
+        <source>no difference</source>
+        <translation>kein Unterschied</translation>
+    </message>
+    <message>
+        <source>absent → present</source>
+        <translation>fehlt → vorhanden</translation>
+    </message>
+    <message>
+        <source>present → absent</source>
+        <translation>vorhanden → fehlt</translation>
+    </message>
+    <message>
+        <source>Size %1 → %2</source>
+        <translation>Größe %1 → %2</translation>
+    </message>
+    <message>
+        <source>%1 (absent in both)</source>
+        <translation>%1 (in beiden fehlend)</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>First file (installed)</source>
+        <translation>Erste Datei (installiert)</translation>
+    </message>
+    <message>
+        <source>Second file (working copy)</source>
+        <translation>Zweite Datei (Arbeitskopie)</translation>
+    </message>
+    <message>
+        <source>Data file of the first file</source>
+        <translation>Datendatei der ersten Datei</translation>
+    </message>
+    <message>
+        <source>Data file of the second file</source>
+        <translation>Datendatei der zweiten Datei</translation>
+    </message>
+    <message>
+        <source>Data file of the first index</source>
+        <translation>Datendatei des ersten Index</translation>
+    </message>
+    <message>
+        <source>Data file of the second index</source>
+        <translation>Datendatei des zweiten Index</translation>
+    </message>
+    <message>
+        <source>Slots of the first file</source>
+        <translation>Slots der ersten Datei</translation>
+    </message>
+    <message>
+        <source>Slots of the second file</source>
+        <translation>Slots der zweiten Datei</translation>
+    </message>
+    <message>
+        <source>Difference report</source>
+        <translation>Unterschiedsbericht</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Show Differences Only</source>
+        <translation>Nur Unterschiede zeigen</translation>
+    </message>
+    <message>
+        <source>Swap Sides</source>
+        <translation>Seiten tauschen</translation>
+    </message>
+    <message>
+        <source>Save Report…</source>
+        <translation>Bericht speichern …</translation>
+    </message>
+    <message>
+        <source>Save as Patch…</source>
+        <translation>Als Patch speichern …</translation>
+    </message>
+    <message>
+        <source>Compare Data Files</source>
+        <translation>Datendateien vergleichen</translation>
+    </message>
+    <message>
+        <source>Stop Comparing</source>
+        <translation>Vergleich anhalten</translation>
+    </message>
+    <message>
+        <source>Copy Slot Details</source>
+        <translation>Slot-Details kopieren</translation>
+    </message>
+    <message>
+        <source>Go to slot</source>
+        <translation>Gehe zu Slot</translation>
+    </message>
+    <message>
+        <source>Slot (Land 1A, Art 3001 or a slot number):</source>
+        <translation>Slot (Land 1A, Art 3001 oder eine Slotnummer):</translation>
+    </message>
+    <message>
+        <source>Save as Patch</source>
+        <translation>Als Patch speichern</translation>
+    </message>
+    <message>
+        <source>Patches (*.aip);;All files (*)</source>
+        <translation>Patches (*.aip);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>Watch</name>
+    <message>
+        <source>the first file</source>
+        <translation>die erste Datei</translation>
+    </message>
+    <message>
+        <source>the second file</source>
+        <translation>die zweite Datei</translation>
+    </message>
+    <message>
+        <source>the first data file</source>
+        <translation>die erste Datendatei</translation>
+    </message>
+    <message>
+        <source>the second data file</source>
+        <translation>die zweite Datendatei</translation>
+    </message>
+    <message>
+        <source>both files</source>
+        <translation>beide Dateien</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>%1 is not a plain file, so its changes on disk are not followed</source>
+        <translation>%1 ist keine gewöhnliche Datei, daher werden ihre Änderungen auf der Platte nicht verfolgt</translation>
+    </message>
+    <message>
+        <source>%1 are not a plain file, so its changes on disk are not followed</source>
+        <translation>%1 sind keine gewöhnlichen Dateien, daher werden ihre Änderungen auf der Platte nicht verfolgt</translation>
+    </message>
+    <message>
+        <source>Could not compare again: %1</source>
+        <translation>Erneuter Vergleich nicht möglich: %1</translation>
+    </message>
+    <message>
+        <source>%1 is gone from disk; the result shown is of the last compare</source>
+        <translation>%1 ist nicht mehr auf der Platte; das gezeigte Ergebnis ist das des letzten Vergleichs</translation>
+    </message>
+    <message>
+        <source>%1 are gone from disk; the result shown is of the last compare</source>
+        <translation>%1 sind nicht mehr auf der Platte; das gezeigte Ergebnis ist das des letzten Vergleichs</translation>
+    </message>
+    <message>
+        <source>The files are back on disk as they were compared</source>
+        <translation>Die Dateien sind wieder so auf der Platte, wie sie verglichen wurden</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk, but the fields name other files now; the result shown is out of date</source>
+        <translation>%1: auf der Platte geändert, aber die Felder nennen jetzt andere Dateien; das gezeigte Ergebnis ist veraltet</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk and was compared again</source>
+        <translation>%1 hat sich auf der Platte geändert und wurde erneut verglichen</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk and were compared again</source>
+        <translation>%1 haben sich auf der Platte geändert und wurden erneut verglichen</translation>
+    </message>
+</context>
+</TS>
