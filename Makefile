@@ -13,11 +13,15 @@ BUILD_DEPENDS := $(shell sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/
                    | tr ',' '\n' | sed 's/[$(OPENING)<[].*//; s/ //g; s/^debhelper-compat$$/debhelper/' | grep .)
 PACKAGES := $(BUILD_DEPENDS) g++ qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest libbenchmark-dev git \
             g++-mingw-w64-x86-64-posix wine64 xvfb xauth clang-format clang-tidy dpkg-dev lintian \
-            desktop-file-utils appstream shared-mime-info autopkgtest xdg-utils libfile-mimeinfo-perl \
+            desktop-file-utils appstream shared-mime-info autopkgtest xdg-utils libfile-mimeinfo-perl ccache \
             wixl msitools uuid-runtime
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# What stays between clones: the compiler's cache (sources named relative to the clone), a newly
+# made wine prefix to copy, and the sources clang-tidy found clean.
+CACHE := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/artidx-compare
+export CCACHE_BASEDIR := $(CURDIR)
 
 SOURCES = $(shell find index patch behaviour cli widgets win32 app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
 OURS := $(CURDIR)/(index|patch|behaviour|cli|widgets|win32|app|tests|bench|examples)/|$(CURDIR)/Unit1
@@ -53,13 +57,22 @@ build-windows: deps
 	cmake --preset windows
 	cmake --build --preset windows
 
-# The Windows window's tests need a display: all of them run on a virtual one, and the wine
-# prefix is made once on it, before tests start wine side by side.
+# The Windows window's tests need a display: all of them run on a virtual one. The wine prefix is
+# made once on it, before tests start wine side by side, or copied from the one made last time
+# by the same wine.
+WINE_VERSION = $(shell /usr/lib/wine/wine64 --version 2>/dev/null)
+WINE_TEMPLATE = $(CACHE)/wine-prefix
 test-windows: build-windows
 	xvfb-run -a -s '-screen 0 1280x800x24' bash -c '\
 	    if [ ! -f build-windows/wine/system.reg ]; then \
-	        $(WINE) /usr/lib/wine/wine64 wineboot --init 2>/dev/null; \
-	        $(WINE) /usr/lib/wine/wineserver -w; \
+	        if [ "$$(cat $(WINE_TEMPLATE)/.made-by 2>/dev/null)" = "$(WINE_VERSION)" ]; then \
+	            cp -a $(WINE_TEMPLATE) build-windows/wine; \
+	        else \
+	            $(WINE) /usr/lib/wine/wine64 wineboot --init 2>/dev/null; \
+	            $(WINE) /usr/lib/wine/wineserver -w; \
+	            rm -rf $(WINE_TEMPLATE) && mkdir -p $(CACHE) && cp -a build-windows/wine $(WINE_TEMPLATE) \
+	                && echo "$(WINE_VERSION)" >$(WINE_TEMPLATE)/.made-by; \
+	        fi; \
 	    fi; \
 	    ctest --preset windows --stop-on-failure; status=$$?; \
 	    $(WINE) /usr/lib/wine/wineserver -k; exit $$status'
@@ -104,13 +117,10 @@ check-format: deps
 	clang-format --dry-run -Werror $(SOURCES)
 
 # Our own sources and headers only; any finding fails the check. The build is a unity build, so
-# tidy reads each target's sources as one, and Qt's headers once a target; that the generated
-# unity sources include ours is no finding.
+# tidy reads each target's sources as one, and Qt's headers once a target; a source found clean
+# is looked at again only once what tidy would read of it changes.
 check-tidy: build
-	@run-clang-tidy -p build -quiet -j 2 -header-filter='^($(OURS))' '/Unity/unity_[0-9]+_cxx\.cxx$$' >build/tidy.log 2>&1; \
-	if grep -E 'warning:|error:' build/tidy.log | grep -vE '/Unity/unity_[0-9]+_cxx\.cxx:.*bugprone-suspicious-include'; then \
-	    echo "clang-tidy found the above"; exit 1; fi; \
-	echo "clang-tidy: no findings"
+	tests/tidy-cached.py build '^($(OURS))' $(CURDIR) $(CACHE)/tidy
 
 # The upstream tarball: what git tracks, with the changes not yet committed; without git, the
 # files here but the builds. debian/ is the distribution's, and goes into its own tarball.
@@ -145,6 +155,9 @@ check-package: package build
 TIMES := build/test-times.txt
 timed = start=$$(date +%s); $(2); status=$$?; \
         echo "make test: $(1) took $$(( $$(date +%s) - start )) s" | tee -a $(TIMES); exit $$status
+# Other clones' builds share the compiler's cache here; their debug information may name the
+# folder of the clone that compiled a source first.
+test: export CCACHE_NOHASHDIR := 1
 test: deps
 	@mkdir -p build && rm -f $(TIMES)
 	@$(call timed,check-format,$(MAKE) --no-print-directory check-format)
@@ -157,7 +170,7 @@ test: deps
 	@$(call timed,release-windows and check-installer,$(MAKE) --no-print-directory check-installer)
 	@$(call timed,check-tidy,$(MAKE) --no-print-directory check-tidy)
 	@$(call timed,package,$(MAKE) --no-print-directory package)
-	@$(call timed,check-package,$(MAKE) --no-print-directory check-package)
+	@$(call timed,check-package,tests/check-package.sh $(PACKAGE_DIR) build/examples)
 	@echo "make test: every step passed"; cat $(TIMES)
 
 # Only the programs and the example files: the window opens without waiting for tests and benchmarks.

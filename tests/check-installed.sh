@@ -16,6 +16,8 @@ root=$scratch/root
 for filesystem in dev proc sys; do mount --rbind "/$filesystem" "$root/$filesystem"; done
 mount -t tmpfs tmp "$root/tmp"
 in_root() { chroot "$root" env DEBIAN_FRONTEND=noninteractive "$@"; }
+# The manual pages' index is not rebuilt on every install in the copy: that takes most of an install's time.
+rm -f "$root/var/lib/man-db/auto-update"
 
 # This machine may have ours installed already; the copy starts without them.
 for package in artidx-compare artidx-diff; do
@@ -43,9 +45,11 @@ done
 
 # The source package's own tests, as a distribution runs them, on the packages installed.
 results=$scratch/autopkgtest
+# Unpacked here, the source needs no apt source in the copy.
+dpkg-source --no-check -x "$packages/artidx-compare_${version}.dsc" "$scratch/source" >/dev/null
 status=0
 autopkgtest --output-dir="$results" "$packages/artidx-diff_${version}_amd64.deb" \
-    "$packages/artidx-compare_${version}_amd64.deb" "$packages/artidx-compare_${version}.dsc" \
+    "$packages/artidx-compare_${version}_amd64.deb" "$scratch/source/" \
     -- chroot "$root" >"$scratch/autopkgtest.log" 2>&1 || status=$?
 if [ "$status" -ne 0 ] || ! [ -s "$results/summary" ]; then
     tail -40 "$scratch/autopkgtest.log"

@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Runs clang-tidy on each unity source of a build, and remembers in a folder the sources it found clean.
+
+A source is looked at again only when what clang-tidy would read changes: its preprocessed
+text (with the source folder's path taken out, so that another clone of the same commit finds
+it), its flags, the checks and clang-tidy itself. That the generated unity sources include
+ours is no finding."""
+import concurrent.futures
+import hashlib
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+build, header_filter, source, cache = sys.argv[1], sys.argv[2], os.path.realpath(sys.argv[3]), sys.argv[4]
+os.makedirs(cache, exist_ok=True)
+with open(os.path.join(build, "compile_commands.json")) as f:
+    units = [e for e in json.load(f) if re.search(r"/Unity/unity_[0-9]+_cxx\.cxx$", e["file"])]
+with open(os.path.join(source, ".clang-tidy"), "rb") as f:
+    checks = f.read()
+version = subprocess.run(["clang-tidy", "--version"], capture_output=True, check=True).stdout
+
+
+def key(unit):
+    args = shlex.split(unit["command"])
+    out = args.index("-o")
+    preprocess = args[:out] + args[out + 2:] + ["-E", "-P", "-o", "-"]
+    text = subprocess.run(preprocess, cwd=unit["directory"], capture_output=True, check=True).stdout
+    digest = hashlib.sha256()
+    for part in (text.replace(source.encode(), b"@SOURCE@"), unit["command"].replace(source, "@SOURCE@").encode(),
+                 checks, version, header_filter.replace(source, "@SOURCE@").encode()):
+        digest.update(hashlib.sha256(part).digest())
+    return digest.hexdigest()
+
+
+def findings(unit):
+    run = subprocess.run(["clang-tidy", "-p", build, "--quiet", "--header-filter=" + header_filter, unit["file"]],
+                         capture_output=True, text=True)
+    lines = [line for line in (run.stdout + run.stderr).splitlines()
+             if re.search(r"warning:|error:", line)
+             and not re.search(r"/Unity/unity_[0-9]+_cxx\.cxx:.*bugprone-suspicious-include", line)]
+    return lines
+
+
+def check(unit):
+    marker = os.path.join(cache, key(unit))
+    if os.path.exists(marker):
+        return unit["file"], [], True
+    found = findings(unit)
+    if not found:
+        open(marker, "w").close()
+    return unit["file"], found, False
+
+
+with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    results = list(pool.map(check, units))
+remembered = sum(1 for _, _, known in results if known)
+problems = [line for _, found, _ in results for line in found]
+for line in problems:
+    print(line)
+print(f"clang-tidy: {len(units)} sources, {remembered} of them found clean before")
+sys.exit(1 if problems else 0)
