@@ -18,10 +18,16 @@ foreach(name TForm1 Edit1 Edit2 Data1 Data2 ListBox1 ListBox2 Button1 Overview1 
   geometry(${name})
 endforeach()
 # The form's caption is its first string property; each control's text follows its geometry.
-string(REGEX MATCH "<property name=\"windowTitle\">${space}<string>([^<]*)</string>" found "${ui}")
+string(REGEX MATCH "<property name=\"windowTitle\">${space}<string[^>]*>([^<]*)</string>" found "${ui}")
+if(NOT found)
+  message(FATAL_ERROR "${UI} gives no caption")
+endif()
 set(caption "${CMAKE_MATCH_1}")
 foreach(name Edit1 Edit2 Button1)
-  string(REGEX MATCH "name=\"${name}\">${space}<property name=\"geometry\">${space}<rect>[^/]*</x>[^/]*</y>[^/]*</width>[^/]*</height>${space}</rect>${space}</property>${space}<property name=\"text\">${space}<string>([^<]*)</string>" found "${ui}")
+  string(REGEX MATCH "name=\"${name}\">${space}<property name=\"geometry\">${space}<rect>[^/]*</x>[^/]*</y>[^/]*</width>[^/]*</height>${space}</rect>${space}</property>${space}<property name=\"text\">${space}<string[^>]*>([^<]*)</string>" found "${ui}")
+  if(NOT found)
+    message(FATAL_ERROR "${UI} gives no text for ${name}")
+  endif()
   string(REPLACE "\\" "\\\\" ${name}_text "${CMAKE_MATCH_1}")
 endforeach()
 
