@@ -158,6 +158,9 @@ timed = start=$$(date +%s); $(2); status=$$?; \
 # Other clones' builds share the compiler's cache here; their debug information may name the
 # folder of the clone that compiled a source first.
 test: export CCACHE_NOHASHDIR := 1
+# The package build maps its folder away with -ffile-prefix-map=FOLDER=., so the folder named
+# there changes nothing in what it compiles.
+test: export CCACHE_IGNOREOPTIONS := -ffile-prefix-map=*
 test: deps
 	@mkdir -p build && rm -f $(TIMES)
 	@$(call timed,check-format,$(MAKE) --no-print-directory check-format)
