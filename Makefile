@@ -58,8 +58,8 @@ build-windows: deps
 	cmake --build --preset windows
 
 # The Windows window's tests need a display: all of them run on a virtual one. The wine prefix is
-# made once on it, before tests start wine side by side, or copied from the one made last time
-# by the same wine.
+# made once on it, or copied from the one made last time by the same wine and started once,
+# before tests start wine side by side.
 WINE_VERSION = $(shell /usr/lib/wine/wine64 --version 2>/dev/null)
 WINE_TEMPLATE = $(CACHE)/wine-prefix
 test-windows: build-windows
@@ -67,6 +67,8 @@ test-windows: build-windows
 	    if [ ! -f build-windows/wine/system.reg ]; then \
 	        if [ "$$(cat $(WINE_TEMPLATE)/.made-by 2>/dev/null)" = "$(WINE_VERSION)" ]; then \
 	            cp -a $(WINE_TEMPLATE) build-windows/wine; \
+	            $(WINE) /usr/lib/wine/wine64 wineboot 2>/dev/null; \
+	            $(WINE) /usr/lib/wine/wineserver -w; \
 	        else \
 	            $(WINE) /usr/lib/wine/wine64 wineboot --init 2>/dev/null; \
 	            $(WINE) /usr/lib/wine/wineserver -w; \
