@@ -59,7 +59,8 @@ build-windows: deps
 
 # The Windows window's tests need a display: all of them run on a virtual one. The wine prefix is
 # made once on it, or copied from the one made last time by the same wine and started once,
-# before tests start wine side by side.
+# before tests start wine side by side. A copy never takes the name of the other's wineserver
+# (the prefix's file wineserver): two prefixes would share one server.
 WINE_VERSION = $(shell /usr/lib/wine/wine64 --version 2>/dev/null)
 WINE_TEMPLATE = $(CACHE)/wine-prefix
 test-windows: build-windows
@@ -67,13 +68,14 @@ test-windows: build-windows
 	    if [ ! -f build-windows/wine/system.reg ]; then \
 	        if [ "$$(cat $(WINE_TEMPLATE)/.made-by 2>/dev/null)" = "$(WINE_VERSION)" ]; then \
 	            cp -a $(WINE_TEMPLATE) build-windows/wine; \
+	            rm -f build-windows/wine/wineserver; \
 	            $(WINE) /usr/lib/wine/wine64 wineboot 2>/dev/null; \
 	            $(WINE) /usr/lib/wine/wineserver -w; \
 	        else \
 	            $(WINE) /usr/lib/wine/wine64 wineboot --init 2>/dev/null; \
 	            $(WINE) /usr/lib/wine/wineserver -w; \
 	            rm -rf $(WINE_TEMPLATE) && mkdir -p $(CACHE) && cp -a build-windows/wine $(WINE_TEMPLATE) \
-	                && echo "$(WINE_VERSION)" >$(WINE_TEMPLATE)/.made-by; \
+	                && rm -f $(WINE_TEMPLATE)/wineserver && echo "$(WINE_VERSION)" >$(WINE_TEMPLATE)/.made-by; \
 	        fi; \
 	    fi; \
 	    ctest --preset windows --stop-on-failure; status=$$?; \
