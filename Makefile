@@ -27,6 +27,7 @@ SOURCES = $(shell find index patch behaviour cli widgets win32 app tests bench e
 OURS := $(CURDIR)/(index|patch|behaviour|cli|widgets|win32|app|tests|bench|examples)/|$(CURDIR)/Unit1
 
 .PHONY: deps dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
+        windows-and-tidy \
         package check-package \
         run translations clean
 
@@ -126,6 +127,13 @@ check-format: deps
 check-tidy: build
 	tests/tidy-cached.py build '^($(OURS))' $(CURDIR) $(CACHE)/tidy
 
+# The Windows tests mostly wait on wine, so clang-tidy runs beside them, at the lowest priority.
+windows-and-tidy: build build-windows
+	@nice -n 19 $(MAKE) --no-print-directory check-tidy >build/tidy-output.txt 2>&1 & tidy=$$!; \
+	$(MAKE) --no-print-directory test-windows check-installer; windows=$$?; \
+	wait $$tidy; tidy=$$?; cat build/tidy-output.txt; \
+	[ $$windows -eq 0 ] && [ $$tidy -eq 0 ]
+
 # The upstream tarball: what git tracks, with the changes not yet committed; without git, the
 # files here but the builds. debian/ is the distribution's, and goes into its own tarball.
 DIST := build/artidx-compare-$(VERSION).tar.gz
@@ -162,9 +170,6 @@ timed = start=$$(date +%s); $(2); status=$$?; \
 # Other clones' builds share the compiler's cache here; their debug information may name the
 # folder of the clone that compiled a source first.
 test: export CCACHE_NOHASHDIR := 1
-# The package build maps its folder away with -ffile-prefix-map=FOLDER=., so the folder named
-# there changes nothing in what it compiles.
-test: export CCACHE_IGNOREOPTIONS := -ffile-prefix-map=*
 test: deps
 	@mkdir -p build && rm -f $(TIMES)
 	@$(call timed,check-format,$(MAKE) --no-print-directory check-format)
@@ -173,9 +178,7 @@ test: deps
 	@$(call timed,build-asan,$(MAKE) --no-print-directory build-asan)
 	@$(call timed,the suite under the sanitizers,ctest --preset asan --stop-on-failure)
 	@$(call timed,build-windows,$(MAKE) --no-print-directory build-windows)
-	@$(call timed,test-windows,$(MAKE) --no-print-directory test-windows)
-	@$(call timed,release-windows and check-installer,$(MAKE) --no-print-directory check-installer)
-	@$(call timed,check-tidy,$(MAKE) --no-print-directory check-tidy)
+	@$(call timed,test-windows and check-installer with check-tidy beside them,$(MAKE) --no-print-directory windows-and-tidy)
 	@$(call timed,package,$(MAKE) --no-print-directory package)
 	@$(call timed,check-package,tests/check-package.sh $(PACKAGE_DIR) build/examples)
 	@echo "make test: every step passed"; cat $(TIMES)
