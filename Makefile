@@ -22,6 +22,13 @@ WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES=
 # made wine prefix to copy, and the sources clang-tidy found clean.
 CACHE := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/artidx-compare
 export CCACHE_BASEDIR := $(CURDIR)
+# debhelper gives the package build a home of its own; the compiler's cache stays the user's.
+ifeq ($(origin CCACHE_DIR),undefined)
+CCACHE_DIR := $(shell ccache -k cache_dir 2>/dev/null)
+endif
+ifneq ($(CCACHE_DIR),)
+export CCACHE_DIR
+endif
 
 SOURCES = $(shell find index patch behaviour cli widgets win32 app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
 OURS := $(CURDIR)/(index|patch|behaviour|cli|widgets|win32|app|tests|bench|examples)/|$(CURDIR)/Unit1
