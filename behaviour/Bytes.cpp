@@ -1,5 +1,6 @@
 #include "Bytes.h"
 
+#include "CompareView.h"
 #include "Words.h"
 #include "index/Describe.h"
 

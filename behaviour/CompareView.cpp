@@ -85,6 +85,22 @@ std::string DescribeChange(const IndexEntry& a, const IndexEntry& b)
     return IsAbsent(a) ? Filled(Tr("Summary", "%1 (absent in both)"), {sizes}) : sizes;
 }
 
+std::string DescribeEntry(const IndexEntry& entry)
+{
+    const auto hex = [](std::int32_t value) { return std::string(HexText(static_cast<std::uint32_t>(value))); };
+    const std::string fields =
+        Filled(Tr("Summary", "Position %1, Size %2 (%3), Extra %4"),
+               {hex(entry.Position), hex(entry.Size), std::to_string(entry.Size), hex(entry.Extra)});
+    return IsAbsent(entry) ? Filled(Tr("Summary", "absent: %1"), {fields}) : fields;
+}
+
+std::string SlotDetails(std::size_t slot, const IndexEntry& a, const IndexEntry& b)
+{
+    return Filled(Tr("Summary", "%1 (slot %2)"), {SlotName(slot), std::to_string(slot)}) + "\n"
+           + Filled(Tr("Summary", "File %1: %2"), {"1", DescribeEntry(a)}) + "\n"
+           + Filled(Tr("Summary", "File %1: %2"), {"2", DescribeEntry(b)});
+}
+
 void CompareView::ShowResult(SharedResult result)
 {
     result_ = std::move(result);

@@ -21,6 +21,10 @@ std::string PartialText(const DataPartial& partial);
 // One line on what differs between the two records of a slot: "Size 0x800 → 0xA00",
 // "absent → present", or "no difference".
 std::string DescribeChange(const IndexEntry& a, const IndexEntry& b);
+// "Position 0x1000, Size 0x800 (2048), Extra 0x0"; an absent record says so.
+std::string DescribeEntry(const IndexEntry& entry);
+// The slot's name and raw number, then both files' records, a line each.
+std::string SlotDetails(std::size_t slot, const IndexEntry& a, const IndexEntry& b);
 
 // Overview lanes of one pixel row: which kinds of difference lie under it.
 inline constexpr std::uint8_t ExistenceMark = 1;

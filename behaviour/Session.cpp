@@ -20,7 +20,11 @@ CompareSession::CompareSession(SessionFace& face, PathStore& store, CompareRunne
     , home_(std::move(home))
     , runner_(std::move(post),
               {
-                  .phase = [this](const std::string& text) { face_.SetPhase(text); },
+                  // The original's phases keep their words; the data compare's is ours.
+                  .phase =
+                      [this](const std::string& text) {
+                          face_.SetPhase(text == "Comparing Data Files" ? Tr("Session", "Comparing Data Files") : text);
+                      },
                   .progress = [this](const SharedResult& result) { Progress(result); },
                   .finished = [this](const SharedResult& result) { Finished(result); },
                   .failed = [this](const CompareFailure& failure) { Failed(failure); },

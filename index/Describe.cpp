@@ -68,20 +68,6 @@ std::optional<std::size_t> ParseSlot(std::string_view text)
     return slot && *slot < SlotCount ? slot : std::nullopt;
 }
 
-std::string DescribeEntry(const IndexEntry& entry)
-{
-    std::string text = IsAbsent(entry) ? "absent: " : "";
-    text += "Position " + Hex(entry.Position) + ", Size " + Hex(entry.Size) + " (" + std::to_string(entry.Size)
-            + "), Extra " + Hex(entry.Extra);
-    return text;
-}
-
-std::string SlotDetails(std::size_t slot, const IndexEntry& a, const IndexEntry& b)
-{
-    return SlotName(slot) + " (slot " + std::to_string(slot) + ")\nFile 1: " + DescribeEntry(a)
-           + "\nFile 2: " + DescribeEntry(b);
-}
-
 std::string ByteHex(std::span<const unsigned char> bytes, std::string_view between)
 {
     static constexpr const char* Digits = "0123456789abcdef";

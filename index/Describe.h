@@ -20,12 +20,6 @@ std::string SlotName(std::size_t slot);
 // number ("16385", "0x4001"); nullopt for anything else or a slot out of range.
 std::optional<std::size_t> ParseSlot(std::string_view text);
 
-// "Position 0x1000, Size 0x800 (2048), Extra 0x0"; an absent record says so.
-std::string DescribeEntry(const IndexEntry& entry);
-
-// The slot's name and raw number, then both files' records, a line each.
-std::string SlotDetails(std::size_t slot, const IndexEntry& a, const IndexEntry& b);
-
 // "0f 97 c0 84" with a space between: bytes as lowercase hex, two digits each.
 std::string ByteHex(std::span<const unsigned char> bytes, std::string_view between = {});
 

@@ -113,6 +113,14 @@ INSTANTIATE_TEST_SUITE_P(Changes, DescribeChangeTest,
                                                {-1, -1, 0}, {-1, 0, 0}, "Size 0xFFFFFFFF → 0x0 (absent in both)"},
                                            ChangeCase{{1, 8, 1}, {2, 8, 2}, "no difference"}));
 
+TEST(SummaryTest, DetailsNameTheSlotAndBothRecords)
+{
+    EXPECT_EQ(SlotDetails(0x4001, {-1, -1, -1}, {0x1000, 0x800, 7}),
+              "Art 0x1 (slot 16385)\n"
+              "File 1: absent: Position 0xFFFFFFFF, Size 0xFFFFFFFF (-1), Extra 0xFFFFFFFF\n"
+              "File 2: Position 0x1000, Size 0x800 (2048), Extra 0x7");
+}
+
 TEST(SummaryTest, SummaryCountsByKindAndNamesAShortFile)
 {
     Comparison comparison;

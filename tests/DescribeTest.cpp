@@ -26,13 +26,5 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"Land 1G", std::nullopt}, ParseCase{"1A", std::nullopt}, ParseCase{"", std::nullopt},
                       ParseCase{"Art 99999999999999999999", std::nullopt}));
 
-TEST(DescribeTest, DetailsNameTheSlotAndBothRecords)
-{
-    EXPECT_EQ(SlotDetails(0x4001, {-1, -1, -1}, {0x1000, 0x800, 7}),
-              "Art 0x1 (slot 16385)\n"
-              "File 1: absent: Position 0xFFFFFFFF, Size 0xFFFFFFFF (-1), Extra 0xFFFFFFFF\n"
-              "File 2: Position 0x1000, Size 0x800 (2048), Extra 0x7");
-}
-
 }  // namespace
 }  // namespace artidx::test

@@ -249,6 +249,10 @@
         <source>Name the data files (Ctrl+Shift+D) and compare to see a slot&apos;s bytes</source>
         <translation>Um die Bytes eines Slots zu sehen, die Datendateien angeben (Strg+Umschalt+D) und vergleichen</translation>
     </message>
+    <message>
+        <source>Comparing Data Files</source>
+        <translation>Datendateien werden verglichen</translation>
+    </message>
 </context>
 <context>
     <name>Summary</name>
@@ -415,6 +419,22 @@
     <message>
         <source>%1 (absent in both)</source>
         <translation>%1 (in beiden fehlend)</translation>
+    </message>
+    <message>
+        <source>Position %1, Size %2 (%3), Extra %4</source>
+        <translation>Position %1, Size %2 (%3), Extra %4</translation>
+    </message>
+    <message>
+        <source>absent: %1</source>
+        <translation>fehlt: %1</translation>
+    </message>
+    <message>
+        <source>%1 (slot %2)</source>
+        <translation>%1 (Slot %2)</translation>
+    </message>
+    <message>
+        <source>File %1: %2</source>
+        <translation>Datei %1: %2</translation>
     </message>
 </context>
 <context>
