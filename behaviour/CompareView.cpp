@@ -25,6 +25,9 @@ std::uint8_t MarkOf(DifferenceKind kind)
     return SizeMark;
 }
 
+// A record's field as the listings show it: "0x800", "0xFFFFFFFF".
+std::string FieldHex(std::int32_t value) { return std::string(HexText(static_cast<std::uint32_t>(value))); }
+
 // The short-file notes, longest first, or nothing for a whole file.
 std::vector<std::string> ShortFileTexts(int file, std::size_t whole)
 {
@@ -80,17 +83,15 @@ std::string DescribeChange(const IndexEntry& a, const IndexEntry& b)
         return Tr("Summary", "no difference");
     if (*kind == DifferenceKind::Existence)
         return IsAbsent(a) ? Tr("Summary", "absent → present") : Tr("Summary", "present → absent");
-    const std::string sizes = Filled(Tr("Summary", "Size %1 → %2"), {HexText(static_cast<std::uint32_t>(a.Size)),
-                                                                     HexText(static_cast<std::uint32_t>(b.Size))});
+    const std::string sizes = Filled(Tr("Summary", "Size %1 → %2"), {FieldHex(a.Size), FieldHex(b.Size)});
     return IsAbsent(a) ? Filled(Tr("Summary", "%1 (absent in both)"), {sizes}) : sizes;
 }
 
 std::string DescribeEntry(const IndexEntry& entry)
 {
-    const auto hex = [](std::int32_t value) { return std::string(HexText(static_cast<std::uint32_t>(value))); };
     const std::string fields =
         Filled(Tr("Summary", "Position %1, Size %2 (%3), Extra %4"),
-               {hex(entry.Position), hex(entry.Size), std::to_string(entry.Size), hex(entry.Extra)});
+               {FieldHex(entry.Position), FieldHex(entry.Size), std::to_string(entry.Size), FieldHex(entry.Extra)});
     return IsAbsent(entry) ? Filled(Tr("Summary", "absent: %1"), {fields}) : fields;
 }
 

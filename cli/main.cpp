@@ -1,5 +1,6 @@
 // artidx-diff: the compare of two art index files for scripts, terminals and git.
 #include "Output.h"
+#include "Program.h"
 #include "StreamSinks.h"
 #include "artidx/Version.h"
 #include "index/Compare.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr int Same = 0;
 constexpr int Different = 1;
-constexpr int Trouble = 2;
 
 constexpr std::string_view HelpText = R"(Usage: artidx-diff [OPTION]... FILE1 FILE2
   or:  artidx-diff --list [OPTION]... FILE
@@ -74,11 +74,7 @@ Exit status is 0 if no slot differs, 1 if some slot differs, 2 if trouble.
 Interrupted (Ctrl+C), it ends at once with 130 and prints no report.
 )";
 
-void Say(const std::string& message) { std::fprintf(stderr, "artidx-diff: %s\n", message.c_str()); }
-
-struct UsageError {
-    std::string message;
-};
+using artidx::UsageError;
 
 struct Options {
     bool list = false;
@@ -410,25 +406,12 @@ int main(int argc, char** argv)
 #endif
     // Text mode stays: on Windows, printed lines end in CR LF as other programs' lines do there.
     artidx::Output out(stdout);
-    int status = Trouble;
-    try {
+    return artidx::RunProgram("artidx-diff", out, false, [&] {
         Options options = ParseOptions(argc, argv);
         if (options.help)
             out << HelpText;
         else if (options.version)
             out << VersionText;
-        status = options.help || options.version ? Same : Run(options, out);
-    } catch (const UsageError& error) {
-        Say(error.message);
-        std::fputs("Try 'artidx-diff --help' for more information.\n", stderr);
-        return Trouble;
-    } catch (const std::exception& error) {
-        Say(artidx::ErrorText(error));
-        return Trouble;
-    }
-    if (!out.Flush()) {
-        Say(out.Failure());
-        return Trouble;
-    }
-    return status;
+        return options.help || options.version ? Same : Run(options, out);
+    });
 }

@@ -1,5 +1,6 @@
 // artidx-patch: shows, applies and merges the patches artidx-diff --patch makes.
 #include "Output.h"
+#include "Program.h"
 #include "artidx/Version.h"
 #include "index/Describe.h"
 #include "index/Loader.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int Done = 0;
 constexpr int Conflicts = 1;
-constexpr int Trouble = 2;
 
 constexpr std::string_view HelpText = R"(Usage: artidx-patch show [--json] PATCH
   or:  artidx-patch apply [OPTION]... PATCH INDEX DATA OUT_INDEX OUT_DATA
@@ -65,11 +65,7 @@ constexpr const char* VersionText = "artidx-patch (artidx-compare) " ARTIDX_VERS
                                     "This is free software: you are free to change and redistribute it.\n"
                                     "There is NO WARRANTY, to the extent permitted by law.\n";
 
-struct UsageError {
-    std::string message;
-};
-
-void Say(const std::string& message) { std::fprintf(stderr, "artidx-patch: %s\n", message.c_str()); }
+using artidx::UsageError;
 
 enum LongOnly { DryRunOption = 0x100, CheckOption, SkipOption, JsonOption, VersionOption };
 
@@ -298,33 +294,19 @@ int Merge(const Options& options, artidx::Output& out)
 int main(int argc, char** argv)
 {
     artidx::Output out(stdout);
-    int status = Trouble;
-    try {
+    // Lines printed before an error, such as show's slots before a damaged entry, stay printed.
+    return artidx::RunProgram("artidx-patch", out, true, [&] {
         const Options options = Parse(argc, argv);
         if (options.help)
             out << HelpText;
         else if (options.version)
             out << VersionText;
         if (options.help || options.version)
-            status = Done;
-        else if (options.command == "show")
-            status = Show(options, out);
-        else if (options.command == "apply")
-            status = Apply(options, out);
-        else
-            status = Merge(options, out);
-    } catch (const UsageError& error) {
-        Say(error.message);
-        std::fputs("Try 'artidx-patch --help' for more information.\n", stderr);
-        return Trouble;
-    } catch (const std::exception& error) {
-        out.Flush();
-        Say(artidx::ErrorText(error));
-        return Trouble;
-    }
-    if (!out.Flush()) {
-        Say(out.Failure());
-        return Trouble;
-    }
-    return status;
+            return Done;
+        if (options.command == "show")
+            return Show(options, out);
+        if (options.command == "apply")
+            return Apply(options, out);
+        return Merge(options, out);
+    });
 }

@@ -10,8 +10,6 @@ namespace artidx {
 
 namespace {
 
-std::string Hex(std::int32_t value) { return std::string(HexText(static_cast<std::uint32_t>(value))); }
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char t) {

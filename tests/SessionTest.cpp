@@ -546,7 +546,9 @@ public:
             halfway->comparison.partial = DataPartial{16, 32, 0x21, false};
             progress.partial(halfway);
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, progress.stop, [this] { return letGo_; });
+            // Looked at again every 10 ms: the stop's wake-up can be lost in some standard libraries.
+            while (!letGo_ && !progress.stop.stop_requested())
+                wake_.wait_for(lock, progress.stop, std::chrono::milliseconds(10), [this] { return letGo_; });
             progress.phase("Finished comparing");
             if (!progress.stop.stop_requested())
                 return SharedResult(whole);

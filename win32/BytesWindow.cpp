@@ -22,6 +22,25 @@ constexpr int BytesPerRow = artidx::SlotBytes::BytesPerRow;
 constexpr int LetterPadding = 6;
 enum CopyCommand { CopyHex1 = 1, CopyArray1, CopyHex2, CopyArray2 };
 
+// The text and background colours of a byte with its mark; CLR_INVALID leaves the background as it is.
+struct ByteColours {
+    COLORREF text;
+    COLORREF back;
+};
+
+ByteColours ColoursOf(artidx::BytesBrowser::Mark mark)
+{
+    switch (mark) {
+    case artidx::BytesBrowser::Mark::Cursor: return {GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT)};
+    case artidx::BytesBrowser::Mark::Selected: return {ToColorRef(Marks().lineText), ToColorRef(Marks().line)};
+    case artidx::BytesBrowser::Mark::Differs:
+        return {ToColorRef(Marks().Text(artidx::DifferenceKind::Content)),
+                ToColorRef(Marks().Back(artidx::DifferenceKind::Content))};
+    case artidx::BytesBrowser::Mark::None: break;
+    }
+    return {GetSysColor(COLOR_WINDOWTEXT), CLR_INVALID};
+}
+
 }  // namespace
 
 TBytes::TBytes(HWND owner, Closed closed)
@@ -327,21 +346,10 @@ LRESULT TBytes::Notify(NMHDR* header)
             const auto cell = artidx::BytesGrid::ByteAt(draw->iSubItem);
             if (!cell)
                 return CDRF_NEWFONT;
-            switch (browser_.MarkAt(rowIndex, cell->side, cell->byte)) {
-            case artidx::BytesBrowser::Mark::Cursor:
-                draw->clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
-                draw->clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-                break;
-            case artidx::BytesBrowser::Mark::Selected:
-                draw->clrTextBk = ToColorRef(Marks().line);
-                draw->clrText = ToColorRef(Marks().lineText);
-                break;
-            case artidx::BytesBrowser::Mark::Differs:
-                draw->clrTextBk = ToColorRef(Marks().Back(artidx::DifferenceKind::Content));
-                draw->clrText = ToColorRef(Marks().Text(artidx::DifferenceKind::Content));
-                break;
-            case artidx::BytesBrowser::Mark::None: break;
-            }
+            const ByteColours colours = ColoursOf(browser_.MarkAt(rowIndex, cell->side, cell->byte));
+            draw->clrText = colours.text;
+            if (colours.back != CLR_INVALID)
+                draw->clrTextBk = colours.back;
             return CDRF_NEWFONT;
         }
         default: return CDRF_DODEFAULT;
@@ -365,29 +373,13 @@ void TBytes::DrawLetters(NMLVCUSTOMDRAW& draw, int row, int side)
     for (int byte = 0; byte < bytes.count.at(static_cast<std::size_t>(side)); ++byte) {
         RECT place{cell.left + LetterPadding + byte * letterWidth_, cell.top,
                    cell.left + LetterPadding + (byte + 1) * letterWidth_, cell.bottom};
-        COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
-        COLORREF back = CLR_INVALID;
-        switch (browser_.MarkAt(row, side, byte)) {
-        case artidx::BytesBrowser::Mark::Cursor:
-            back = GetSysColor(COLOR_HIGHLIGHT);
-            text = GetSysColor(COLOR_HIGHLIGHTTEXT);
-            break;
-        case artidx::BytesBrowser::Mark::Selected:
-            back = ToColorRef(Marks().line);
-            text = ToColorRef(Marks().lineText);
-            break;
-        case artidx::BytesBrowser::Mark::Differs:
-            back = ToColorRef(Marks().Back(artidx::DifferenceKind::Content));
-            text = ToColorRef(Marks().Text(artidx::DifferenceKind::Content));
-            break;
-        case artidx::BytesBrowser::Mark::None: break;
-        }
-        if (back != CLR_INVALID) {
-            HBRUSH brush = CreateSolidBrush(back);
+        const ByteColours colours = ColoursOf(browser_.MarkAt(row, side, byte));
+        if (colours.back != CLR_INVALID) {
+            HBRUSH brush = CreateSolidBrush(colours.back);
             FillRect(dc, &place, brush);
             DeleteObject(brush);
         }
-        SetTextColor(dc, text);
+        SetTextColor(dc, colours.text);
         const std::wstring letter = Wide(bytes.Letter(side, byte));
         DrawTextW(dc, letter.c_str(), static_cast<int>(letter.size()), &place,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -812,44 +814,55 @@ UINT_PTR CALLBACK TForm1::SaveHook(HWND dialog, UINT message, WPARAM /*wParam*/,
     return keepOpen ? 1 : 0;
 }
 
-void TForm1::AskSaveFile()
+namespace {
+
+// The name the save dialog was given, or nothing when it was cancelled; filterIndex is the type
+// shown first, and afterwards the type chosen.
+std::optional<std::filesystem::path> AskSaveName(HWND owner, const wchar_t* title, const wchar_t* filter,
+                                                 const wchar_t* extension, DWORD flags, DWORD& filterIndex,
+                                                 LPOFNHOOKPROC hook = nullptr, LPARAM hookData = 0)
 {
     std::array<wchar_t, 32768> file{};
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = handle_;
-    dialog.lpstrFilter = L"Text (*.txt)\0*.txt\0JSON (*.json)\0*.json\0CSV (*.csv)\0*.csv\0";
-    dialog.nFilterIndex = 1;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter;
+    dialog.nFilterIndex = filterIndex;
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrTitle = L"Save the report";
-    dialog.lpstrDefExt = L"txt";
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
-    dialog.lpfnHook = SaveHook;
-    dialog.lCustData = reinterpret_cast<LPARAM>(this);
+    dialog.lpstrTitle = title;
+    dialog.lpstrDefExt = extension;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_ENABLESIZING | flags;
+    dialog.lpfnHook = hook;
+    dialog.lCustData = hookData;
     if (!GetSaveFileNameW(&dialog))
+        return std::nullopt;
+    filterIndex = dialog.nFilterIndex;
+    return std::filesystem::path(file.data());
+}
+
+}  // namespace
+
+void TForm1::AskSaveFile()
+{
+    DWORD type = 1;
+    const auto file =
+        AskSaveName(handle_, L"Save the report", L"Text (*.txt)\0*.txt\0JSON (*.json)\0*.json\0CSV (*.csv)\0*.csv\0",
+                    L"txt", OFN_ENABLEHOOK, type, SaveHook, reinterpret_cast<LPARAM>(this));
+    if (!file)
         return;
-    const artidx::ReportFormat chosen = dialog.nFilterIndex == 2   ? artidx::ReportFormat::Json
-                                        : dialog.nFilterIndex == 3 ? artidx::ReportFormat::Csv
-                                                                   : artidx::ReportFormat::Text;
-    session_.SaveReportAs(std::filesystem::path(file.data()), chosen);
+    const artidx::ReportFormat chosen = type == 2   ? artidx::ReportFormat::Json
+                                        : type == 3 ? artidx::ReportFormat::Csv
+                                                    : artidx::ReportFormat::Text;
+    session_.SaveReportAs(*file, chosen);
 }
 
 void TForm1::AskPatchFile()
 {
-    std::array<wchar_t, 32768> file{};
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = handle_;
-    dialog.lpstrFilter = L"Patches (*.aip)\0*.aip\0All files (*.*)\0*.*\0";
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrTitle = L"Save as Patch";
-    dialog.lpstrDefExt = L"aip";
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING;
-    if (GetSaveFileNameW(&dialog))
-        session_.SavePatchAs(std::filesystem::path(file.data()));
+    DWORD type = 1;
+    if (const auto file = AskSaveName(handle_, L"Save as Patch", L"Patches (*.aip)\0*.aip\0All files (*.*)\0*.*\0",
+                                      L"aip", OFN_OVERWRITEPROMPT, type))
+        session_.SavePatchAs(*file);
 }
 
 void TForm1::Copy()
