@@ -493,8 +493,8 @@ TEST_F(CliTest, ANamedPipeIsReadOnceItsWriterComesAsCmpReadsIt)
     if (OnWindows)
         GTEST_SKIP() << "named pipes are a POSIX matter";
     // The writer opens the pipe a moment after artidx-diff has started.
-    const std::string script = "mkfifo p; (sleep 0.3; cat base.mul > p) & '" ARTIDX_DIFF
-                               "' p same.mul > diff-out.txt; echo $? > diff-status.txt";
+    const std::string script = "mkfifo p; (sleep 0.3; cat base.mul > p) & '" + ProgramBeside(ARTIDX_DIFF).string()
+                               + "' p same.mul > diff-out.txt; echo $? > diff-status.txt";
     Shell(dir.path(), "sh -c \"" + script + "\"");
     EXPECT_EQ(Slurp(dir / "diff-out.txt"), "NO DIFFERENZES FOUND!\n");
     EXPECT_EQ(Slurp(dir / "diff-status.txt"), "0\n");
@@ -508,7 +508,7 @@ TEST_F(CliTest, GitDiffShowsTheListingLinesOfChangedSlots)
     std::filesystem::create_directory(repo);
     const std::string git = "HOME='" + repo.string() + "' GIT_CONFIG_NOSYSTEM=1 git -c user.name=t -c user.email=t@t";
     Shell(repo, git + " init -q .");
-    Shell(repo, git + " config diff.artidx.textconv '" ARTIDX_DIFF " --list'");
+    Shell(repo, git + " config diff.artidx.textconv '" + ProgramBeside(ARTIDX_DIFF).string() + " --list'");
     WriteFile(repo / ".gitattributes", "*.mul diff=artidx\n");
     std::filesystem::copy_file(dir / "base.mul", repo / "artidx.mul");
     Shell(repo, git + " add . && " + git + " commit -qm base");

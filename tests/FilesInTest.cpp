@@ -86,7 +86,7 @@ protected:
         }
     }
 
-    const char* programs = ARTIDX_COMPARE;
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/" ARTIDX_COMPARE);
 };
 
 TEST_F(FilesInTest, TwoFilesOnTheCommandLineAreComparedOnceTheWindowShows)
@@ -132,7 +132,7 @@ TEST_F(FilesInTest, WindowProgramAnswersHelpVersionAndBadOptionsWithoutAWindow)
         environment.remove(QStringLiteral("DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("none-such"));
         process.setProcessEnvironment(environment);
-        process.start(QString::fromUtf8(programs), c.args);
+        process.start(program, c.args);
         ASSERT_TRUE(process.waitForFinished(10000));
         EXPECT_EQ(process.exitCode(), c.status) << c.args.join(' ').toStdString();
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).section('\n', 0, 0), c.out);

@@ -113,11 +113,11 @@ Outcome RunProgram(const std::filesystem::path& program, const std::vector<std::
     return {output != nullptr ? std::string() : Slurp(outFile), Slurp(errFile), static_cast<int>(status)};
 }
 
-std::filesystem::path ProgramBeside(const char* builtPath)
+std::filesystem::path ProgramBeside(const char* name)
 {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    return std::filesystem::path(self).parent_path() / std::filesystem::path(builtPath).filename();
+    return std::filesystem::path(self).parent_path() / name;
 }
 
 #else
@@ -152,7 +152,10 @@ Outcome RunProgram(const std::filesystem::path& program, const std::vector<std::
             WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait)};
 }
 
-std::filesystem::path ProgramBeside(const char* builtPath) { return builtPath; }
+std::filesystem::path ProgramBeside(const char* name)
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
+}
 
 #endif
 

@@ -38,7 +38,7 @@ Outcome RunProgram(const std::filesystem::path& program, const std::vector<std::
                    const std::filesystem::path* output = nullptr);
 
 // A sibling of the running test program, such as "artidx-diff".
-std::filesystem::path ProgramBeside(const char* builtPath);
+std::filesystem::path ProgramBeside(const char* name);
 
 // Text as a program prints it here: Windows ends printed lines with CR LF.
 std::string Printed(const std::string& text);

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs clang-tidy on each unity source of a build, and remembers in a folder the sources it found clean.
+"""Runs clang-tidy on each unity source of a build and each of our sources built alone, and
+remembers in a folder the sources it found clean.
 
 A source is looked at again only when what clang-tidy would read changes: its preprocessed
 text (with the source folder's path taken out, so that another clone of the same commit finds
@@ -17,7 +18,8 @@ import sys
 build, header_filter, source, cache = sys.argv[1], sys.argv[2], os.path.realpath(sys.argv[3]), sys.argv[4]
 os.makedirs(cache, exist_ok=True)
 with open(os.path.join(build, "compile_commands.json")) as f:
-    units = [e for e in json.load(f) if re.search(r"/Unity/unity_[0-9]+_cxx\.cxx$", e["file"])]
+    units = [e for e in json.load(f) if re.search(r"/unity/[^/]+-[0-9]+\.cpp$", e["file"])
+             or re.search(header_filter, os.path.realpath(os.path.join(e["directory"], e["file"])))]
 with open(os.path.join(source, ".clang-tidy"), "rb") as f:
     checks = f.read()
 version = subprocess.run(["clang-tidy", "--version"], capture_output=True, check=True).stdout
@@ -35,12 +37,19 @@ def key(unit):
     return digest.hexdigest()
 
 
+def ours(line):
+    """A finding in one of our files, however it was reached: the unity sources include ours
+    by relative path, and the libraries' headers are found through links."""
+    place = re.match(r"(.+?):[0-9]+:[0-9]+: ", line)
+    return place is None or re.search(header_filter, os.path.realpath(place.group(1))) is not None
+
+
 def findings(unit):
-    run = subprocess.run(["clang-tidy", "-p", build, "--quiet", "--header-filter=" + header_filter, unit["file"]],
+    run = subprocess.run(["clang-tidy", "-p", build, "--quiet", "--header-filter=.*", unit["file"]],
                          capture_output=True, text=True)
     lines = [line for line in (run.stdout + run.stderr).splitlines()
-             if re.search(r"warning:|error:", line)
-             and not re.search(r"/Unity/unity_[0-9]+_cxx\.cxx:.*bugprone-suspicious-include", line)]
+             if re.search(r"warning:|error:", line) and ours(line)
+             and not re.search(r"/unity/[^/]+-[0-9]+\.cpp:.*bugprone-suspicious-include", line)]
     return lines
 
 
@@ -57,7 +66,8 @@ def check(unit):
 with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
     results = list(pool.map(check, units))
 remembered = sum(1 for _, _, known in results if known)
-problems = [line for _, found, _ in results for line in found]
+# A header read by several sources is found as many times.
+problems = list(dict.fromkeys(line for _, found, _ in results for line in found))
 for line in problems:
     print(line)
 print(f"clang-tidy: {len(units)} sources, {remembered} of them found clean before")
