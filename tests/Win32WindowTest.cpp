@@ -2,8 +2,10 @@
 // behaviour layer does is tested without any window.
 #include "Fixtures.h"
 #include "Form.h"
+#include "Language.h"
 #include "SystemColours.h"
 #include "WideText.h"
+#include "behaviour/Words.h"
 #include "resource.h"
 
 #include <commctrl.h>
@@ -165,6 +167,47 @@ TEST_F(Win32WindowTest, CompareFillsTheListsAndTheReport)
     EXPECT_EQ(StatusText(form->StatusBar1, 0), "Finished comparing");
     EXPECT_NE(StatusText(form->StatusBar1, 2).find("2 slots differ"), std::string::npos)
         << StatusText(form->StatusBar1, 2);
+}
+
+// The window in German, as a user whose Windows speaks it sees it.
+class Win32GermanTest : public Win32WindowTest {
+protected:
+    void SetUp() override
+    {
+        UseLanguage(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+        Win32WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        Win32WindowTest::TearDown();
+        UseLanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    }
+};
+
+TEST_F(Win32GermanTest, TheWindowsOwnWordsAreGermanAndTheOriginalsStayAsTheyAre)
+{
+    EXPECT_EQ(Text(GetWindow(form->Edit1, GW_HWNDPREV)), L"Erste Datei (installiert)");
+    EXPECT_EQ(Text(form->Button1), L"Start Compare");
+    Compare("first.mul", "second.mul");
+    EXPECT_EQ(ItemText(form->Memo1, 0), "Land: Difference in existance :0x1A");
+    EXPECT_EQ(StatusText(form->StatusBar1, 0), "Finished comparing");
+    EXPECT_NE(StatusText(form->StatusBar1, 2).find("2 Slots unterscheiden sich"), std::string::npos)
+        << StatusText(form->StatusBar1, 2);
+}
+
+TEST_F(Win32GermanTest, TheCatalogueCarriesEveryKindOfCharacterWhole)
+{
+    const std::vector<std::tuple<const char*, const char*, std::string>> cases = {
+        {"TForm1", "Patches (*.aip);;All files (*)", "Patches (*.aip);;Alle Dateien (*)"},
+        {"ReportSaveDialog", "%1 already exists.\nDo you want to replace it?",
+         "%1 ist bereits vorhanden.\nM\u00f6chten Sie sie ersetzen?"},
+        {"TForm1", "S&wap Sides\tCtrl+Shift+X", "Seiten &tauschen\tStrg+Umschalt+X"},
+        {"Export", "Cannot save the report as \"%1\". %2",
+         "Der Bericht kann nicht als \u201e%1\u201c gespeichert werden. %2"},
+        {"TForm1", "Not in the catalogue", "Not in the catalogue"},
+    };
+    for (const auto& [context, text, german] : cases)
+        EXPECT_EQ(Tr(context, text), german) << text;
 }
 
 TEST_F(Win32WindowTest, SelectingARowLinksTheListsAndShowsItsSizeInTheCaption)

@@ -117,6 +117,22 @@
         <source>Bytes of %1</source>
         <translation>Bytes von %1</translation>
     </message>
+    <message>
+        <source>Copy File 1 as &amp;Hex</source>
+        <translation>Datei 1 als &amp;Hex kopieren</translation>
+    </message>
+    <message>
+        <source>Copy File 1 as &amp;C Array</source>
+        <translation>Datei 1 als &amp;C-Array kopieren</translation>
+    </message>
+    <message>
+        <source>Copy File 2 as He&amp;x</source>
+        <translation>Datei 2 als He&amp;x kopieren</translation>
+    </message>
+    <message>
+        <source>Copy File 2 as C &amp;Array</source>
+        <translation>Datei 2 als C-&amp;Array kopieren</translation>
+    </message>
 </context>
 <context>
     <name>BytesView</name>
@@ -169,6 +185,14 @@
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
     </message>
+    <message>
+        <source>Art files (*.mul)</source>
+        <translation>Art-Dateien (*.mul)</translation>
+    </message>
+    <message>
+        <source>Choose an art data file</source>
+        <translation>Eine Art-Datendatei wählen</translation>
+    </message>
 </context>
 <context>
     <name>Paths</name>
@@ -205,6 +229,12 @@
     <message>
         <source>CSV (*.csv)</source>
         <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 ist bereits vorhanden.
+Möchten Sie sie ersetzen?</translation>
     </message>
 </context>
 <context>
@@ -530,6 +560,66 @@
     <message>
         <source>Select All</source>
         <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>All files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Choose the index file (F4)</source>
+        <translation>Indexdatei wählen (F4)</translation>
+    </message>
+    <message>
+        <source>Choose the data file (F4)</source>
+        <translation>Datendatei wählen (F4)</translation>
+    </message>
+    <message>
+        <source>Data of the first index</source>
+        <translation>Daten des ersten Index</translation>
+    </message>
+    <message>
+        <source>Data of the second index</source>
+        <translation>Daten des zweiten Index</translation>
+    </message>
+    <message>
+        <source>Patches (*.aip)</source>
+        <translation>Patches (*.aip)</translation>
+    </message>
+    <message>
+        <source>&amp;Copy	Ctrl+C</source>
+        <translation>&amp;Kopieren	Strg+C</translation>
+    </message>
+    <message>
+        <source>Select &amp;All	Ctrl+A</source>
+        <translation>&amp;Alles auswählen	Strg+A</translation>
+    </message>
+    <message>
+        <source>S&amp;top Comparing	Esc</source>
+        <translation>Vergleich an&amp;halten	Esc</translation>
+    </message>
+    <message>
+        <source>Copy Slot &amp;Details</source>
+        <translation>Slot-&amp;Details kopieren</translation>
+    </message>
+    <message>
+        <source>Show &amp;Differences Only	Ctrl+D</source>
+        <translation>Nur &amp;Unterschiede zeigen	Strg+D</translation>
+    </message>
+    <message>
+        <source>S&amp;wap Sides	Ctrl+Shift+X</source>
+        <translation>Seiten &amp;tauschen	Strg+Umschalt+X</translation>
+    </message>
+    <message>
+        <source>Compare Data &amp;Files	Ctrl+Shift+D</source>
+        <translation>Datendateien &amp;vergleichen	Strg+Umschalt+D</translation>
+    </message>
+    <message>
+        <source>&amp;Save Report…	Ctrl+S</source>
+        <translation>Bericht &amp;speichern …	Strg+S</translation>
+    </message>
+    <message>
+        <source>Save as &amp;Patch…	Ctrl+Shift+S</source>
+        <translation>Als &amp;Patch speichern …	Strg+Umschalt+S</translation>
     </message>
 </context>
 <context>

@@ -1,10 +1,12 @@
 #include "BytesWindow.h"
 
 #include "Fields.h"
+#include "Language.h"
 #include "SystemColours.h"
 #include "WideText.h"
 #include "Window.h"
 #include "behaviour/Export.h"
+#include "behaviour/Words.h"
 #include "index/Describe.h"
 #include "resource.h"
 
@@ -61,8 +63,9 @@ TBytes::TBytes(HWND owner, Closed closed)
     (void)registered;
     const UINT dpi = GetDpiForWindow(owner);
     const auto scaled = [dpi](int value) { return MulDiv(value, static_cast<int>(dpi), 96); };
-    handle_ = CreateWindowExW(0, BytesClass, L"Bytes of the slot", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                              CW_USEDEFAULT, scaled(1140), scaled(600), owner, nullptr, instance, this);
+    handle_ = CreateWindowExW(0, BytesClass, WideTr("BytesDialog", "Bytes of the slot").c_str(),
+                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, scaled(1140),
+                              scaled(600), owner, nullptr, instance, this);
     font_ = CreateFontW(-scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Microsoft Sans Serif");
     fixed_ = CreateFontW(-scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -71,7 +74,7 @@ TBytes::TBytes(HWND owner, Closed closed)
                                nullptr, instance, nullptr);
     line_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, handle_,
                             nullptr, instance, nullptr);
-    table_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Bytes of both data files",
+    table_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, WideTr("BytesView", "Bytes of both data files").c_str(),
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL, 0, 0, 0,
                              0, handle_, nullptr, instance, nullptr);
     status_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, handle_,
@@ -143,9 +146,11 @@ void TBytes::ShowSlot(const artidx::SharedResult& result, std::size_t slot)
         summary += "\n" + problem;
     ListView_SetItemCountEx(table_, browser_.RowCount(), 0);
     SetWindowTextW(summary_, Wide(summary).c_str());
-    SetWindowTextW(handle_, Wide("Bytes of " + artidx::SlotName(slot)).c_str());
-    SetWindowTextW(status_, L"F7: next run \u00B7 Shift+F7: previous run \u00B7 Alt+F7: next byte \u00B7 Ctrl+C: copy "
-                            L"as hex \u00B7 Ctrl+Shift+C: as C");
+    SetWindowTextW(handle_,
+                   Wide(artidx::Filled(artidx::Tr("BytesDialog", "Bytes of %1"), {artidx::SlotName(slot)})).c_str());
+    SetWindowTextW(status_, WideTr("BytesDialog", "F7: next run · Shift+F7: previous run · Alt+F7: next byte · "
+                                                  "Ctrl+C: copy as hex · Ctrl+Shift+C: as C")
+                                .c_str());
     // Every slot starts at its top, then shows its first differing byte.
     ListView_EnsureVisible(table_, 0, FALSE);
     ShowCursor();
@@ -254,10 +259,10 @@ LRESULT TBytes::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CONTEXTMENU: {
         HMENU menu = CreatePopupMenu();
-        AppendMenuW(menu, MF_STRING, CopyHex1, L"Copy File 1 as &Hex");
-        AppendMenuW(menu, MF_STRING, CopyArray1, L"Copy File 1 as &C Array");
-        AppendMenuW(menu, MF_STRING, CopyHex2, L"Copy File 2 as He&x");
-        AppendMenuW(menu, MF_STRING, CopyArray2, L"Copy File 2 as C &Array");
+        AppendMenuW(menu, MF_STRING, CopyHex1, WideTr("BytesDialog", "Copy File 1 as &Hex").c_str());
+        AppendMenuW(menu, MF_STRING, CopyArray1, WideTr("BytesDialog", "Copy File 1 as &C Array").c_str());
+        AppendMenuW(menu, MF_STRING, CopyHex2, WideTr("BytesDialog", "Copy File 2 as He&x").c_str());
+        AppendMenuW(menu, MF_STRING, CopyArray2, WideTr("BytesDialog", "Copy File 2 as C &Array").c_str());
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (at.x == -1 && at.y == -1)
             GetCursorPos(&at);

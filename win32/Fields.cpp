@@ -1,4 +1,5 @@
 #include "Fields.h"
+#include "Language.h"
 
 #include "WideText.h"
 #include "behaviour/Paths.h"
@@ -31,11 +32,15 @@ void BrowseInto(HWND owner, HWND field, const std::string& home, bool data)
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = L"Art files (*.mul)\0*.mul\0All files (*.*)\0*.*\0";
+    const std::wstring filter = FileFilter(
+        {{WideTr("PathField", "Art files (*.mul)"), L"*.mul"}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}});
+    const std::wstring title =
+        data ? WideTr("PathField", "Choose an art data file") : WideTr("PathField", "Choose an art index file");
+    dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = data ? L"Choose an art data file" : L"Choose an art index file";
+    dialog.lpstrTitle = title.c_str();
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
     if (!GetOpenFileNameW(&dialog))
         return;

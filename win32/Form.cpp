@@ -1,11 +1,13 @@
 #include "Form.h"
 
 #include "Fields.h"
+#include "Language.h"
 #include "StoredLayout.h"
 #include "SystemColours.h"
 #include "WideText.h"
 #include "Window.h"
 #include "behaviour/Layout.h"
+#include "behaviour/Words.h"
 #include "index/Lines.h"
 #include "index/Loader.h"
 #include "resource.h"
@@ -175,30 +177,32 @@ void TForm1::CreateControls()
     // Made in the order Tab takes: the fields, the button, the lists, the report.
     constexpr DWORD field = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
     // Screen readers name a field by the static text just before it; these labels never show.
-    const auto label = [&](const wchar_t* text) {
-        CreateWindowExW(0, L"STATIC", text, WS_CHILD, 0, 0, 0, 0, handle_, nullptr, instance, nullptr);
+    const auto label = [&](const std::wstring& text) {
+        CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD, 0, 0, 0, 0, handle_, nullptr, instance, nullptr);
     };
-    label(L"First file (installed)");
+    label(WideTr("TForm1", "First file (installed)"));
     Edit1 = make(WS_EX_CLIENTEDGE, L"EDIT", StoredEdit1Text, field);
-    label(L"Second file (working copy)");
+    label(WideTr("TForm1", "Second file (working copy)"));
     Edit2 = make(WS_EX_CLIENTEDGE, L"EDIT", StoredEdit2Text, field);
     // The data files' fields show only when asked for, so the window starts as it always has.
-    label(L"Data file of the first file");
+    label(WideTr("TForm1", "Data file of the first file"));
     Data1 = make(WS_EX_CLIENTEDGE, L"EDIT", L"", field & ~WS_VISIBLE);
-    label(L"Data file of the second file");
+    label(WideTr("TForm1", "Data file of the second file"));
     Data2 = make(WS_EX_CLIENTEDGE, L"EDIT", L"", field & ~WS_VISIBLE);
     Button1 = CreateWindowExW(0, L"BUTTON", StoredButton1Text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0,
                               0, 0, handle_, reinterpret_cast<HMENU>(ID_COMPARE), instance, nullptr);
     constexpr DWORD list =
         WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS;
-    ListBox1 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Slots of the first file", list | LVS_SINGLESEL);
-    ListBox2 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Slots of the second file", list | LVS_SINGLESEL);
+    ListBox1 =
+        make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, WideTr("TForm1", "Slots of the first file").c_str(), list | LVS_SINGLESEL);
+    ListBox2 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, WideTr("TForm1", "Slots of the second file").c_str(),
+                    list | LVS_SINGLESEL);
     overview_ = std::make_unique<TOverview>(
         handle_, View(),
         [this] { return std::pair(ListView_GetTopIndex(ListBox1), ListView_GetCountPerPage(ListBox1)); },
         [this](int y, int pixels) { session_.OverviewClicked(y, pixels); });
     Overview1 = overview_->Handle();
-    Memo1 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Difference report", list);
+    Memo1 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, WideTr("TForm1", "Difference report").c_str(), list);
     StatusBar1 = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
                                  WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER
                                      | SBARS_SIZEGRIP | SBARS_TOOLTIPS,
@@ -221,11 +225,14 @@ void TForm1::CreateControls()
                             0, 0, handle_, reinterpret_cast<HMENU>(ID_BROWSE_FIELD + i), instance, nullptr);
         // Tab goes from each field to its button, then on to the next field.
         SetWindowPos(browse_[i], fields[i], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        tips_.Add(browse_[i], i < 2 ? L"Choose the index file (F4)" : L"Choose the data file (F4)");
+        tips_.Add(browse_[i], i < 2 ? WideTr("TForm1", "Choose the index file (F4)")
+                                    : WideTr("TForm1", "Choose the data file (F4)"));
     }
     // Short enough to show whole in the field's stored width.
-    SendMessageW(Data1, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Data of the first index"));
-    SendMessageW(Data2, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Data of the second index"));
+    const std::wstring cue1 = WideTr("TForm1", "Data of the first index");
+    const std::wstring cue2 = WideTr("TForm1", "Data of the second index");
+    SendMessageW(Data1, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue1.c_str()));
+    SendMessageW(Data2, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue2.c_str()));
 }
 
 void TForm1::ApplyDpi(UINT dpi)
@@ -804,11 +811,15 @@ UINT_PTR CALLBACK TForm1::SaveHook(HWND dialog, UINT message, WPARAM /*wParam*/,
     const HWND box = GetParent(dialog);
     bool keepOpen = false;
     if (const auto refused = form->session_.SaveRefusal(file)) {
-        MessageBoxW(box, Wide(*refused).c_str(), L"Save the report", MB_OK | MB_ICONWARNING);
+        MessageBoxW(box, Wide(*refused).c_str(), WideTr("ReportSaveDialog", "Save the report").c_str(),
+                    MB_OK | MB_ICONWARNING);
         keepOpen = true;
     } else if (std::error_code error; std::filesystem::exists(file, error)) {
-        const std::wstring question = file.wstring() + L" already exists.\nDo you want to replace it?";
-        keepOpen = MessageBoxW(box, question.c_str(), L"Save the report", MB_YESNO | MB_ICONWARNING) != IDYES;
+        const std::wstring question = Wide(artidx::Filled(
+            artidx::Tr("ReportSaveDialog", "%1 already exists.\nDo you want to replace it?"), {Utf8(file.wstring())}));
+        keepOpen = MessageBoxW(box, question.c_str(), WideTr("ReportSaveDialog", "Save the report").c_str(),
+                               MB_YESNO | MB_ICONWARNING)
+                   != IDYES;
     }
     SetWindowLongPtrW(dialog, DWLP_MSGRESULT, keepOpen ? 1 : 0);
     return keepOpen ? 1 : 0;
@@ -846,9 +857,11 @@ std::optional<std::filesystem::path> AskSaveName(HWND owner, const wchar_t* titl
 void TForm1::AskSaveFile()
 {
     DWORD type = 1;
-    const auto file =
-        AskSaveName(handle_, L"Save the report", L"Text (*.txt)\0*.txt\0JSON (*.json)\0*.json\0CSV (*.csv)\0*.csv\0",
-                    L"txt", OFN_ENABLEHOOK, type, SaveHook, reinterpret_cast<LPARAM>(this));
+    const std::wstring filter = FileFilter({{WideTr("ReportSaveDialog", "Text (*.txt)"), L"*.txt"},
+                                            {WideTr("ReportSaveDialog", "JSON (*.json)"), L"*.json"},
+                                            {WideTr("ReportSaveDialog", "CSV (*.csv)"), L"*.csv"}});
+    const auto file = AskSaveName(handle_, WideTr("ReportSaveDialog", "Save the report").c_str(), filter.c_str(),
+                                  L"txt", OFN_ENABLEHOOK, type, SaveHook, reinterpret_cast<LPARAM>(this));
     if (!file)
         return;
     const artidx::ReportFormat chosen = type == 2   ? artidx::ReportFormat::Json
@@ -860,8 +873,10 @@ void TForm1::AskSaveFile()
 void TForm1::AskPatchFile()
 {
     DWORD type = 1;
-    if (const auto file = AskSaveName(handle_, L"Save as Patch", L"Patches (*.aip)\0*.aip\0All files (*.*)\0*.*\0",
-                                      L"aip", OFN_OVERWRITEPROMPT, type))
+    const std::wstring filter =
+        FileFilter({{WideTr("TForm1", "Patches (*.aip)"), L"*.aip"}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}});
+    if (const auto file = AskSaveName(handle_, WideTr("TForm1", "Save as Patch").c_str(), filter.c_str(), L"aip",
+                                      OFN_OVERWRITEPROMPT, type))
         session_.SavePatchAs(*file);
 }
 
@@ -934,22 +949,23 @@ void TForm1::ContextMenu(HWND on, POINT at)
     }
     HMENU menu = CreatePopupMenu();
     if (on == Memo1) {
-        AppendMenuW(menu, MF_STRING, ID_COPY, L"&Copy\tCtrl+C");
-        AppendMenuW(menu, MF_STRING, ID_SELECT_ALL, L"Select &All\tCtrl+A");
+        AppendMenuW(menu, MF_STRING, ID_COPY, WideTr("TForm1", "&Copy\tCtrl+C").c_str());
+        AppendMenuW(menu, MF_STRING, ID_SELECT_ALL, WideTr("TForm1", "Select &All\tCtrl+A").c_str());
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     }
     const auto flag = [](bool on) -> UINT { return on ? MF_CHECKED : MF_UNCHECKED; };
     if (session_.Comparing())
-        AppendMenuW(menu, MF_STRING, ID_STOP, L"S&top Comparing\tEsc");
+        AppendMenuW(menu, MF_STRING, ID_STOP, WideTr("TForm1", "S&top Comparing\tEsc").c_str());
     AppendMenuW(menu, MF_STRING | (View().Selected() && View().Result() ? MF_ENABLED : MF_GRAYED), ID_COPY_DETAILS,
-                L"Copy Slot &Details");
+                WideTr("TForm1", "Copy Slot &Details").c_str());
     AppendMenuW(menu, MF_STRING | flag(View().DifferencesOnly()), ID_DIFFERENCES_ONLY,
-                L"Show &Differences Only\tCtrl+D");
-    AppendMenuW(menu, MF_STRING, ID_SWAP, L"S&wap Sides\tCtrl+Shift+X");
-    AppendMenuW(menu, MF_STRING | flag(DataFieldsShown()), ID_DATA, L"Compare Data &Files\tCtrl+Shift+D");
-    AppendMenuW(menu, MF_STRING, ID_SAVE, L"&Save Report…\tCtrl+S");
+                WideTr("TForm1", "Show &Differences Only\tCtrl+D").c_str());
+    AppendMenuW(menu, MF_STRING, ID_SWAP, WideTr("TForm1", "S&wap Sides\tCtrl+Shift+X").c_str());
+    AppendMenuW(menu, MF_STRING | flag(DataFieldsShown()), ID_DATA,
+                WideTr("TForm1", "Compare Data &Files\tCtrl+Shift+D").c_str());
+    AppendMenuW(menu, MF_STRING, ID_SAVE, WideTr("TForm1", "&Save Report…\tCtrl+S").c_str());
     AppendMenuW(menu, MF_STRING | (session_.CanSavePatch() ? MF_ENABLED : MF_GRAYED), ID_SAVE_PATCH,
-                L"Save as &Patch…\tCtrl+Shift+S");
+                WideTr("TForm1", "Save as &Patch…\tCtrl+Shift+S").c_str());
     SetFocus(on);
     const int chosen =
         static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, handle_, nullptr));

@@ -1,4 +1,5 @@
 #include "OverviewWindow.h"
+#include "Language.h"
 
 #include "SystemColours.h"
 #include "Window.h"
@@ -31,8 +32,8 @@ TOverview::TOverview(HWND parent, const artidx::CompareView& view, Rows rows, Cl
         return true;
     }();
     (void)registered;
-    handle_ = CreateWindowExW(0, OverviewClass, L"Overview", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr,
-                              instance, this);
+    handle_ = CreateWindowExW(0, OverviewClass, WideTr("Overview", "Overview of the differences").c_str(),
+                              WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr, instance, this);
 }
 
 void TOverview::Refresh()

@@ -1,4 +1,5 @@
 #include "Form.h"
+#include "Language.h"
 #include "WideText.h"
 #include "artidx/Version.h"
 #include "behaviour/WindowArguments.h"
@@ -54,6 +55,7 @@ void ShowHelp(HINSTANCE instance, const std::string& text)
 // The arguments as UTF-16 from Windows, as UTF-8 paths for the rest, so that any script works.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int show)
 {
+    UseLanguage(GetUserDefaultUILanguage());
     std::vector<std::string> utf8;
     for (int i = 0; i < __argc; ++i)
         utf8.push_back(Utf8(__wargv[i]));
