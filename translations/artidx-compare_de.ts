@@ -598,7 +598,7 @@ Möchten Sie sie ersetzen?</translation>
         <translation>Vergleich an&amp;halten	Esc</translation>
     </message>
     <message>
-        <source>Copy Slot &amp;Details</source>
+        <source>Cop&amp;y Slot Details</source>
         <translation>Slot-&amp;Details kopieren</translation>
     </message>
     <message>

@@ -957,7 +957,7 @@ void TForm1::ContextMenu(HWND on, POINT at)
     if (session_.Comparing())
         AppendMenuW(menu, MF_STRING, ID_STOP, WideTr("TForm1", "S&top Comparing\tEsc").c_str());
     AppendMenuW(menu, MF_STRING | (View().Selected() && View().Result() ? MF_ENABLED : MF_GRAYED), ID_COPY_DETAILS,
-                WideTr("TForm1", "Copy Slot &Details").c_str());
+                WideTr("TForm1", "Cop&y Slot Details").c_str());
     AppendMenuW(menu, MF_STRING | flag(View().DifferencesOnly()), ID_DIFFERENCES_ONLY,
                 WideTr("TForm1", "Show &Differences Only\tCtrl+D").c_str());
     AppendMenuW(menu, MF_STRING, ID_SWAP, WideTr("TForm1", "S&wap Sides\tCtrl+Shift+X").c_str());
