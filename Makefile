@@ -130,7 +130,8 @@ check-format: deps
 
 # Our own sources and headers only; any finding fails the check. The build is a unity build, so
 # tidy reads each target's sources as one, and Qt's headers once a target; a source found clean
-# is looked at again only once what tidy would read of it changes.
+# is looked at again only once what tidy would read of it changes. The static analyzer's path
+# checks look only at the text of the file tidy is given: of ours, they see the sources built alone.
 check-tidy: build
 	tests/tidy-cached.py build '^($(OURS))' $(CURDIR) $(CACHE)/tidy
 
