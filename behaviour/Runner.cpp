@@ -72,11 +72,11 @@ void CompareRunner::Start(const std::filesystem::path& file1, const std::filesys
             });
         };
         try {
-            if (wait.count() > 0) {
-                std::mutex sleep;
-                std::unique_lock lock(sleep);
-                std::condition_variable_any().wait_for(lock, stop, wait, [] { return false; });
-            }
+            // Looked at every 10 ms rather than woken by the stop: MinGW's library can lose the
+            // wake-up that ends a wait on a stop token, and the thread would never end.
+            for (const auto until = std::chrono::steady_clock::now() + wait;
+                 !stop.stop_requested() && std::chrono::steady_clock::now() < until;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (stop.stop_requested())
                 throw ReadStopped();
             const auto told = [&post](const SharedResult& result) {

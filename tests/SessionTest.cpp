@@ -546,9 +546,10 @@ public:
             halfway->comparison.partial = DataPartial{16, 32, 0x21, false};
             progress.partial(halfway);
             std::unique_lock lock(mutex_);
-            // Looked at again every 10 ms: the stop's wake-up can be lost in some standard libraries.
+            // The stop is looked at every 10 ms, as the real compare looks between blocks: a wait on
+            // the stop token itself can hang in MinGW's library.
             while (!letGo_ && !progress.stop.stop_requested())
-                wake_.wait_for(lock, progress.stop, std::chrono::milliseconds(10), [this] { return letGo_; });
+                wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return letGo_; });
             progress.phase("Finished comparing");
             if (!progress.stop.stop_requested())
                 return SharedResult(whole);
@@ -566,7 +567,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::condition_variable wake_;
     bool letGo_ = false;
 };
 
