@@ -51,4 +51,10 @@ string(APPEND content "#include \"Language.h\"\n\ninline constexpr CatalogueEntr
 string(REPLACE "${semicolon}" ";" content "${content}")
 string(REPLACE "${open}" "[" content "${content}")
 string(REPLACE "${close}" "]" content "${content}")
-file(CONFIGURE OUTPUT ${OUT} CONTENT "${content}" @ONLY)
+# Written only when it changes, so that what includes it is not built again for nothing.
+if(EXISTS ${OUT})
+  file(READ ${OUT} written)
+endif()
+if(NOT written STREQUAL content)
+  file(WRITE ${OUT} "${content}")
+endif()
