@@ -33,7 +33,7 @@ endif
 SOURCES = $(shell find index patch behaviour cli widgets win32 app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
 OURS := $(CURDIR)/(index|patch|behaviour|cli|widgets|win32|app|tests|bench|examples)/|$(CURDIR)/Unit1
 
-.PHONY: deps dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
+.PHONY: deps windows-deps dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
         windows-and-tidy \
         package check-package \
         run translations clean
@@ -61,8 +61,13 @@ build-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan
 
-build-windows: deps
-	cmake --preset windows
+# The Windows build compiles libzstd from Debian's source package, fetched once into the cache.
+ZSTD_SOURCE = $(CACHE)/libzstd-source
+windows-deps: deps
+	cmake/fetch-zstd-source.sh $(ZSTD_SOURCE)
+
+build-windows: windows-deps
+	cmake --preset windows -DARTIDX_ZSTD_SOURCE=$(ZSTD_SOURCE)
 	cmake --build --preset windows
 
 # The Windows window's tests need a display: all of them run on a virtual one. The wine prefix is

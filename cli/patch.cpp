@@ -30,7 +30,7 @@ constexpr int Conflicts = 1;
 
 constexpr std::string_view HelpText = R"(Usage: artidx-patch show [--json] PATCH
   or:  artidx-patch apply [OPTION]... PATCH INDEX DATA OUT_INDEX OUT_DATA
-  or:  artidx-patch merge PATCH1 PATCH2 OUT_PATCH
+  or:  artidx-patch merge [--ours|--theirs] PATCH1 PATCH2 OUT_PATCH
 Show, apply or merge a patch that artidx-diff --patch made: the change from one
 art index and data file pair to another, carried slot by slot.
 A PATCH of - is read from standard input.
@@ -38,8 +38,9 @@ A PATCH of - is read from standard input.
 show lists the slots the patch carries as the report names them, each with the
 bytes it carries.
 
-apply writes a new index and a new data file: the base data copied, with the
-new slots' bytes after it. A slot the patch changes must be as the patch found
+apply writes a new index and a new data file: the base data, with each changed
+slot's new bytes where its old ones were when they fit, else in room no slot
+points to, else after the end. A slot the patch changes must be as the patch found
 it (it is changed) or as the patch leaves it (it is left); otherwise it is a
 conflict ("Land: Conflict :0x1A"), and nothing is written.
       --dry-run         say what would be done, and write nothing
@@ -51,7 +52,10 @@ conflict ("Land: Conflict :0x1A"), and nothing is written.
   -q, --quiet           print nothing; the exit status tells the result
 
 merge makes one patch of two made against the same base; a slot both change
-differently is a conflict, and then nothing is written.
+differently is a conflict, and then nothing is written, unless one patch is
+chosen to win every conflict.
+      --ours            a conflict takes the first patch's change
+      --theirs          a conflict takes the second patch's change
 
   -h, --help     display this help and exit
       --version  output version information and exit
@@ -67,7 +71,7 @@ constexpr const char* VersionText = "artidx-patch (artidx-compare) " ARTIDX_VERS
 
 using artidx::UsageError;
 
-enum LongOnly { DryRunOption = 0x100, CheckOption, SkipOption, JsonOption, VersionOption };
+enum LongOnly { DryRunOption = 0x100, CheckOption, SkipOption, JsonOption, VersionOption, OursOption, TheirsOption };
 
 constexpr option LongOptions[] = {{"dry-run", no_argument, nullptr, DryRunOption},
                                   {"check", no_argument, nullptr, CheckOption},
@@ -76,6 +80,8 @@ constexpr option LongOptions[] = {{"dry-run", no_argument, nullptr, DryRunOption
                                   {"verbose", no_argument, nullptr, 'v'},
                                   {"quiet", no_argument, nullptr, 'q'},
                                   {"json", no_argument, nullptr, JsonOption},
+                                  {"ours", no_argument, nullptr, OursOption},
+                                  {"theirs", no_argument, nullptr, TheirsOption},
                                   {"help", no_argument, nullptr, 'h'},
                                   {"version", no_argument, nullptr, VersionOption},
                                   {nullptr, 0, nullptr, 0}};
@@ -90,6 +96,7 @@ struct Options {
     bool verbose = false;
     bool quiet = false;
     bool json = false;
+    artidx::MergeChoice choice = artidx::MergeChoice::None;
     bool help = false;
     bool version = false;
 };
@@ -107,6 +114,14 @@ Options Parse(int argc, char** argv)
         case 'v': options.verbose = true; break;
         case 'q': options.quiet = true; break;
         case JsonOption: options.json = true; break;
+        case OursOption:
+        case TheirsOption: {
+            const auto choice = c == OursOption ? artidx::MergeChoice::Ours : artidx::MergeChoice::Theirs;
+            if (options.choice != artidx::MergeChoice::None && options.choice != choice)
+                throw UsageError{"--ours and --theirs exclude each other"};
+            options.choice = choice;
+            break;
+        }
         case 'h': options.help = true; break;
         case VersionOption: options.version = true; break;
         default: {
@@ -141,6 +156,11 @@ Options Parse(int argc, char** argv)
         throw UsageError{"unknown command '" + options.command + "': show, apply or merge"};
     if (options.json && options.command != "show")
         throw UsageError{"--json goes with show only"};
+    if (options.choice != artidx::MergeChoice::None && options.command != "merge")
+        throw UsageError{std::string(options.choice == artidx::MergeChoice::Ours ? "--ours" : "--theirs")
+                         + " goes with merge only"};
+    if ((options.skipConflicts || options.reverse || options.dryRun || options.check) && options.command != "apply")
+        throw UsageError{"--skip-conflicts, --reverse, --dry-run and --check go with apply only"};
     return options;
 }
 
@@ -173,16 +193,15 @@ int Show(const Options& options, artidx::Output& out)
     PatchIn in(options.operands[0]);
     artidx::PatchReader reader(in.stream, in.source);
     std::vector<std::pair<artidx::PatchEntry, std::uint64_t>> entries;
-    std::uint64_t stored = 0;
     std::uint64_t carried = 0;
-    while (auto entry = reader.Next(
-               [&stored](std::uint32_t, std::span<const unsigned char> bytes) { stored += bytes.size(); })) {
+    while (auto entry = reader.Next()) {
         const std::uint64_t bytes =
             entry->after.kind == artidx::BytesKind::Inside ? static_cast<std::uint64_t>(entry->after.record.Size) : 0;
         carried += bytes;
         entries.emplace_back(*entry, bytes);
     }
     const artidx::PatchHeader& header = reader.Header();
+    const std::uint64_t stored = reader.StoredBytes();
     if (options.quiet)
         return Done;
     if (options.json) {
@@ -274,19 +293,24 @@ int Merge(const Options& options, artidx::Output& out)
     const std::filesystem::path target = artidx::PathFromUtf8(options.operands[2]);
     artidx::RefuseToWriteOver(target, first.path, "first patch");
     artidx::RefuseToWriteOver(target, second.path, "second patch");
-    const auto conflicts = artidx::MergePatches(first.stream, first.source, second.stream, second.source, target);
+    const auto conflicts =
+        artidx::MergePatches(first.stream, first.source, second.stream, second.source, target, options.choice);
+    const bool settled = options.choice != artidx::MergeChoice::None;
     if (!options.quiet) {
         for (const artidx::MergeConflict& conflict : conflicts) {
             out << artidx::ConflictLine(conflict.first.slot);
+            if (settled)
+                out << (options.choice == artidx::MergeChoice::Ours ? " (the first's change taken)"
+                                                                    : " (the second's change taken)");
             if (options.verbose)
                 out << "\tthe first makes it " << artidx::StateText(conflict.first.after) << ", the second "
                     << artidx::StateText(conflict.second.after);
             out << "\n";
         }
-        if (!conflicts.empty())
+        if (!conflicts.empty() && !settled)
             out << "Nothing was written.\n";
     }
-    return conflicts.empty() ? Done : Conflicts;
+    return conflicts.empty() || settled ? Done : Conflicts;
 }
 
 }  // namespace

@@ -17,6 +17,25 @@ namespace {
 
 constexpr std::uint64_t MostPosition = 0x7FFFFFFF;
 
+std::uint64_t KeyOf(const SlotState& state)
+{
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = (key << 8) | state.hash[i];
+    return key ^ static_cast<std::uint64_t>(state.record.Size);
+}
+
+// The bytes of a state Inside its data file, whole.
+std::vector<unsigned char> BytesOf(const SlotState& state, DataReader& data)
+{
+    std::vector<unsigned char> bytes;
+    bytes.reserve(static_cast<std::size_t>(state.record.Size));
+    data.ReadRange(
+        static_cast<std::uint64_t>(state.record.Position), static_cast<std::uint64_t>(state.record.Size),
+        [&bytes](std::span<const unsigned char> piece) { bytes.insert(bytes.end(), piece.begin(), piece.end()); });
+    return bytes;
+}
+
 }  // namespace
 
 void RefuseToWriteOver(const std::filesystem::path& out, const std::filesystem::path& input, const char* what)
@@ -45,14 +64,41 @@ std::size_t CreatePatch(const PatchSource& source, const std::filesystem::path& 
     std::tie(header.targetIndexSize, header.targetIndexHash) = FileHash(source.index2);
     header.baseDataSize = data1.Size();
     header.targetDataSize = data2.Size();
-    AtomicOutput output(out);
-    PatchWriter writer([&output](std::span<const unsigned char> bytes) { output.Write(bytes); }, header);
+
+    std::vector<PatchEntry> entries;
+    // A content stored for several slots is compressed on its own: against one slot's old bytes, a
+    // base where that slot changed could not unpack it for the others.
+    std::map<std::uint64_t, int> uses;
     for (const std::uint32_t slot : CarriedSlots(*source.comparison, *source.table1, *source.table2)) {
         PatchEntry entry;
         entry.slot = slot;
         entry.before = StateOf((*source.table1)[slot], data1);
         entry.after = StateOf((*source.table2)[slot], data2);
-        writer.Add(entry, &data2, &data1);
+        if (entry.after.kind == BytesKind::Inside)
+            ++uses[KeyOf(entry.after)];
+        if (reversible && entry.before.kind == BytesKind::Inside)
+            ++uses[KeyOf(entry.before)];
+        entries.push_back(entry);
+    }
+
+    AtomicOutput output(out);
+    PatchWriter writer([&output](std::span<const unsigned char> bytes) { output.Write(bytes); }, header);
+    for (const PatchEntry& entry : entries) {
+        writer.Add(entry, [&](bool after) {
+            const SlotState& state = after ? entry.after : entry.before;
+            const SlotState& other = after ? entry.before : entry.after;
+            DataReader& data = after ? data2 : data1;
+            DataReader& otherData = after ? data1 : data2;
+            ContentSource content;
+            content.bytes = [&state, &data](const ByteSink& sink) {
+                data.ReadRange(static_cast<std::uint64_t>(state.record.Position),
+                               static_cast<std::uint64_t>(state.record.Size), sink);
+            };
+            if (other.kind == BytesKind::Inside && uses[KeyOf(state)] == 1
+                && static_cast<std::uint64_t>(other.record.Size) <= PrefixMostBytes)
+                content.prefix = [&other, &otherData] { return BytesOf(other, otherData); };
+            return content;
+        });
     }
     writer.Finish();
     data1.CheckUnchanged();
@@ -85,6 +131,107 @@ std::string StateText(const SlotState& state)
     return text + " bytes " + ByteHex(std::span(state.hash).first(4)) + "…";
 }
 
+namespace {
+
+// Where each changed slot's bytes go in the new data file. A content goes where its slot's old
+// bytes were when it fits and no other slot points there, else into the first room no slot
+// points to, else after the end; bytes no slot points to are not kept at the end.
+struct Placement {
+    std::map<std::uint32_t, std::uint64_t> at;  // by content number
+    std::uint64_t keptEnd = 0;                  // the base's bytes that stay: those before this
+    std::uint64_t size = 0;                     // the new data file's
+};
+
+Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t baseSize,
+                const std::vector<std::uint64_t>& contentSize)
+{
+    std::vector<bool> changed(SlotCount, false);
+    for (const SlotApplied& slot : applied.slots)
+        if (slot.outcome == SlotOutcome::Applied)
+            changed[slot.entry.slot] = true;
+    // The rooms the slots left as they are point to stay; a slot past the end must stay past it.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> pinned;
+    Placement placement;
+    std::optional<std::pair<std::uint64_t, std::uint32_t>> sizeBelow;  // the size the file must stay below, and why
+    for (std::uint32_t slot = 0; slot < SlotCount; ++slot) {
+        const IndexEntry& record = base[slot];
+        if (changed[slot] || record.Position < 0 || record.Size < 0)
+            continue;
+        const auto start = static_cast<std::uint64_t>(record.Position);
+        const std::uint64_t end = start + static_cast<std::uint64_t>(record.Size);
+        if (end <= baseSize) {
+            placement.keptEnd = std::max(placement.keptEnd, end);
+            if (end > start)
+                pinned.emplace_back(start, end);
+        } else if (!sizeBelow || end < sizeBelow->first) {
+            sizeBelow = {end, slot};
+        }
+    }
+    std::sort(pinned.begin(), pinned.end());
+    // The free rooms below the kept end, in order.
+    std::map<std::uint64_t, std::uint64_t> free;  // start to end
+    std::uint64_t cursor = 0;
+    for (const auto& [start, end] : pinned) {
+        if (start > cursor)
+            free[cursor] = start;
+        cursor = std::max(cursor, end);
+    }
+    if (placement.keptEnd > cursor)
+        free[cursor] = placement.keptEnd;
+    const auto take = [&free](std::map<std::uint64_t, std::uint64_t>::iterator room, std::uint64_t at,
+                              std::uint64_t length) {
+        const auto [start, end] = *room;
+        free.erase(room);
+        if (at > start)
+            free[start] = at;
+        if (at + length < end)
+            free[at + length] = end;
+    };
+
+    std::uint64_t end = placement.keptEnd;
+    for (const SlotApplied& slot : applied.slots) {
+        if (slot.outcome != SlotOutcome::Applied || slot.entry.after.kind != BytesKind::Inside)
+            continue;
+        const std::uint32_t content = *slot.entry.afterBytes;
+        if (placement.at.contains(content))
+            continue;
+        const std::uint64_t length = contentSize.at(content);
+        std::optional<std::uint64_t> at;
+        const IndexEntry& old = base[slot.entry.slot];
+        if (length == 0) {
+            at = 0;
+        } else if (old.Position >= 0) {
+            const auto own = static_cast<std::uint64_t>(old.Position);
+            auto room = free.upper_bound(own);
+            if (room != free.begin() && (--room)->second >= own + length) {
+                take(room, own, length);
+                at = own;
+            }
+        }
+        for (auto room = free.begin(); !at && room != free.end(); ++room) {
+            if (room->second - room->first >= length) {
+                at = room->first;
+                take(room, room->first, length);
+                break;
+            }
+        }
+        if (!at) {
+            at = end;
+            end += length;
+        }
+        if (*at > MostPosition)
+            throw PatchError("The new data file would grow past 2 GiB, further than an index can point.");
+        placement.at[content] = *at;
+    }
+    placement.size = end;
+    if (sizeBelow && placement.size >= sizeBelow->first)
+        throw PatchError("The new data file would reach the bytes of " + SlotName(sizeBelow->second)
+                         + ", which lie past the end of the base data file; nothing was written.");
+    return placement;
+}
+
+}  // namespace
+
 Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
 {
     if (options.write) {
@@ -103,79 +250,119 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
     const ReadTable base = ReadIndex(files.index);
     DataReader baseData(files.data);
 
-    std::optional<AtomicOutput> outData;
-    if (options.write) {
-        outData.emplace(files.outData);
-        outData->CopyFrom(files.data);
-    }
-    // Every stored content goes after the base data, at the place noted for it.
+    // The contents are unpacked as they come into a file of their own beside the new data file,
+    // and put in place once every slot is known.
+    std::optional<AtomicOutput> contents;
+    if (options.write)
+        contents.emplace(files.outData.parent_path() / PathFromUtf8(Utf8Text(files.outData.filename()) + ".contents"),
+                         files.outData);
     std::vector<std::uint64_t> contentAt;
-    std::vector<std::uint64_t> contentEnd;
-    const auto contents = [&](std::uint32_t number, std::span<const unsigned char> bytes) {
-        if (!outData)
-            return;
-        if (number >= contentAt.size()) {
-            contentAt.push_back(outData->Size());
-            contentEnd.push_back(outData->Size());
-        }
-        outData->Write(bytes);
-        contentEnd.back() = outData->Size();
+    std::vector<std::uint64_t> contentSize;
+    std::vector<bool> unpacked;
+    std::optional<std::pair<std::uint32_t, SlotState>> lastBase;
+    const auto baseState = [&](std::uint32_t slot) -> const SlotState& {
+        if (!lastBase || lastBase->first != slot)
+            lastBase.emplace(slot, StateOf(base.table->at(slot), baseData));
+        return lastBase->second;
     };
-    while (auto entry = reader.Next(contents)) {
+    ContentHandler handler;
+    handler.prefix = [&](const PatchEntry& entry, bool after) -> std::optional<std::vector<unsigned char>> {
+        const SlotState& found = baseState(entry.slot);
+        if (found.kind != BytesKind::Inside || !found.Same(after ? entry.before : entry.after))
+            return std::nullopt;
+        return BytesOf(found, baseData);
+    };
+    handler.bytes = [&](std::uint32_t number, std::span<const unsigned char> bytes) {
+        if (number >= contentAt.size()) {
+            contentAt.resize(number + 1, 0);
+            contentSize.resize(number + 1, 0);
+            unpacked.resize(number + 1, false);
+            contentAt[number] = contents ? contents->Size() : 0;
+        }
+        if (contents)
+            contents->Write(bytes);
+        contentSize[number] += bytes.size();
+    };
+    handler.done = [&](std::uint32_t number) { unpacked.at(number) = true; };
+    while (auto entry = reader.Next(handler)) {
         if (options.reverse) {
             std::swap(entry->before, entry->after);
             std::swap(entry->beforeBytes, entry->afterBytes);
         }
-        SlotApplied slot{*entry, SlotOutcome::Conflict, StateOf(base.table->at(entry->slot), baseData)};
+        SlotApplied slot{*entry, SlotOutcome::Conflict, baseState(entry->slot)};
         if (slot.base.Same(entry->before))
             slot.outcome = SlotOutcome::Applied;
         else if (slot.base.Same(entry->after))
             slot.outcome = SlotOutcome::Already;
         applied.slots.push_back(slot);
     }
-    if (!outData || (applied.Count(SlotOutcome::Conflict) > 0 && !options.skipConflicts))
+    if (applied.Count(SlotOutcome::Conflict) > 0 && !options.skipConflicts)
+        return applied;
+    for (const SlotApplied& slot : applied.slots) {
+        if (slot.outcome != SlotOutcome::Applied || slot.entry.after.kind != BytesKind::Inside)
+            continue;
+        const std::uint32_t content = *slot.entry.afterBytes;
+        if (content >= unpacked.size() || !unpacked[content])
+            throw PatchError("The patch stores the bytes of " + SlotName(slot.entry.slot)
+                             + " against another slot's bytes, which this base does not have; nothing was written.");
+    }
+    const Placement placement = Place(applied, *base.table, baseData.Size(), contentSize);
+    if (!options.write)
         return applied;
 
     IndexTable table = *base.table;
-    std::optional<std::uint64_t> usedEnd;
     for (const SlotApplied& slot : applied.slots) {
         if (slot.outcome != SlotOutcome::Applied)
             continue;
         IndexEntry record = slot.entry.after.record;
-        if (slot.entry.after.kind == BytesKind::Inside) {
-            const std::uint64_t at = contentAt.at(*slot.entry.afterBytes);
-            if (at > MostPosition)
-                throw PatchError("The new data file would grow past 2 GiB, further than an index can point.");
-            record.Position = static_cast<std::int32_t>(at);
-            usedEnd = std::max(usedEnd.value_or(0), contentEnd.at(*slot.entry.afterBytes));
-        }
+        if (slot.entry.after.kind == BytesKind::Inside)
+            record.Position = static_cast<std::int32_t>(placement.at.at(*slot.entry.afterBytes));
         table[slot.entry.slot] = record;
     }
-    // Bytes stored only for slots left as they were are cut off again where they come last.
-    outData->Truncate(std::max(usedEnd.value_or(0), baseData.Size()));
+    contents->Flush();
+    AtomicOutput outData(files.outData);
+    outData.CopyFrom(files.data, std::min(placement.keptEnd, baseData.Size()));
+    outData.Resize(placement.size);
+    {
+        DataReader unpackedData(contents->TemporaryPath());
+        for (const auto& [content, at] : placement.at) {
+            std::uint64_t to = at;
+            unpackedData.ReadRange(contentAt[content], contentSize[content],
+                                   [&outData, &to](std::span<const unsigned char> bytes) {
+                                       outData.WriteAt(to, bytes);
+                                       to += bytes.size();
+                                   });
+        }
+    }
     AtomicOutput outIndex(files.outIndex);
     const std::string records = EncodeRecords(table);
     outIndex.Write(std::span(reinterpret_cast<const unsigned char*>(records.data()), records.size()));
-    outData->Flush();
+    outData.Flush();
     outIndex.Flush();
 
     // What was written is read back and held to the patch's promise before it takes its name.
     {
         const ReadTable written = ReadIndex(outIndex.TemporaryPath());
-        DataReader writtenData(outData->TemporaryPath());
+        DataReader writtenData(outData.TemporaryPath());
         std::size_t next = 0;
         for (std::uint32_t slot = 0; slot < SlotCount; ++slot) {
             const SlotApplied* changed = next < applied.slots.size() && applied.slots[next].entry.slot == slot
                                              ? &applied.slots[next++]
                                              : nullptr;
             const IndexEntry& now = written.table->at(slot);
+            const IndexEntry& was = base.table->at(slot);
             const bool kept = changed == nullptr || changed->outcome != SlotOutcome::Applied;
-            if (kept ? now != base.table->at(slot) : !StateOf(now, writtenData).Same(changed->entry.after))
+            const bool same =
+                kept ? now == was && InsideData(now, writtenData.Size()) == InsideData(was, baseData.Size())
+                     : StateOf(now, writtenData).Same(changed->entry.after);
+            if (!same)
                 throw PatchError("The written files are not as the patch promises, at " + SlotName(slot)
                                  + "; nothing was written.");
         }
     }
-    outData->Commit();
+    // A base changed while it was read could have given bytes of neither state.
+    baseData.CheckUnchanged();
+    outData.Commit();
     outIndex.Commit();
     applied.written = true;
     return applied;
@@ -188,35 +375,56 @@ struct Ahead {
     PatchReader reader;
     std::optional<PatchEntry> entry;
     std::map<std::uint32_t, std::vector<unsigned char>> contents;
+    // Version 1 contents are raw and held as bytes; later ones as stored, to be carried on.
+    bool asBytes;
 
     Ahead(std::FILE* in, const std::string& source)
         : reader(in, source)
+        , asBytes(reader.Header().version == 1)
     {
         Advance();
     }
     void Advance()
     {
         contents.clear();
-        entry = reader.Next([this](std::uint32_t number, std::span<const unsigned char> bytes) {
-            auto& held = contents[number];
-            held.insert(held.end(), bytes.begin(), bytes.end());
-        });
+        ContentHandler handler;
+        if (asBytes) {
+            handler.bytes = [this](std::uint32_t number, std::span<const unsigned char> bytes) {
+                auto& held = contents[number];
+                held.insert(held.end(), bytes.begin(), bytes.end());
+            };
+        } else {
+            handler.encoded = [this](std::uint32_t number, std::vector<unsigned char>&& encoded) {
+                contents[number] = std::move(encoded);
+            };
+        }
+        entry = reader.Next(handler);
     }
-    // The bytes of the entry's state, as the writer asks for them.
-    void Bytes(bool after, const ByteSink& sink) const
+    // The entry's content for a state, as the writer asks for it.
+    ContentSource Content(bool after) const
     {
         const std::optional<std::uint32_t>& number = after ? entry->afterBytes : entry->beforeBytes;
         const auto held = number ? contents.find(*number) : contents.end();
         if (held == contents.end())
             throw PatchError("Cannot merge: a patch names bytes it stored for another slot.");
-        sink(held->second);
+        ContentSource source;
+        if (asBytes)
+            source.bytes = [&bytes = held->second](const ByteSink& sink) { sink(bytes); };
+        else
+            source.encoded = &held->second;
+        return source;
+    }
+    void WriteTo(PatchWriter& writer) const
+    {
+        writer.Add(*entry, [this](bool after) { return Content(after); });
     }
 };
 
 }  // namespace
 
 std::vector<MergeConflict> MergePatches(std::FILE* first, const std::string& firstSource, std::FILE* second,
-                                        const std::string& secondSource, const std::filesystem::path& out)
+                                        const std::string& secondSource, const std::filesystem::path& out,
+                                        MergeChoice choice)
 {
     Ahead a(first, firstSource);
     Ahead b(second, secondSource);
@@ -236,21 +444,26 @@ std::vector<MergeConflict> MergePatches(std::FILE* first, const std::string& fir
         const bool fromA = a.entry && (!b.entry || a.entry->slot <= b.entry->slot);
         const bool fromB = b.entry && (!a.entry || b.entry->slot <= a.entry->slot);
         if (fromA && fromB) {
-            if (!a.entry->before.Same(b.entry->before) || !a.entry->after.Same(b.entry->after))
+            if (!a.entry->before.Same(b.entry->before) || !a.entry->after.Same(b.entry->after)) {
                 conflicts.push_back({*a.entry, *b.entry});
-            else
-                writer.Add(*a.entry, [&a](bool after, const ByteSink& sink) { a.Bytes(after, sink); });
+                if (choice == MergeChoice::Ours)
+                    a.WriteTo(writer);
+                else if (choice == MergeChoice::Theirs)
+                    b.WriteTo(writer);
+            } else {
+                a.WriteTo(writer);
+            }
             a.Advance();
             b.Advance();
         } else if (fromA) {
-            writer.Add(*a.entry, [&a](bool after, const ByteSink& sink) { a.Bytes(after, sink); });
+            a.WriteTo(writer);
             a.Advance();
         } else {
-            writer.Add(*b.entry, [&b](bool after, const ByteSink& sink) { b.Bytes(after, sink); });
+            b.WriteTo(writer);
             b.Advance();
         }
     }
-    if (!conflicts.empty())
+    if (!conflicts.empty() && choice == MergeChoice::None)
         return conflicts;
     writer.Finish();
     output->Commit();

@@ -65,10 +65,11 @@ struct ApplyFiles {
     std::filesystem::path outData;
 };
 
-// Applies the patch slot by slot. The outputs are new files: the base data copied with the new
-// slots' bytes after it, and the base index with the new slots' records; the other slots keep
-// their places. They are written only when no slot conflicts (or conflicts are skipped), checked
-// against what the patch promises, and renamed into place last.
+// Applies the patch slot by slot. The outputs are new files: the base data with the new slots'
+// bytes where their old ones were or in room no slot points to, else after it, and the base index
+// with the new slots' records; the other slots keep their places and bytes. They are written only
+// when no slot conflicts (or conflicts are skipped), checked against what the patch promises, and
+// renamed into place last.
 Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options);
 
 // "Land: Conflict :0x1A".
@@ -82,9 +83,13 @@ struct MergeConflict {
     PatchEntry second;
 };
 
+// Which patch's change a merge takes for a slot both change differently; none: nothing is written.
+enum class MergeChoice : std::uint8_t { None, Ours, Theirs };
+
 // Two patches made against one base as one: a slot both change the same way is carried once; a
-// slot they change differently is a conflict, and then nothing is written.
+// slot they change differently is a conflict, settled by the choice. Returns the conflicts.
 std::vector<MergeConflict> MergePatches(std::FILE* first, const std::string& firstSource, std::FILE* second,
-                                        const std::string& secondSource, const std::filesystem::path& out);
+                                        const std::string& secondSource, const std::filesystem::path& out,
+                                        MergeChoice choice = MergeChoice::None);
 
 }  // namespace artidx

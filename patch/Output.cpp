@@ -3,7 +3,10 @@
 #include "Patch.h"
 #include "index/Loader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <system_error>
@@ -25,15 +28,18 @@ namespace {
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
-[[noreturn]] void Fail(const char* what, const std::filesystem::path& file, int error)
-{
-    throw PatchError(std::string("Cannot ") + what + " \"" + Utf8Text(FullPath(file)) + "\". " + Reason(error));
-}
-
 }  // namespace
 
-AtomicOutput::AtomicOutput(std::filesystem::path file)
+OutputError::OutputError(const std::filesystem::path& file, const std::string& reason)
+    : IndexFileError("Cannot write \"" + Utf8Text(FullPath(file)) + "\". " + reason, file, reason)
+{
+}
+
+void AtomicOutput::Fail(int error) const { throw OutputError(namedAs_.empty() ? file_ : namedAs_, Reason(error)); }
+
+AtomicOutput::AtomicOutput(std::filesystem::path file, std::filesystem::path namedAs)
     : file_(std::move(file))
+    , namedAs_(std::move(namedAs))
 {
     const std::filesystem::path folder = FullPath(file_).parent_path();
     std::random_device random;
@@ -46,19 +52,19 @@ AtomicOutput::AtomicOutput(std::filesystem::path file)
         name += ".part";
         temporary_ = folder / PathFromUtf8(name);
 #ifdef _WIN32
-        out_ = _wfopen(temporary_.c_str(), L"wbx");
+        out_ = _wfopen(temporary_.c_str(), L"w+bx");
         if (out_ == nullptr && errno != EEXIST)
-            Fail("create", temporary_, errno);
+            Fail(errno);
 #else
-        const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST)
-            Fail("create", temporary_, errno);
+            Fail(errno);
         if (fd >= 0)
-            out_ = ::fdopen(fd, "wb");
+            out_ = ::fdopen(fd, "w+b");
 #endif
     }
     if (out_ == nullptr)
-        Fail("create", temporary_, EEXIST);
+        Fail(EEXIST);
 }
 
 AtomicOutput::~AtomicOutput()
@@ -71,77 +77,142 @@ AtomicOutput::~AtomicOutput()
     }
 }
 
-void AtomicOutput::Write(std::span<const unsigned char> bytes)
+namespace {
+
+bool SeekTo(std::FILE* file, std::uint64_t offset)
+{
+#ifdef _WIN32
+    return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
+#else
+    return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+}  // namespace
+
+void AtomicOutput::Write(std::span<const unsigned char> bytes) { WriteAt(size_, bytes); }
+
+void AtomicOutput::WriteAt(std::uint64_t offset, std::span<const unsigned char> bytes)
 {
     if (bytes.empty())
         return;
+    if (offset != position_ && !SeekTo(out_, offset))
+        Fail(errno);
     if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size())
-        Fail("write", temporary_, errno != 0 ? errno : EIO);
-    size_ += bytes.size();
+        Fail(errno != 0 ? errno : EIO);
+    position_ = offset + bytes.size();
+    size_ = std::max(size_, position_);
 }
 
-void AtomicOutput::CopyFrom(const std::filesystem::path& source)
+void AtomicOutput::CopyFrom(const std::filesystem::path& source, std::uint64_t length)
 {
     const IndexFile in = OpenIndex(source);
-    std::fflush(out_);
+    if (std::fflush(out_) != 0)
+        Fail(errno);
 #ifndef _WIN32
     const int from = ::fileno(in.get());
     const int to = ::fileno(out_);
-    // A reflink shares the blocks at once; else the kernel copies without our buffers.
+    // A reflink shares the blocks at once; else the kernel copies the parts that hold data,
+    // without our buffers, and the holes stay holes.
     if (size_ == 0 && ::ioctl(to, FICLONE, from) == 0) {
         size_ = static_cast<std::uint64_t>(::lseek(to, 0, SEEK_END));
-        std::fseek(out_, 0, SEEK_END);
+        position_ = UINT64_MAX;
+        Resize(length);
         return;
     }
-    for (;;) {
-        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
-        if (copied == 0)
-            return;
-        if (copied > 0) {
-            size_ += static_cast<std::uint64_t>(copied);
-            continue;
+    bool kernel = true;
+    for (std::uint64_t offset = 0; kernel && offset < length;) {
+        off_t data = ::lseek(from, static_cast<off_t>(offset), SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;
+        off_t hole = data < 0 ? -1 : ::lseek(from, data, SEEK_HOLE);
+        if (data < 0 || hole < 0) {
+            data = static_cast<off_t>(offset);
+            hole = static_cast<off_t>(length);
         }
-        if (errno == EINTR)
-            continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            Fail("copy into", temporary_, errno);
-        break;
+        auto at = static_cast<std::uint64_t>(data);
+        const std::uint64_t until = std::min(static_cast<std::uint64_t>(hole), length);
+        while (at < until) {
+            off_t fromAt = static_cast<off_t>(at);
+            off_t toAt = fromAt;
+            const ssize_t copied = ::copy_file_range(from, &fromAt, to, &toAt, static_cast<std::size_t>(until - at), 0);
+            if (copied > 0) {
+                at += static_cast<std::uint64_t>(copied);
+                continue;
+            }
+            if (copied < 0 && errno == EINTR)
+                continue;
+            if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+                Fail(errno);
+            // No kernel copy here: what is left goes through our buffers below.
+            kernel = false;
+            break;
+        }
+        offset = at;
+        if (kernel)
+            offset = std::max(offset, until);
+        size_ = std::max(size_, offset);
+        if (!kernel) {
+            position_ = UINT64_MAX;
+            ::lseek(from, static_cast<off_t>(offset), SEEK_SET);
+            std::vector<unsigned char> buffer(std::size_t{1} << 20);
+            while (offset < length) {
+                const std::size_t want =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - offset));
+                const std::size_t got = std::fread(buffer.data(), 1, want, in.get());
+                if (got == 0)
+                    break;
+                WriteAt(offset, std::span(buffer.data(), got));
+                offset += got;
+            }
+            if (std::ferror(in.get()))
+                throw FileReadError(source, Reason(errno != 0 ? errno : EIO));
+        }
     }
-    ::lseek(to, static_cast<off_t>(size_), SEEK_SET);
-    ::lseek(from, static_cast<off_t>(size_), SEEK_SET);
-#endif
+    position_ = UINT64_MAX;
+    Resize(length);
+#else
     std::vector<unsigned char> buffer(std::size_t{1} << 20);
-    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in.get())) > 0;)
-        Write(std::span(buffer.data(), got));
+    std::uint64_t offset = 0;
+    while (offset < length) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - offset));
+        const std::size_t got = std::fread(buffer.data(), 1, want, in.get());
+        if (got == 0)
+            break;
+        WriteAt(offset, std::span(buffer.data(), got));
+        offset += got;
+    }
     if (std::ferror(in.get()))
-        throw PatchError("Cannot read " + SourceName(source) + ".");
-    std::fseek(out_, 0, SEEK_END);
+        throw FileReadError(source, Reason(errno != 0 ? errno : EIO));
+    Resize(length);
+#endif
 }
 
-void AtomicOutput::Truncate(std::uint64_t size)
+void AtomicOutput::Resize(std::uint64_t size)
 {
-    std::fflush(out_);
+    if (std::fflush(out_) != 0)
+        Fail(errno);
 #ifdef _WIN32
     const int failed = _chsize_s(_fileno(out_), static_cast<long long>(size));
 #else
     const int failed = ::ftruncate(::fileno(out_), static_cast<off_t>(size));
 #endif
     if (failed != 0)
-        Fail("write", temporary_, errno);
-    std::fseek(out_, 0, SEEK_END);
+        Fail(errno);
+    position_ = UINT64_MAX;
     size_ = size;
 }
 
 void AtomicOutput::Flush()
 {
     if (std::fflush(out_) != 0)
-        Fail("write", temporary_, errno);
+        Fail(errno);
 #ifdef _WIN32
     if (_commit(_fileno(out_)) != 0)
 #else
     if (::fsync(::fileno(out_)) != 0)
 #endif
-        Fail("write", temporary_, errno);
+        Fail(errno);
 }
 
 void AtomicOutput::Commit()
@@ -151,10 +222,10 @@ void AtomicOutput::Commit()
     out_ = nullptr;
 #ifdef _WIN32
     if (!MoveFileExW(temporary_.c_str(), file_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw PatchError("Cannot write \"" + Utf8Text(FullPath(file_)) + "\". " + WindowsReason(GetLastError()));
+        throw OutputError(file_, WindowsReason(GetLastError()));
 #else
     if (std::rename(temporary_.c_str(), file_.c_str()) != 0)
-        Fail("write", file_, errno);
+        Fail(errno);
     // The new name itself reaches the disk too.
     const int folder = ::open(FullPath(file_).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {

@@ -6,21 +6,27 @@
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
+#include <zstd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace artidx {
 
 namespace {
 
 constexpr std::array<unsigned char, 8> Magic = {'A', 'I', 'D', 'X', 'P', 'A', 'T', 0x1A};
-constexpr std::uint32_t Version = 1;
+// Version 1 stored contents raw; version 2 compresses them and frames entries more tightly.
+constexpr std::uint32_t Version = 2;
 constexpr std::uint32_t Reversible = 1;
 constexpr unsigned char EntryTag = 'E';
 constexpr unsigned char EndTag = 'Z';
-enum Stored : unsigned char { NoContent = 0, ContentHere = 1, ContentBefore = 2 };
+enum Stored : unsigned char { NoContent = 0, ContentHere = 1, ContentBefore = 2, ContentAgainstOther = 3 };
+enum Piece : unsigned char { RawPiece = 0, PackedPiece = 1 };
+constexpr int CompressionLevel = 19;
 
 // Little-endian, whatever the machine.
 class Encoder {
@@ -30,12 +36,23 @@ public:
     void U32(std::uint32_t value) { Le(value, 4); }
     void U64(std::uint64_t value) { Le(value, 8); }
     void Raw(std::span<const unsigned char> raw) { bytes.insert(bytes.end(), raw.begin(), raw.end()); }
+    void Varint(std::uint64_t value)
+    {
+        for (; value >= 0x80; value >>= 7)
+            U8(static_cast<unsigned char>(value | 0x80));
+        U8(static_cast<unsigned char>(value));
+    }
+    // The kind, the record's fields in few bytes (small negative numbers too), the hash where
+    // there are bytes.
     void State(const SlotState& state)
     {
-        for (const std::int32_t field : {state.record.Position, state.record.Size, state.record.Extra})
-            U32(static_cast<std::uint32_t>(field));
         U8(static_cast<unsigned char>(state.kind));
-        Raw(state.hash);
+        for (const std::int32_t field : {state.record.Position, state.record.Size, state.record.Extra}) {
+            const auto wide = static_cast<std::int64_t>(field);
+            Varint(static_cast<std::uint64_t>(wide < 0 ? ((-wide - 1) << 1) | 1 : wide << 1));
+        }
+        if (state.kind == BytesKind::Inside)
+            Raw(state.hash);
     }
     std::vector<unsigned char> bytes;
 
@@ -149,15 +166,32 @@ std::string PatchEntry::Line() const
     return std::string(ReportLine({slot, kind}));
 }
 
-struct PatchWriter::Hashing {
+// The coding state a writer and a reader keep: the checksums fed as the bytes go by, and zstd's.
+struct PatchWriter::Coding {
     Checksum whole;
     Checksum entry;
+    ZSTD_CCtx* zstd = ZSTD_createCCtx();
+    std::vector<unsigned char> piece;
+    std::vector<unsigned char> packed;
+
+    Coding()
+    {
+        if (zstd == nullptr)
+            throw std::bad_alloc();
+        ZSTD_CCtx_setParameter(zstd, ZSTD_c_compressionLevel, CompressionLevel);
+        // The level's own tables for large pieces would take over 80 MB; these keep it near 30 MB.
+        ZSTD_CCtx_setParameter(zstd, ZSTD_c_chainLog, 22);
+        ZSTD_CCtx_setParameter(zstd, ZSTD_c_hashLog, 21);
+    }
+    ~Coding() { ZSTD_freeCCtx(zstd); }
+    Coding(const Coding&) = delete;
+    Coding& operator=(const Coding&) = delete;
 };
 
 PatchWriter::PatchWriter(ByteSink out, const PatchHeader& header)
     : out_(std::move(out))
     , reversible_(header.reversible)
-    , hashing_(std::make_unique<Hashing>())
+    , coding_(std::make_unique<Coding>())
 {
     Encoder e;
     e.Raw(Magic);
@@ -182,45 +216,34 @@ PatchWriter::~PatchWriter() = default;
 
 void PatchWriter::Put(std::span<const unsigned char> bytes)
 {
-    hashing_->whole.Add(bytes);
-    hashing_->entry.Add(bytes);
+    coding_->whole.Add(bytes);
+    coding_->entry.Add(bytes);
     out_(bytes);
 }
 
-void PatchWriter::Add(const PatchEntry& entry, DataReader* afterData, DataReader* beforeData)
-{
-    Add(entry, [&](bool after, const ByteSink& sink) {
-        DataReader* data = after ? afterData : beforeData;
-        const SlotState& state = after ? entry.after : entry.before;
-        if (data == nullptr)
-            throw PatchError("No data file to take the bytes of " + SlotName(entry.slot) + " from.");
-        data->ReadRange(static_cast<std::uint64_t>(state.record.Position),
-                        static_cast<std::uint64_t>(state.record.Size), sink);
-    });
-}
-
-void PatchWriter::Add(const PatchEntry& entry, const std::function<void(bool after, const ByteSink&)>& bytes)
+void PatchWriter::Add(const PatchEntry& entry, const std::function<ContentSource(bool after)>& source)
 {
     if (entries_ > 0 && entry.slot <= lastSlot_)
         throw PatchError("A patch holds its slots in order, each once.");
-    hashing_->entry.Reset();
+    if (entry.slot >= SlotCount)
+        throw PatchError("A patch holds slots 0 to 32766 only.");
+    coding_->entry.Reset();
     Encoder e;
     e.U8(EntryTag);
-    e.U32(entry.slot);
+    e.U16(static_cast<std::uint16_t>(entry.slot));
     e.State(entry.before);
     e.State(entry.after);
     Put(e.bytes);
-    PutContent(true, entry.after, static_cast<std::uint64_t>(std::max(entry.after.record.Size, 0)), bytes);
-    PutContent(false, entry.before, static_cast<std::uint64_t>(std::max(entry.before.record.Size, 0)), bytes);
+    PutContent(true, entry.after, source);
+    PutContent(false, entry.before, source);
     Encoder sum;
-    sum.U64(hashing_->entry.Value());
+    sum.U32(static_cast<std::uint32_t>(coding_->entry.Value()));
     Put(sum.bytes);
     lastSlot_ = entry.slot;
     ++entries_;
 }
 
-void PatchWriter::PutContent(bool after, const SlotState& state, std::uint64_t size,
-                             const std::function<void(bool after, const ByteSink&)>& bytes)
+void PatchWriter::PutContent(bool after, const SlotState& state, const std::function<ContentSource(bool after)>& source)
 {
     Encoder e;
     if (state.kind != BytesKind::Inside || (!after && !reversible_)) {
@@ -228,28 +251,66 @@ void PatchWriter::PutContent(bool after, const SlotState& state, std::uint64_t s
         Put(e.bytes);
         return;
     }
+    const auto size = static_cast<std::uint64_t>(state.record.Size);
     const auto known = std::find_if(stored_.begin(), stored_.end(),
                                     [&](const Stored& s) { return s.hash == state.hash && s.size == size; });
     if (known != stored_.end()) {
         e.U8(ContentBefore);
-        e.U32(static_cast<std::uint32_t>(known - stored_.begin()));
+        e.Varint(static_cast<std::uint64_t>(known - stored_.begin()));
         Put(e.bytes);
         return;
     }
-    e.U8(ContentHere);
-    e.U32(static_cast<std::uint32_t>(stored_.size()));
-    e.U64(size);
+    const ContentSource content = source(after);
+    if (content.encoded != nullptr) {
+        Put(*content.encoded);
+        stored_.push_back({state.hash, size});
+        return;
+    }
+    std::vector<unsigned char> prefix = content.prefix ? content.prefix() : std::vector<unsigned char>();
+    if (prefix.size() > PrefixMostBytes)
+        prefix.clear();
+    e.U8(prefix.empty() ? ContentHere : ContentAgainstOther);
+    e.Varint(size);
     Put(e.bytes);
+
+    Coding& c = *coding_;
     ContentHash hash;
     std::uint64_t written = 0;
-    bytes(after, [&](std::span<const unsigned char> piece) {
-        hash.Add(piece);
-        written += piece.size();
-        Put(piece);
+    const auto emit = [&] {
+        if (c.piece.empty())
+            return;
+        c.packed.resize(ZSTD_compressBound(c.piece.size()));
+        ZSTD_CCtx_reset(c.zstd, ZSTD_reset_session_only);
+        if (!prefix.empty())
+            ZSTD_CCtx_refPrefix(c.zstd, prefix.data(), prefix.size());
+        const std::size_t packed =
+            ZSTD_compress2(c.zstd, c.packed.data(), c.packed.size(), c.piece.data(), c.piece.size());
+        Encoder head;
+        // A piece that compression does not make smaller is stored as it is.
+        const bool raw = ZSTD_isError(packed) != 0 || packed >= c.piece.size();
+        head.U8(raw ? RawPiece : PackedPiece);
+        head.Varint(raw ? c.piece.size() : packed);
+        Put(head.bytes);
+        Put(raw ? std::span<const unsigned char>(c.piece) : std::span<const unsigned char>(c.packed.data(), packed));
+        c.piece.clear();
+    };
+    content.bytes([&](std::span<const unsigned char> bytes) {
+        hash.Add(bytes);
+        written += bytes.size();
+        if (written > size)
+            return;
+        while (!bytes.empty()) {
+            const std::size_t take = std::min(bytes.size(), PieceBytes - c.piece.size());
+            c.piece.insert(c.piece.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+            bytes = bytes.subspan(take);
+            if (c.piece.size() == PieceBytes)
+                emit();
+        }
     });
     // A data file written to since its slot was hashed would carry other bytes than promised.
     if (written != size || hash.Value() != state.hash)
         throw PatchError("A data file changed while the patch was made; make it again.");
+    emit();
     stored_.push_back({state.hash, size});
 }
 
@@ -261,19 +322,33 @@ void PatchWriter::Finish()
     e.U32(static_cast<std::uint32_t>(stored_.size()));
     Put(e.bytes);
     Encoder sum;
-    sum.U64(hashing_->whole.Value());
+    sum.U64(coding_->whole.Value());
     out_(sum.bytes);
 }
 
-struct PatchReader::Hashing {
+struct PatchReader::Coding {
     Checksum whole;
     Checksum entry;
+    ZSTD_DCtx* zstd = ZSTD_createDCtx();
+    std::vector<unsigned char> stored;
+    std::vector<unsigned char> piece;
+    // The content as stored, gathered for a handler that carries it on.
+    std::vector<unsigned char>* gathering = nullptr;
+
+    Coding()
+    {
+        if (zstd == nullptr)
+            throw std::bad_alloc();
+    }
+    ~Coding() { ZSTD_freeDCtx(zstd); }
+    Coding(const Coding&) = delete;
+    Coding& operator=(const Coding&) = delete;
 };
 
 PatchReader::PatchReader(std::FILE* in, std::string source)
     : in_(in)
     , source_(std::move(source))
-    , hashing_(std::make_unique<Hashing>())
+    , coding_(std::make_unique<Coding>())
 {
     std::array<unsigned char, 8> magic{};
     Get(magic.data(), magic.size());
@@ -281,11 +356,15 @@ PatchReader::PatchReader(std::FILE* in, std::string source)
         throw PatchError("The " + source_ + " is no artidx patch.");
     unsigned char fixed[10];
     Get(fixed, sizeof fixed);
-    const auto version = static_cast<std::uint32_t>(Le(fixed, 4));
-    if (version > Version)
-        throw PatchError("The " + source_ + " is a patch of version " + std::to_string(version)
-                         + ", made by a newer artidx-diff; this one reads version " + std::to_string(Version) + ".");
-    header_.reversible = (Le(fixed + 4, 4) & Reversible) != 0;
+    header_.version = static_cast<std::uint32_t>(Le(fixed, 4));
+    if (header_.version > Version)
+        throw PatchError("The " + source_ + " is a patch of version " + std::to_string(header_.version)
+                         + ", made by a newer artidx-diff; this one reads versions 1 and " + std::to_string(Version)
+                         + ".");
+    const auto flags = static_cast<std::uint32_t>(Le(fixed + 4, 4));
+    if (header_.version == 0 || (flags & ~Reversible) != 0)
+        throw PatchError("The " + source_ + " is damaged: its header is not as it should be.");
+    header_.reversible = (flags & Reversible) != 0;
     header_.tool.resize(static_cast<std::size_t>(Le(fixed + 8, 2)));
     Get(header_.tool.data(), header_.tool.size());
     unsigned char sizes[16];
@@ -297,7 +376,7 @@ PatchReader::PatchReader(std::FILE* in, std::string source)
     header_.targetIndexSize = Le(sizes, 8);
     header_.targetDataSize = Le(sizes + 8, 8);
     Get(header_.targetIndexHash.data(), header_.targetIndexHash.size());
-    const std::uint64_t expected = hashing_->whole.Value();
+    const std::uint64_t expected = coding_->whole.Value();
     unsigned char sum[8];
     Get(sum, sizeof sum);
     if (Le(sum, 8) != expected)
@@ -316,42 +395,139 @@ void PatchReader::Get(void* into, std::size_t count)
         throw PatchError("The " + source_ + " ends early: it was cut short.");
     }
     const std::span bytes(static_cast<const unsigned char*>(into), count);
-    hashing_->whole.Add(bytes);
-    hashing_->entry.Add(bytes);
+    coding_->whole.Add(bytes);
+    coding_->entry.Add(bytes);
+    if (coding_->gathering != nullptr)
+        coding_->gathering->insert(coding_->gathering->end(), bytes.begin(), bytes.end());
 }
 
-void PatchReader::ReadContent(std::uint32_t number, std::uint64_t size, const Hash128& hash,
-                              const ContentSink& contents)
+std::uint64_t PatchReader::Varint()
 {
+    std::uint64_t value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        unsigned char byte = 0;
+        Get(&byte, 1);
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            return value;
+    }
+    throw PatchError("The " + source_ + " is damaged: a number in it runs on.");
+}
+
+SlotState PatchReader::State()
+{
+    SlotState s;
+    if (header_.version == 1) {
+        unsigned char fixed[29];
+        Get(fixed, sizeof fixed);
+        s.record = {static_cast<std::int32_t>(Le(fixed, 4)), static_cast<std::int32_t>(Le(fixed + 4, 4)),
+                    static_cast<std::int32_t>(Le(fixed + 8, 4))};
+        s.kind = static_cast<BytesKind>(fixed[12]);
+        std::memcpy(s.hash.data(), fixed + 13, s.hash.size());
+    } else {
+        unsigned char kind = 0;
+        Get(&kind, 1);
+        s.kind = static_cast<BytesKind>(kind);
+        std::int32_t* fields[] = {&s.record.Position, &s.record.Size, &s.record.Extra};
+        for (std::int32_t* field : fields) {
+            const std::uint64_t zigzag = Varint();
+            const std::int64_t value = static_cast<std::int64_t>(zigzag >> 1) ^ -static_cast<std::int64_t>(zigzag & 1);
+            if (value < INT32_MIN || value > INT32_MAX)
+                throw PatchError("The " + source_ + " is damaged: an entry is not as it should be.");
+            *field = static_cast<std::int32_t>(value);
+        }
+        if (s.kind == BytesKind::Inside)
+            Get(s.hash.data(), s.hash.size());
+    }
+    if (static_cast<unsigned char>(s.kind) > 2 || (s.kind == BytesKind::Inside && s.record.Size < 0))
+        throw PatchError("The " + source_ + " is damaged: an entry is not as it should be.");
+    return s;
+}
+
+void PatchReader::ReadContent(std::uint32_t number, const PatchEntry& entry, bool after, bool against,
+                              const ContentHandler& handler)
+{
+    const SlotState& state = after ? entry.after : entry.before;
+    const auto size = static_cast<std::uint64_t>(state.record.Size);
+    Coding& c = *coding_;
+    std::optional<std::vector<unsigned char>> prefix;
+    bool decode = static_cast<bool>(handler.bytes);
+    if (header_.version > 1 && against) {
+        const SlotState& other = after ? entry.before : entry.after;
+        if (other.kind != BytesKind::Inside || static_cast<std::uint64_t>(other.record.Size) > PrefixMostBytes)
+            throw PatchError("The " + source_ + " is damaged: it stores bytes against a slot that has none.");
+        if (decode) {
+            prefix = handler.prefix ? handler.prefix(entry, after) : std::nullopt;
+            decode = prefix && prefix->size() == static_cast<std::size_t>(other.record.Size);
+        }
+    }
     ContentHash found;
     // Empty content is told too, so that every stored content is heard of in its turn.
-    if (size == 0 && contents)
-        contents(number, {});
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, DataReader::BlockBytes)));
+    if (size == 0 && decode)
+        handler.bytes(number, {});
     for (std::uint64_t done = 0; done < size;) {
-        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, buffer.size()));
-        Get(buffer.data(), chunk);
-        const std::span piece(buffer.data(), chunk);
-        found.Add(piece);
-        if (contents)
-            contents(number, piece);
-        done += chunk;
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, PieceBytes));
+        std::span<const unsigned char> piece;
+        if (header_.version == 1) {
+            c.piece.resize(length);
+            Get(c.piece.data(), length);
+            piece = c.piece;
+        } else {
+            unsigned char method = 0;
+            Get(&method, 1);
+            const std::uint64_t stored = Varint();
+            if ((method == RawPiece && stored != length)
+                || (method == PackedPiece && stored > ZSTD_compressBound(length)) || method > PackedPiece)
+                throw PatchError("The " + source_ + " is damaged: stored bytes are not as long as their slot.");
+            c.stored.resize(static_cast<std::size_t>(stored));
+            Get(c.stored.data(), c.stored.size());
+            storedBytes_ += stored;
+            if (!decode) {
+                done += length;
+                continue;
+            }
+            if (method == RawPiece) {
+                piece = c.stored;
+            } else {
+                c.piece.resize(length);
+                ZSTD_DCtx_reset(c.zstd, ZSTD_reset_session_only);
+                if (prefix)
+                    ZSTD_DCtx_refPrefix(c.zstd, prefix->data(), prefix->size());
+                const std::size_t got =
+                    ZSTD_decompressDCtx(c.zstd, c.piece.data(), length, c.stored.data(), c.stored.size());
+                if (ZSTD_isError(got) != 0 || got != length)
+                    throw PatchError("The " + source_
+                                     + " is damaged: stored bytes do not unpack to their slot's size.");
+                piece = c.piece;
+            }
+        }
+        if (header_.version == 1)
+            storedBytes_ += length;
+        if (decode) {
+            found.Add(piece);
+            handler.bytes(number, piece);
+        }
+        done += length;
     }
-    if (found.Value() != hash)
+    if (!decode)
+        return;
+    if (found.Value() != state.hash)
         throw PatchError("The " + source_ + " is damaged: stored bytes do not match their hash.");
+    if (handler.done)
+        handler.done(number);
 }
 
-std::optional<PatchEntry> PatchReader::Next(const ContentSink& contents)
+std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
 {
     if (ended_)
         return std::nullopt;
-    hashing_->entry.Reset();
+    coding_->entry.Reset();
     unsigned char tag = 0;
     Get(&tag, 1);
     if (tag == EndTag) {
         unsigned char counts[8];
         Get(counts, sizeof counts);
-        const std::uint64_t expected = hashing_->whole.Value();
+        const std::uint64_t expected = coding_->whole.Value();
         unsigned char sum[8];
         if (std::fread(sum, 1, sizeof sum, in_) != sizeof sum)
             throw PatchError("The " + source_ + " ends early: it was cut short.");
@@ -364,66 +540,73 @@ std::optional<PatchEntry> PatchReader::Next(const ContentSink& contents)
     }
     if (tag != EntryTag)
         throw PatchError("The " + source_ + " is damaged: an entry is not where one should be.");
-    unsigned char fixed[4 + 2 * 29];
-    Get(fixed, sizeof fixed);
     PatchEntry entry;
-    entry.slot = static_cast<std::uint32_t>(Le(fixed, 4));
-    const auto state = [&fixed](int at) {
-        SlotState s;
-        const unsigned char* p = fixed + at;
-        s.record = {static_cast<std::int32_t>(Le(p, 4)), static_cast<std::int32_t>(Le(p + 4, 4)),
-                    static_cast<std::int32_t>(Le(p + 8, 4))};
-        s.kind = static_cast<BytesKind>(p[12]);
-        std::memcpy(s.hash.data(), p + 13, s.hash.size());
-        return s;
-    };
-    entry.before = state(4);
-    entry.after = state(4 + 29);
-    const auto content = [&](bool after, const SlotState& s, std::optional<std::uint32_t>& held) {
+    unsigned char slot[4] = {};
+    Get(slot, header_.version == 1 ? 4 : 2);
+    entry.slot = static_cast<std::uint32_t>(Le(slot, header_.version == 1 ? 4 : 2));
+    entry.before = State();
+    entry.after = State();
+    if (entry.slot >= SlotCount || (lastSlot_ && entry.slot <= *lastSlot_))
+        throw PatchError("The " + source_ + " is damaged: an entry is not as it should be.");
+    const auto content = [&](bool after, std::optional<std::uint32_t>& held) {
+        const SlotState& s = after ? entry.after : entry.before;
+        std::vector<unsigned char> encoded;
+        // A version 1 content is stored raw: one to carry on is read as bytes.
+        coding_->gathering = handler.encoded && header_.version > 1 ? &encoded : nullptr;
         unsigned char mode = 0;
         Get(&mode, 1);
-        if (mode == NoContent)
+        if (mode == NoContent) {
+            coding_->gathering = nullptr;
             return;
-        unsigned char number[4];
-        Get(number, sizeof number);
-        const auto index = static_cast<std::uint32_t>(Le(number, 4));
+        }
         if (s.kind != BytesKind::Inside || (!after && !header_.reversible))
             throw PatchError("The " + source_ + " is damaged: it stores bytes for a slot that has none.");
         if (mode == ContentBefore) {
+            coding_->gathering = nullptr;
+            std::uint64_t index = 0;
+            if (header_.version == 1) {
+                unsigned char number[4];
+                Get(number, sizeof number);
+                index = Le(number, 4);
+            } else {
+                index = Varint();
+            }
             if (index >= contents_)
                 throw PatchError("The " + source_ + " is damaged: it names bytes it never stored.");
-        } else if (mode == ContentHere) {
-            if (index != contents_)
-                throw PatchError("The " + source_ + " is damaged: its stored bytes are out of order.");
-            unsigned char size[8];
-            Get(size, sizeof size);
-            if (Le(size, 8) != static_cast<std::uint64_t>(s.record.Size))
-                throw PatchError("The " + source_ + " is damaged: stored bytes are not as long as their slot.");
-            ReadContent(index, Le(size, 8), s.hash, contents);
-            ++contents_;
-        } else {
-            throw PatchError("The " + source_ + " is damaged: an entry is not as it should be.");
+            held = static_cast<std::uint32_t>(index);
+            return;
         }
-        held = index;
+        if (mode != ContentHere && (header_.version == 1 || mode != ContentAgainstOther))
+            throw PatchError("The " + source_ + " is damaged: an entry is not as it should be.");
+        std::uint64_t size = 0;
+        if (header_.version == 1) {
+            unsigned char fields[12];
+            Get(fields, sizeof fields);
+            if (Le(fields, 4) != contents_)
+                throw PatchError("The " + source_ + " is damaged: its stored bytes are out of order.");
+            size = Le(fields + 4, 8);
+        } else {
+            size = Varint();
+        }
+        if (size != static_cast<std::uint64_t>(s.record.Size))
+            throw PatchError("The " + source_ + " is damaged: stored bytes are not as long as their slot.");
+        ReadContent(contents_, entry, after, mode == ContentAgainstOther, handler);
+        if (coding_->gathering != nullptr)
+            handler.encoded(contents_, std::move(encoded));
+        coding_->gathering = nullptr;
+        held = contents_++;
     };
-    const bool kindsKnown = [&] {
-        for (const SlotState* s : {&entry.before, &entry.after})
-            if (static_cast<unsigned char>(s->kind) > 2)
-                return false;
-        return true;
-    }();
-    if (entry.slot >= SlotCount || !kindsKnown || (lastSlot_ && entry.slot <= *lastSlot_))
-        throw PatchError("The " + source_ + " is damaged: an entry is not as it should be.");
-    content(true, entry.after, entry.afterBytes);
-    content(false, entry.before, entry.beforeBytes);
+    content(true, entry.afterBytes);
+    content(false, entry.beforeBytes);
     if (entry.after.kind == BytesKind::Inside && !entry.afterBytes)
         throw PatchError("The " + source_ + " is damaged: a slot's new bytes are missing.");
     if (header_.reversible && entry.before.kind == BytesKind::Inside && !entry.beforeBytes)
         throw PatchError("The " + source_ + " is damaged: a slot's old bytes are missing.");
-    const std::uint64_t expected = hashing_->entry.Value();
+    const std::uint64_t expected = coding_->entry.Value();
     unsigned char sum[8];
-    Get(sum, sizeof sum);
-    if (Le(sum, 8) != expected)
+    const int sumBytes = header_.version == 1 ? 8 : 4;
+    Get(sum, static_cast<std::size_t>(sumBytes));
+    if (Le(sum, sumBytes) != (sumBytes == 8 ? expected : (expected & 0xFFFFFFFF)))
         throw PatchError("The " + source_ + " is damaged at " + SlotName(entry.slot)
                          + ": it does not match its checksum.");
     lastSlot_ = entry.slot;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,7 @@ struct SlotState {
 SlotState StateOf(const IndexEntry& entry, DataReader& data);
 
 struct PatchHeader {
+    std::uint32_t version = 2;
     std::string tool;  // "artidx-diff 1.2.0"
     bool reversible = false;
     std::uint64_t baseIndexSize = 0;
@@ -77,7 +79,24 @@ struct PatchEntry {
 // Where a patch's bytes go, a piece at a time.
 using ByteSink = std::function<void(std::span<const unsigned char>)>;
 
-// Writes a patch as a stream: nothing of it is held whole.
+// A content is stored in pieces of this many bytes, each compressed on its own, so that reading
+// and writing hold one piece at a time.
+constexpr std::size_t PieceBytes = std::size_t{1} << 20;
+// A content is compressed against the bytes of its slot's other state only up to this size: they
+// are held whole while it is read.
+constexpr std::uint64_t PrefixMostBytes = std::uint64_t{8} << 20;
+
+// What the writer stores for one state of an entry.
+struct ContentSource {
+    // The content's bytes, handed to the sink a piece at a time.
+    std::function<void(const ByteSink&)> bytes;
+    // The bytes of the entry's other state, to compress against; none where empty.
+    std::function<std::vector<unsigned char>()> prefix;
+    // The content as another patch stored it in this very entry, carried on as it is.
+    const std::vector<unsigned char>* encoded = nullptr;
+};
+
+// Writes a patch as a stream: nothing of it is held whole beyond one piece of content.
 class PatchWriter {
 public:
     PatchWriter(ByteSink out, const PatchHeader& header);
@@ -85,19 +104,15 @@ public:
     PatchWriter(const PatchWriter&) = delete;
     PatchWriter& operator=(const PatchWriter&) = delete;
 
-    // Adds the next slot, in slot order; the bytes of a state Inside are read from its data file
-    // (before's only in a reversible patch), unless the same content is stored already.
-    void Add(const PatchEntry& entry, DataReader* afterData, DataReader* beforeData);
-    // Adds a slot whose bytes come from elsewhere, such as another patch: bytes(state, sink)
-    // writes the content of the state (true: after) into the sink.
-    void Add(const PatchEntry& entry, const std::function<void(bool after, const ByteSink&)>& bytes);
+    // Adds the next slot, in slot order. source(after) gives the state's content; it is asked only
+    // for a state Inside (before's only in a reversible patch) whose content is not stored yet.
+    void Add(const PatchEntry& entry, const std::function<ContentSource(bool after)>& source);
     std::size_t Entries() const { return entries_; }
     void Finish();
 
 private:
     void Put(std::span<const unsigned char> bytes);
-    void PutContent(bool after, const SlotState& state, std::uint64_t size,
-                    const std::function<void(bool after, const ByteSink&)>& bytes);
+    void PutContent(bool after, const SlotState& state, const std::function<ContentSource(bool after)>& source);
 
     ByteSink out_;
     bool reversible_;
@@ -108,8 +123,21 @@ private:
     std::vector<Stored> stored_;
     std::uint32_t entries_ = 0;
     std::uint32_t lastSlot_ = 0;
-    struct Hashing;
-    std::unique_ptr<Hashing> hashing_;
+    struct Coding;
+    std::unique_ptr<Coding> coding_;
+};
+
+// What a reader does with the contents an entry stores.
+struct ContentHandler {
+    // The bytes of the entry's other state, which a content compressed against them needs; nothing
+    // where they are not at hand, and the content is then passed over undecoded.
+    std::function<std::optional<std::vector<unsigned char>>(const PatchEntry& entry, bool after)> prefix;
+    // A decoded content, its number with its bytes a piece at a time (an empty content once, with
+    // none), then done(number) once its hash is checked. Without it nothing is decoded.
+    std::function<void(std::uint32_t content, std::span<const unsigned char> bytes)> bytes;
+    std::function<void(std::uint32_t content)> done;
+    // The content as stored, whole, for a merge to carry on.
+    std::function<void(std::uint32_t content, std::vector<unsigned char>&& encoded)> encoded;
 };
 
 // Reads a patch as it comes, from a pipe as well as a file, checking every entry and the whole.
@@ -122,26 +150,29 @@ public:
     PatchReader& operator=(const PatchReader&) = delete;
 
     const PatchHeader& Header() const { return header_; }
-    // Stored content as it comes: its number with its bytes a piece at a time (an empty
-    // content once, with none).
-    using ContentSink = std::function<void(std::uint32_t content, std::span<const unsigned char> bytes)>;
-    // The next entry, its stored contents handed to the sink; nothing at the end, once the whole
-    // file is checked.
-    std::optional<PatchEntry> Next(const ContentSink& contents = {});
+    // The next entry, its stored contents handed to the handler; nothing at the end, once the
+    // whole file is checked.
+    std::optional<PatchEntry> Next(const ContentHandler& handler = {});
+    // How many bytes the contents take in the patch so far.
+    std::uint64_t StoredBytes() const { return storedBytes_; }
 
 private:
     void Get(void* into, std::size_t count);
-    void ReadContent(std::uint32_t number, std::uint64_t size, const Hash128& hash, const ContentSink& contents);
+    std::uint64_t Varint();
+    SlotState State();
+    void ReadContent(std::uint32_t number, const PatchEntry& entry, bool after, bool against,
+                     const ContentHandler& handler);
 
     std::FILE* in_;
     std::string source_;
     PatchHeader header_;
     std::uint32_t contents_ = 0;
     std::uint32_t entries_ = 0;
+    std::uint64_t storedBytes_ = 0;
     std::optional<std::uint32_t> lastSlot_;
     bool ended_ = false;
-    struct Hashing;
-    std::unique_ptr<Hashing> hashing_;
+    struct Coding;
+    std::unique_ptr<Coding> coding_;
 };
 
 // The slots a patch from one pair to the other carries: every slot the compare of the two
