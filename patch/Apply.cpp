@@ -176,8 +176,8 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
             free[cursor] = start;
         cursor = std::max(cursor, end);
     }
-    if (placement.keptEnd > cursor)
-        free[cursor] = placement.keptEnd;
+    // Past the last kept bytes there is room without end.
+    free[cursor] = UINT64_MAX;
     const auto take = [&free](std::map<std::uint64_t, std::uint64_t>::iterator room, std::uint64_t at,
                               std::uint64_t length) {
         const auto [start, end] = *room;
@@ -187,41 +187,60 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
         if (at + length < end)
             free[at + length] = end;
     };
+    const auto fits = [&](std::uint64_t at, std::uint64_t length) {
+        auto room = free.upper_bound(at);
+        if (room == free.begin())
+            return false;
+        --room;
+        // Within the base's own length only, so that no place makes the file longer than it need be.
+        if (room->second < at + length || at + length > std::max(baseSize, placement.keptEnd))
+            return false;
+        take(room, at, length);
+        return true;
+    };
 
-    std::uint64_t end = placement.keptEnd;
+    // First where the patch's own record puts them (taking a patch back puts the bytes back where
+    // they were), or where the slot's old bytes were; then into the first room they fit.
+    std::vector<const SlotApplied*> rest;
     for (const SlotApplied& slot : applied.slots) {
         if (slot.outcome != SlotOutcome::Applied || slot.entry.after.kind != BytesKind::Inside)
             continue;
         const std::uint32_t content = *slot.entry.afterBytes;
+        const std::uint64_t length = contentSize.at(content);
+        if (placement.at.contains(content))
+            continue;
+        if (length == 0) {
+            placement.at[content] = 0;
+            continue;
+        }
+        bool placed = false;
+        for (const std::int32_t hint : {slot.entry.after.record.Position, base[slot.entry.slot].Position}) {
+            if (!placed && hint >= 0 && fits(static_cast<std::uint64_t>(hint), length)) {
+                placement.at[content] = static_cast<std::uint64_t>(hint);
+                placed = true;
+            }
+        }
+        if (!placed)
+            rest.push_back(&slot);
+    }
+    for (const SlotApplied* slot : rest) {
+        const std::uint32_t content = *slot->entry.afterBytes;
         if (placement.at.contains(content))
             continue;
         const std::uint64_t length = contentSize.at(content);
-        std::optional<std::uint64_t> at;
-        const IndexEntry& old = base[slot.entry.slot];
-        if (length == 0) {
-            at = 0;
-        } else if (old.Position >= 0) {
-            const auto own = static_cast<std::uint64_t>(old.Position);
-            auto room = free.upper_bound(own);
-            if (room != free.begin() && (--room)->second >= own + length) {
-                take(room, own, length);
-                at = own;
-            }
-        }
-        for (auto room = free.begin(); !at && room != free.end(); ++room) {
+        for (auto room = free.begin(); room != free.end(); ++room) {
             if (room->second - room->first >= length) {
-                at = room->first;
+                placement.at[content] = room->first;
                 take(room, room->first, length);
                 break;
             }
         }
-        if (!at) {
-            at = end;
-            end += length;
-        }
-        if (*at > MostPosition)
+    }
+    std::uint64_t end = placement.keptEnd;
+    for (const auto& [content, at] : placement.at) {
+        if (at > MostPosition)
             throw PatchError("The new data file would grow past 2 GiB, further than an index can point.");
-        placement.at[content] = *at;
+        end = std::max(end, at + contentSize.at(content));
     }
     placement.size = end;
     if (sizeBelow && placement.size >= sizeBelow->first)

@@ -385,11 +385,31 @@ PatchReader::PatchReader(std::FILE* in, std::string source)
 
 PatchReader::~PatchReader() = default;
 
+std::size_t PatchReader::Take(unsigned char* into, std::size_t count)
+{
+    std::size_t taken = 0;
+    while (taken < count) {
+        if (bufferAt_ == buffer_.size()) {
+            // Read ahead in blocks: the stream may be unbuffered, and entries are read a field at a time.
+            buffer_.resize(BufferBytes);
+            buffer_.resize(std::fread(buffer_.data(), 1, BufferBytes, in_));
+            bufferAt_ = 0;
+            if (buffer_.empty())
+                break;
+        }
+        const std::size_t piece = std::min(count - taken, buffer_.size() - bufferAt_);
+        std::memcpy(into + taken, buffer_.data() + bufferAt_, piece);
+        bufferAt_ += piece;
+        taken += piece;
+    }
+    return taken;
+}
+
 void PatchReader::Get(void* into, std::size_t count)
 {
     if (count == 0)
         return;
-    if (std::fread(into, 1, count, in_) != count) {
+    if (Take(static_cast<unsigned char*>(into), count) != count) {
         if (std::ferror(in_))
             throw PatchError("Cannot read the " + source_ + ".");
         throw PatchError("The " + source_ + " ends early: it was cut short.");
@@ -529,11 +549,12 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
         Get(counts, sizeof counts);
         const std::uint64_t expected = coding_->whole.Value();
         unsigned char sum[8];
-        if (std::fread(sum, 1, sizeof sum, in_) != sizeof sum)
+        if (Take(sum, sizeof sum) != sizeof sum)
             throw PatchError("The " + source_ + " ends early: it was cut short.");
         if (Le(sum, 8) != expected || Le(counts, 4) != entries_ || Le(counts + 4, 4) != contents_)
             throw PatchError("The " + source_ + " is damaged: it does not match its checksum.");
-        if (std::fgetc(in_) != EOF)
+        unsigned char more = 0;
+        if (Take(&more, 1) != 0)
             throw PatchError("The " + source_ + " is damaged: something follows its end.");
         ended_ = true;
         return std::nullopt;

@@ -157,13 +157,18 @@ public:
     std::uint64_t StoredBytes() const { return storedBytes_; }
 
 private:
+    std::size_t Take(unsigned char* into, std::size_t count);
     void Get(void* into, std::size_t count);
     std::uint64_t Varint();
     SlotState State();
     void ReadContent(std::uint32_t number, const PatchEntry& entry, bool after, bool against,
                      const ContentHandler& handler);
 
+    static constexpr std::size_t BufferBytes = std::size_t{1} << 16;
+
     std::FILE* in_;
+    std::vector<unsigned char> buffer_;
+    std::size_t bufferAt_ = 0;
     std::string source_;
     PatchHeader header_;
     std::uint32_t contents_ = 0;

@@ -6,15 +6,21 @@
 #include "patch/Apply.h"
 
 #include <gtest/gtest.h>
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+#include <zstd.h>
 
+#include <cstring>
 #include <random>
 
 #ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #endif
 
 namespace artidx::test {
@@ -350,6 +356,364 @@ TEST_F(PatchTest, MergesTwoPeoplesWorkAndStopsAtAConflict)
     EXPECT_FALSE(std::filesystem::exists(At("clash")));
 }
 
+// Picture-like bytes: 16-bit pixels on a transparent ground, a shape with a gradient in it.
+std::string Picture(int width, int height, unsigned seed, int shade = 0)
+{
+    std::mt19937 random(seed);
+    std::string bytes;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int dx = x - width / 2;
+            const int dy = y - height / 2;
+            std::uint16_t pixel = 0;
+            if (dx * dx + dy * dy < width * height / 5)
+                pixel = static_cast<std::uint16_t>(0x8000 | ((x + shade) & 0x1F) << 10 | ((y + shade) & 0x1F) << 5
+                                                   | (random() % 3));
+            bytes += static_cast<char>(pixel & 0xFF);
+            bytes += static_cast<char>(pixel >> 8);
+        }
+    }
+    return bytes;
+}
+
+std::string Noise(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+struct StoredCase {
+    const char* name;
+    std::string before;  // empty: the slot is added
+    std::string after;
+    std::size_t mostStored;  // bytes the patch may take for it, each way
+};
+
+class StoredBytesTest : public PatchTest, public ::testing::WithParamInterface<StoredCase> {};
+
+// However a content is stored (compressed, raw, against the old bytes, in several pieces), it
+// comes back whole both ways, and the patch takes no more than it should.
+TEST_P(StoredBytesTest, ComesBackWholeAndTakesLittleRoom)
+{
+    Pair base;
+    Pair target;
+    base.Put(0x10, "kept as it is");
+    target.Put(0x10, "kept as it is");
+    if (!GetParam().before.empty())
+        base.Put(0x4000, GetParam().before);
+    target.Put(0x4000, GetParam().after);
+    EXPECT_EQ(MakeFrom(base, target, true), 1U);
+    // Reversible: the old bytes are stored too, against the new ones.
+    EXPECT_LE(std::filesystem::file_size(At("p")), 2 * GetParam().mostStored + 400);
+    const Applied applied = Apply("p", "a", "out");
+    EXPECT_TRUE(applied.written);
+    EXPECT_TRUE(Alike("out", "b"));
+    ApplyOptions back;
+    back.reverse = true;
+    EXPECT_TRUE(Apply("p", "out", "back", back).written);
+    EXPECT_TRUE(Alike("back", "a"));
+    EXPECT_LE(std::filesystem::file_size(At("back.dat")), std::filesystem::file_size(At("a.dat")))
+        << "taken back, no larger than it was";
+}
+
+const std::string Drawn = Picture(200, 150, 1);
+const std::string TouchedUp = [] {
+    std::string touched = Drawn;
+    for (std::size_t at = 20000; at < 20400; ++at)
+        touched[at] = static_cast<char>(touched[at] ^ 0x15);
+    return touched;
+}();
+const std::string Big = Picture(1200, 600, 3);  // over one piece
+const std::string BigTouched = [] {
+    std::string touched = Big;
+    touched.replace(1300000, 6, "redraw");
+    return touched;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, StoredBytesTest,
+    ::testing::Values(StoredCase{"NewDrawingCompressed", "", Drawn, Drawn.size() / 4},
+                      StoredCase{"NoiseStoredRaw", "", Noise(70000, 2), 70000 + 64},
+                      StoredCase{"TouchUpAgainstTheOldBytes", Drawn, TouchedUp, 2500},
+                      StoredCase{"RecolouredAgainstTheOldBytes", Drawn, Picture(200, 150, 1, 7), Drawn.size() / 4},
+                      StoredCase{"GrownAgainstTheOldBytes", Drawn, Drawn + Picture(200, 10, 4), Drawn.size() / 8},
+                      StoredCase{"SeveralPiecesAgainstTheOldBytes", Big, BigTouched, 6000},
+                      StoredCase{"NoiseOverSeveralPieces", "", Noise((std::size_t{5} << 20) / 2, 5),
+                                 (std::size_t{5} << 20) / 2 + 64},
+                      StoredCase{"Empty", "", "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PatchTest, AVersionOnePatchStillShowsAndAppliesBothWays)
+{
+    const std::filesystem::path made = ProgramBeside("test-data");
+    for (const char* name : {"v1.aip", "v1-base.idx", "v1-base.dat", "v1-target.idx", "v1-target.dat"})
+        std::filesystem::copy_file(made / name, At(name));
+    std::filesystem::rename(At("v1-base.idx"), At("v1-base.mul"));
+    std::filesystem::rename(At("v1-target.idx"), At("v1-target.mul"));
+    const IndexFile in = OpenIndex(At("v1.aip"));
+    PatchReader reader(in.get(), "patch");
+    EXPECT_EQ(reader.Header().version, 1U);
+    std::size_t entries = 0;
+    while (reader.Next())
+        ++entries;
+    EXPECT_EQ(entries, 5U);
+    EXPECT_TRUE(Apply("v1.aip", "v1-base", "out").written);
+    EXPECT_TRUE(Alike("out", "v1-target"));
+    ApplyOptions back;
+    back.reverse = true;
+    EXPECT_TRUE(Apply("v1.aip", "out", "back", back).written);
+    EXPECT_TRUE(Alike("back", "v1-base"));
+
+    // Merged with a patch of today, it becomes one of today.
+    const std::string base = ReadFile(At("v1-base.mul"));
+    WriteFile(At("more-base.mul"), base);
+    std::filesystem::copy_file(At("v1-base.dat"), At("more-base.dat"));
+    const std::string data = ReadFile(At("v1-base.dat"));
+    WriteFile(At("more.dat"), data + "another picture");
+    std::vector<IndexEntry> records = Records(0x31, EmptyEntry);
+    std::memcpy(records.data(), base.data(), base.size());
+    records[0x30] = {static_cast<std::int32_t>(data.size()), 15, 0};
+    WriteIndex(At("more.mul"), records);
+    Make("more-base", "more", "p2", true);
+    const IndexFile first = OpenIndex(At("v1.aip"));
+    const IndexFile second = OpenIndex(At("p2"));
+    ASSERT_TRUE(MergePatches(first.get(), "first", second.get(), "second", At("both")).empty());
+    EXPECT_TRUE(Apply("both", "v1-base", "merged").written);
+    DataReader merged(At("merged.dat"));
+    const ReadTable table = ReadIndex(At("merged.mul"));
+    EXPECT_EQ(merged.Read(static_cast<std::uint64_t>(table.table->at(0x30).Position), 15).size(), 15U);
+    EXPECT_EQ(StateOf(table.table->at(4), merged).kind, BytesKind::Inside) << "the first patch's change too";
+}
+
+// A patch made byte by byte, its checksums right, so that what it stores reaches the reader's
+// own checks: Land 0x20 added with the bytes the pieces give.
+class ForgedPatch {
+public:
+    explicit ForgedPatch(const std::string& content)
+    {
+        Bytes("AIDXPAT\x1A");
+        U(2, 4);
+        U(0, 4);
+        U(4, 2);
+        Bytes("test");
+        for (int i = 0; i < 2; ++i) {
+            U(0, 8);
+            U(0, 8);
+            Bytes(std::string(16, '\0'));
+        }
+        U(XXH64(text_.data(), text_.size(), 0), 8);
+        entryStart_ = text_.size();
+        Bytes("E");
+        U(0x20, 2);
+        Bytes(std::string("\0\x01\0\0", 4));  // absent: Position -1, Size 0, Extra 0
+        U(1, 1);
+        Varint(0);
+        Varint(2 * content.size());
+        Varint(0);
+        const Hash128 hash = HashOf(std::span(reinterpret_cast<const unsigned char*>(content.data()), content.size()));
+        Bytes(std::string(hash.begin(), hash.end()));
+        U(1, 1);
+        Varint(content.size());
+    }
+    ForgedPatch& Piece(unsigned char method, const std::string& stored)
+    {
+        U(method, 1);
+        Varint(stored.size());
+        Bytes(stored);
+        return *this;
+    }
+    ForgedPatch& Raw(const std::string& text)
+    {
+        Bytes(text);
+        return *this;
+    }
+    std::string Finish()
+    {
+        U(0, 1);
+        U(XXH64(text_.data() + entryStart_, text_.size() - entryStart_, 0) & 0xFFFFFFFF, 4);
+        Bytes("Z");
+        U(1, 4);
+        U(1, 4);
+        U(XXH64(text_.data(), text_.size(), 0), 8);
+        return text_;
+    }
+
+private:
+    void Bytes(const std::string& bytes) { text_ += bytes; }
+    void U(std::uint64_t value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            text_ += static_cast<char>(value >> (8 * i));
+    }
+    void Varint(std::uint64_t value)
+    {
+        for (; value >= 0x80; value >>= 7)
+            text_ += static_cast<char>(value | 0x80);
+        text_ += static_cast<char>(value);
+    }
+    std::string text_;
+    std::size_t entryStart_ = 0;
+};
+
+std::string Packed(const std::string& bytes)
+{
+    std::string packed(ZSTD_compressBound(bytes.size()), '\0');
+    packed.resize(ZSTD_compress(packed.data(), packed.size(), bytes.data(), bytes.size(), 3));
+    return packed;
+}
+
+struct ForgedCase {
+    const char* name;
+    std::function<std::string(const std::string& content)> patch;
+    bool applies;
+};
+
+class ForgedPatchTest : public PatchTest, public ::testing::WithParamInterface<ForgedCase> {};
+
+TEST_P(ForgedPatchTest, StoredBytesThatDisagreeAreRefusedAndNothingIsWritten)
+{
+    const std::string content = Picture(40, 30, 9);
+    WritePair(Pair(), "a");
+    WriteFile(At("forged"), GetParam().patch(content));
+    if (GetParam().applies) {
+        EXPECT_TRUE(Apply("forged", "a", "out").written);
+        DataReader data(At("out.dat"));
+        EXPECT_EQ(StateOf(ReadIndex(At("out.mul")).table->at(0x20), data).kind, BytesKind::Inside);
+        return;
+    }
+    EXPECT_THROW(Apply("forged", "a", "out"), PatchError);
+    ApplyOptions check;
+    check.write = false;
+    EXPECT_THROW(Apply("forged", "a", "out", check), PatchError) << "--check runs the same checks";
+    EXPECT_FALSE(std::filesystem::exists(At("out.mul")));
+    EXPECT_FALSE(std::filesystem::exists(At("out.dat")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, ForgedPatchTest,
+    ::testing::Values(
+        ForgedCase{"AsMade", [](const std::string& c) { return ForgedPatch(c).Piece(1, Packed(c)).Finish(); }, true},
+        ForgedCase{"RawAsMade", [](const std::string& c) { return ForgedPatch(c).Piece(0, c).Finish(); }, true},
+        ForgedCase{"RawShorterThanItsSlot",
+                   [](const std::string& c) { return ForgedPatch(c).Piece(0, c.substr(1)).Raw("x").Finish(); }, false},
+        ForgedCase{"UnpacksShort",
+                   [](const std::string& c) { return ForgedPatch(c).Piece(1, Packed(c.substr(1))).Finish(); }, false},
+        ForgedCase{"UnpacksPastItsDeclaredSize",
+                   [](const std::string& c) { return ForgedPatch(c).Piece(1, Packed(c + "more")).Finish(); }, false},
+        ForgedCase{"OtherBytesThanItsHash",
+                   [](const std::string& c) { return ForgedPatch(c).Piece(0, std::string(c.size(), 'x')).Finish(); },
+                   false},
+        ForgedCase{"NoZstdFrame",
+                   [](const std::string& c) { return ForgedPatch(c).Piece(1, std::string(100, 'z')).Finish(); }, false},
+        ForgedCase{"StoredLongerThanAnyPacking",
+                   [](const std::string& c) {
+                       return ForgedPatch(c).Piece(1, std::string(ZSTD_compressBound(c.size()) + 1, 'z')).Finish();
+                   },
+                   false},
+        ForgedCase{"AnUnknownWayOfStoring", [](const std::string& c) { return ForgedPatch(c).Piece(7, c).Finish(); },
+                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PatchTest, APictureRedrawnAtItsSizeIsWrittenWhereItWas)
+{
+    Pair base;
+    base.Put(0x20, Drawn).Put(0x21, "after it");
+    Pair target = base;
+    target.Put(0x20, TouchedUp);
+    MakeFrom(base, target);
+    ASSERT_TRUE(Apply("p", "a", "out").written);
+    EXPECT_TRUE(Alike("out", "b"));
+    EXPECT_EQ(std::filesystem::file_size(At("out.dat")), base.data.size());
+    EXPECT_EQ(ReadIndex(At("out.mul")).table->at(0x20).Position, 0);
+
+    // Grown, it goes after the end, and its old room takes the next one that fits.
+    Pair grown = base;
+    grown.Put(0x20, Drawn + "more");
+    grown.Put(0x22, "small");
+    WritePair(grown, "g");
+    Make("a", "g", "pg");
+    ASSERT_TRUE(Apply("pg", "a", "gout").written);
+    EXPECT_TRUE(Alike("gout", "g"));
+    EXPECT_EQ(std::filesystem::file_size(At("gout.dat")), base.data.size() + Drawn.size() + 4);
+}
+
+TEST_F(PatchTest, BytesNoSlotPointsToAreNotKeptAtTheEnd)
+{
+    Pair base;
+    base.Put(0x20, "kept").Put(0x21, std::string(5000, 'r'));
+    Pair target = base;
+    target.records[0x21] = {-1, 0, 0};
+    MakeFrom(base, target);
+    ASSERT_TRUE(Apply("p", "a", "out").written);
+    EXPECT_EQ(std::filesystem::file_size(At("out.dat")), 4U);
+}
+
+#ifndef _WIN32
+TEST_F(PatchTest, ASparseBaseKeepsItsHoles)
+{
+    Pair base;
+    base.Put(0x20, "at the start");
+    base.data.resize(std::size_t{64} << 20);
+    base.Put(0x21, Drawn);
+    Pair target = base;
+    target.Put(0x22, TouchedUp);
+    target.Put(0x21, TouchedUp);
+    WritePair(target, "b");
+    base.records[0x22] = {-1, 0, 0};
+    WriteIndex(At("a.mul"), base.records);
+    {
+        // Written with a hole where the zeros are.
+        const int fd = ::open(At("a.dat").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, base.data.data(), 12, 0), 12);
+        const auto at = static_cast<off_t>(base.records[0x21].Position);
+        ASSERT_EQ(::pwrite(fd, Drawn.data(), Drawn.size(), at), static_cast<ssize_t>(Drawn.size()));
+        ::close(fd);
+    }
+    Make("a", "b", "p");
+    ASSERT_TRUE(Apply("p", "a", "out").written);
+    EXPECT_TRUE(Alike("out", "b"));
+    struct stat was {};
+    struct stat now {};
+    ::stat(At("a.dat").c_str(), &was);
+    ::stat(At("out.dat").c_str(), &now);
+    EXPECT_LE(now.st_blocks * 512, was.st_blocks * 512 + static_cast<blkcnt_t>(TouchedUp.size()) + 8192)
+        << "allocated blocks grow by at most the new bytes";
+}
+#endif
+
+TEST_F(PatchTest, AMergeSettlesAClashWithEitherSide)
+{
+    Pair base;
+    base.Put(0x20, "base").Put(0x21, "base");
+    Pair mine = base;
+    mine.Put(0x20, "mine").Put(0x21, "mine too");
+    Pair theirs = base;
+    theirs.Put(0x20, "theirs");
+    WritePair(base, "base");
+    WritePair(mine, "mine");
+    WritePair(theirs, "theirs");
+    Make("base", "mine", "p1");
+    Make("base", "theirs", "p2");
+    for (const auto& [choice, expected] : {std::pair{MergeChoice::Ours, "mine"}, {MergeChoice::Theirs, "theirs"}}) {
+        SCOPED_TRACE(expected);
+        const IndexFile first = OpenIndex(At("p1"));
+        const IndexFile second = OpenIndex(At("p2"));
+        const auto conflicts = MergePatches(first.get(), "first", second.get(), "second", At("both"), choice);
+        ASSERT_EQ(conflicts.size(), 1U);
+        EXPECT_EQ(conflicts[0].first.slot, 0x20U);
+        ASSERT_TRUE(Apply("both", "base", "out").written);
+        Pair merged = base;
+        merged.Put(0x20, expected).Put(0x21, "mine too");
+        WritePair(merged, "expected");
+        EXPECT_TRUE(Alike("out", "expected"));
+    }
+}
+
 // artidx-diff --patch and artidx-patch, as a person hands a change on.
 class PatchCliTest : public PatchTest {
 protected:
@@ -422,6 +786,26 @@ TEST_F(PatchCliTest, HandsAChangeOnFromTheCommandLine)
                       Printed("artidx-patch: The patch \"" + FullPath(At("installed.mul")).string()
                               + "\" is no artidx patch.\n"),
                       2));
+}
+
+TEST_F(PatchCliTest, ErrorsNameTheFilesAsGivenAndMergeChoicesAreChecked)
+{
+    ASSERT_EQ(Diff({"--patch=" + P("change.aip"), "--data1", P("installed.dat"), "--data2", P("working.dat"),
+                    P("installed.mul"), P("working.mul")})
+                  .status,
+              1);
+    const std::string missing = (At("missing") / "o.dat").string();
+    EXPECT_EQ(
+        Patch({"apply", P("change.aip"), P("installed.mul"), P("installed.dat"), P("o.mul"), missing}),
+        Outcome("", Printed("artidx-patch: " + missing + ": " + std::generic_category().message(ENOENT) + "\n"), 2))
+        << "never the temporary file";
+
+    const Outcome merged = Patch({"merge", "--theirs", P("change.aip"), P("change.aip"), P("both.aip")});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(Patch({"merge", "--skip-conflicts", P("change.aip"), P("change.aip"), P("x.aip")}).status, 2);
+    EXPECT_EQ(Patch({"merge", "--ours", "--theirs", P("change.aip"), P("change.aip"), P("x.aip")}).status, 2);
+    EXPECT_EQ(Patch({"apply", "--ours", P("change.aip"), P("installed.mul"), P("installed.dat")}).status, 2);
+    EXPECT_FALSE(std::filesystem::exists(At("x.aip")));
 }
 
 #ifndef _WIN32
