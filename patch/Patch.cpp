@@ -26,7 +26,9 @@ constexpr unsigned char EntryTag = 'E';
 constexpr unsigned char EndTag = 'Z';
 enum Stored : unsigned char { NoContent = 0, ContentHere = 1, ContentBefore = 2, ContentAgainstOther = 3 };
 enum Piece : unsigned char { RawPiece = 0, PackedPiece = 1 };
-constexpr int CompressionLevel = 19;
+// Measured on picture-like art: level 6 stores little more than 19 does (about 10 %), at a
+// quarter of its time, so that making a patch stays within twice the compare it rests on.
+constexpr int CompressionLevel = 6;
 
 // Little-endian, whatever the machine.
 class Encoder {
@@ -179,9 +181,6 @@ struct PatchWriter::Coding {
         if (zstd == nullptr)
             throw std::bad_alloc();
         ZSTD_CCtx_setParameter(zstd, ZSTD_c_compressionLevel, CompressionLevel);
-        // The level's own tables for large pieces would take over 80 MB; these keep it near 30 MB.
-        ZSTD_CCtx_setParameter(zstd, ZSTD_c_chainLog, 22);
-        ZSTD_CCtx_setParameter(zstd, ZSTD_c_hashLog, 21);
     }
     ~Coding() { ZSTD_freeCCtx(zstd); }
     Coding(const Coding&) = delete;
@@ -281,6 +280,11 @@ void PatchWriter::PutContent(bool after, const SlotState& state, const std::func
             return;
         c.packed.resize(ZSTD_compressBound(c.piece.size()));
         ZSTD_CCtx_reset(c.zstd, ZSTD_reset_session_only);
+        // The level's own tables for a large piece would take over 80 MB; these keep them near
+        // 30 MB. A small piece keeps the level's, which are smaller still and quick to clear.
+        const bool large = c.piece.size() + prefix.size() > (std::size_t{256} << 10);
+        ZSTD_CCtx_setParameter(c.zstd, ZSTD_c_chainLog, large ? 22 : 0);
+        ZSTD_CCtx_setParameter(c.zstd, ZSTD_c_hashLog, large ? 21 : 0);
         if (!prefix.empty())
             ZSTD_CCtx_refPrefix(c.zstd, prefix.data(), prefix.size());
         const std::size_t packed =
