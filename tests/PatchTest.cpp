@@ -222,6 +222,7 @@ TEST_F(PatchTest, RandomPairsRoundTripAndTakeBack)
         back.reverse = true;
         Apply("p", "out", "back", back);
         EXPECT_TRUE(Alike("back", "a")) << "taken back";
+        EXPECT_LE(std::filesystem::file_size(At("back.dat")), std::filesystem::file_size(At("a.dat")));
     }
 }
 
