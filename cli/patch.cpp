@@ -47,6 +47,8 @@ conflict ("Land: Conflict :0x1A"), and nothing is written.
       --check           only find out whether the patch applies, and write
                         nothing; the exit status tells
       --skip-conflicts  apply the slots that apply, and list the others
+      --overwrite       replace OUT_INDEX and OUT_DATA where they exist (the old
+                        index is taken away before the new data takes its name)
   -R, --reverse         take back a patch made with --reversible
   -v, --verbose         follow each line with what the slot was, is and becomes
   -q, --quiet           print nothing; the exit status tells the result
@@ -71,11 +73,21 @@ constexpr const char* VersionText = "artidx-patch (artidx-compare) " ARTIDX_VERS
 
 using artidx::UsageError;
 
-enum LongOnly { DryRunOption = 0x100, CheckOption, SkipOption, JsonOption, VersionOption, OursOption, TheirsOption };
+enum LongOnly {
+    DryRunOption = 0x100,
+    CheckOption,
+    SkipOption,
+    OverwriteOption,
+    JsonOption,
+    VersionOption,
+    OursOption,
+    TheirsOption
+};
 
 constexpr option LongOptions[] = {{"dry-run", no_argument, nullptr, DryRunOption},
                                   {"check", no_argument, nullptr, CheckOption},
                                   {"skip-conflicts", no_argument, nullptr, SkipOption},
+                                  {"overwrite", no_argument, nullptr, OverwriteOption},
                                   {"reverse", no_argument, nullptr, 'R'},
                                   {"verbose", no_argument, nullptr, 'v'},
                                   {"quiet", no_argument, nullptr, 'q'},
@@ -92,6 +104,7 @@ struct Options {
     bool dryRun = false;
     bool check = false;
     bool skipConflicts = false;
+    bool overwrite = false;
     bool reverse = false;
     bool verbose = false;
     bool quiet = false;
@@ -110,6 +123,7 @@ Options Parse(int argc, char** argv)
         case DryRunOption: options.dryRun = true; break;
         case CheckOption: options.check = true; break;
         case SkipOption: options.skipConflicts = true; break;
+        case OverwriteOption: options.overwrite = true; break;
         case 'R': options.reverse = true; break;
         case 'v': options.verbose = true; break;
         case 'q': options.quiet = true; break;
@@ -159,8 +173,9 @@ Options Parse(int argc, char** argv)
     if (options.choice != artidx::MergeChoice::None && options.command != "merge")
         throw UsageError{std::string(options.choice == artidx::MergeChoice::Ours ? "--ours" : "--theirs")
                          + " goes with merge only"};
-    if ((options.skipConflicts || options.reverse || options.dryRun || options.check) && options.command != "apply")
-        throw UsageError{"--skip-conflicts, --reverse, --dry-run and --check go with apply only"};
+    if ((options.skipConflicts || options.overwrite || options.reverse || options.dryRun || options.check)
+        && options.command != "apply")
+        throw UsageError{"--skip-conflicts, --overwrite, --reverse, --dry-run and --check go with apply only"};
     return options;
 }
 
@@ -241,7 +256,7 @@ int Show(const Options& options, artidx::Output& out)
     for (const auto& [entry, bytes] : entries)
         out << entry.Line() << "\t" << std::to_string(bytes) << (bytes == 1 ? " byte\n" : " bytes\n");
     out << std::to_string(entries.size()) << (entries.size() == 1 ? " slot, " : " slots, ") << artidx::Amount(stored)
-        << " stored; made by " << header.tool << (header.reversible ? ", reversible\n" : "\n");
+        << " stored; made by " << artidx::Escaped(header.tool) << (header.reversible ? ", reversible\n" : "\n");
     return Done;
 }
 
@@ -254,7 +269,7 @@ int Apply(const Options& options, artidx::Output& out)
     };
     const artidx::Applied applied =
         artidx::ApplyPatch({in.stream, in.source, in.path, path(1), path(2), path(3), path(4)},
-                           {options.reverse, options.skipConflicts, write});
+                           {options.reverse, options.skipConflicts, write, options.overwrite});
     const bool conflicts = applied.Count(artidx::SlotOutcome::Conflict) > 0;
     if (options.quiet || (options.check && !conflicts))
         return conflicts ? Conflicts : Done;

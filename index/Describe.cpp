@@ -66,6 +66,48 @@ std::optional<std::size_t> ParseSlot(std::string_view text)
     return slot && *slot < SlotCount ? slot : std::nullopt;
 }
 
+std::string Escaped(std::string_view text)
+{
+    std::string shown;
+    const auto escape = [&shown](unsigned char byte) {
+        shown += "\\x";
+        shown += ByteHex(std::span(&byte, 1));
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        // The length of a well-formed UTF-8 sequence starting here, 0 where there is none.
+        std::size_t length = byte < 0x80                    ? 1
+                             : byte >= 0xC2 && byte <= 0xDF ? 2
+                             : byte >= 0xE0 && byte <= 0xEF ? 3
+                             : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                            : 0;
+        for (std::size_t i = 1; i < length; ++i)
+            if (at + i >= text.size() || (static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+                length = 0;
+        if (length == 3 || length == 4) {
+            const auto second = static_cast<unsigned char>(text[at + 1]);
+            // Overlong forms, surrogates and code points past U+10FFFF.
+            if ((byte == 0xE0 && second < 0xA0) || (byte == 0xED && second >= 0xA0) || (byte == 0xF0 && second < 0x90)
+                || (byte == 0xF4 && second >= 0x90))
+                length = 0;
+        }
+        const bool control = byte < 0x20 || byte == 0x7F
+                             || (byte == 0xC2 && length == 2 && static_cast<unsigned char>(text[at + 1]) < 0xA0);
+        if (length == 0 || control) {
+            escape(byte);
+            if (control && length == 2)
+                escape(static_cast<unsigned char>(text[at + 1]));
+            at += std::max<std::size_t>(length, 1);
+            continue;
+        }
+        if (byte == '\\')
+            shown += '\\';
+        shown.append(text.substr(at, length));
+        at += length;
+    }
+    return shown;
+}
+
 std::string ByteHex(std::span<const unsigned char> bytes, std::string_view between)
 {
     static constexpr const char* Digits = "0123456789abcdef";

@@ -167,6 +167,20 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
             sizeBelow = {end, slot};
         }
     }
+    // A changed slot the patch leaves past the end of its data file stays past it too.
+    for (const SlotApplied& slot : applied.slots) {
+        const IndexEntry& record = slot.entry.after.record;
+        if (slot.outcome != SlotOutcome::Applied || slot.entry.after.kind != BytesKind::Outside || record.Position < 0
+            || record.Size < 0)
+            continue;
+        const std::uint64_t end = static_cast<std::uint64_t>(record.Position) + static_cast<std::uint64_t>(record.Size);
+        if (!sizeBelow || end < sizeBelow->first)
+            sizeBelow = {end, slot.entry.slot};
+    }
+    const auto tooFar = [&sizeBelow] {
+        return PatchError("The new data file would reach the bytes of " + SlotName(sizeBelow->second)
+                          + ", which must stay past its end; nothing was written.");
+    };
     std::sort(pinned.begin(), pinned.end());
     // The free rooms below the kept end, in order.
     std::map<std::uint64_t, std::uint64_t> free;  // start to end
@@ -176,8 +190,12 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
             free[cursor] = start;
         cursor = std::max(cursor, end);
     }
-    // Past the last kept bytes there is room without end.
-    free[cursor] = UINT64_MAX;
+    // Past the last kept bytes there is room up to the first slot that must stay past the end.
+    const std::uint64_t roomEnd = sizeBelow ? sizeBelow->first - 1 : UINT64_MAX;
+    if (roomEnd < placement.keptEnd)
+        throw tooFar();
+    if (roomEnd > cursor)
+        free[cursor] = roomEnd;
     const auto take = [&free](std::map<std::uint64_t, std::uint64_t>::iterator room, std::uint64_t at,
                               std::uint64_t length) {
         const auto [start, end] = *room;
@@ -228,13 +246,16 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
         if (placement.at.contains(content))
             continue;
         const std::uint64_t length = contentSize.at(content);
-        for (auto room = free.begin(); room != free.end(); ++room) {
+        bool placed = false;
+        for (auto room = free.begin(); !placed && room != free.end(); ++room) {
             if (room->second - room->first >= length) {
                 placement.at[content] = room->first;
                 take(room, room->first, length);
-                break;
+                placed = true;
             }
         }
+        if (!placed)
+            throw tooFar();
     }
     std::uint64_t end = placement.keptEnd;
     for (const auto& [content, at] : placement.at) {
@@ -243,9 +264,6 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
         end = std::max(end, at + contentSize.at(content));
     }
     placement.size = end;
-    if (sizeBelow && placement.size >= sizeBelow->first)
-        throw PatchError("The new data file would reach the bytes of " + SlotName(sizeBelow->second)
-                         + ", which lie past the end of the base data file; nothing was written.");
     return placement;
 }
 
@@ -253,19 +271,29 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
 
 Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
 {
+    std::optional<FolderLock> lock;
     if (options.write) {
         for (const std::filesystem::path* out : {&files.outIndex, &files.outData}) {
             RefuseToWriteOver(*out, files.patchPath, "patch");
             RefuseToWriteOver(*out, files.index, "base index");
             RefuseToWriteOver(*out, files.data, "base data file");
+            if (SameFileAsStream(*out, files.patch))
+                throw PatchError("Refusing to write \"" + Utf8Text(FullPath(*out))
+                                 + "\": it is the patch, and inputs are never written.");
+            RefuseSpecialOutput(*out);
+            // An old index beside new data would be a pair that matches nothing.
+            if (!options.replace && std::filesystem::exists(*out))
+                throw OutputError(*out, "Exists already; give --overwrite to replace the pair");
         }
         if (SameFile(files.outIndex, files.outData))
             throw PatchError("The new index and the new data file must be two files.");
+        lock.emplace(std::vector{files.outIndex, files.outData});
     }
     PatchReader reader(files.patch, files.patchSource);
     Applied applied{reader.Header(), {}, false};
     if (options.reverse && !applied.header.reversible)
         throw PatchError("The patch was made without --reversible: it carries no old bytes to take it back with.");
+    const FileStamp indexStamp = StampOf(files.index);
     const ReadTable base = ReadIndex(files.index);
     DataReader baseData(files.data);
 
@@ -338,20 +366,16 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             record.Position = static_cast<std::int32_t>(placement.at.at(*slot.entry.afterBytes));
         table[slot.entry.slot] = record;
     }
-    contents->Flush();
     AtomicOutput outData(files.outData);
     outData.CopyFrom(files.data, std::min(placement.keptEnd, baseData.Size()));
     outData.Resize(placement.size);
-    {
-        DataReader unpackedData(contents->TemporaryPath());
-        for (const auto& [content, at] : placement.at) {
-            std::uint64_t to = at;
-            unpackedData.ReadRange(contentAt[content], contentSize[content],
-                                   [&outData, &to](std::span<const unsigned char> bytes) {
-                                       outData.WriteAt(to, bytes);
-                                       to += bytes.size();
-                                   });
-        }
+    for (const auto& [content, at] : placement.at) {
+        std::uint64_t to = at;
+        contents->ReadAt(contentAt[content], contentSize[content],
+                         [&outData, &to](std::span<const unsigned char> bytes) {
+                             outData.WriteAt(to, bytes);
+                             to += bytes.size();
+                         });
     }
     AtomicOutput outIndex(files.outIndex);
     const std::string records = EncodeRecords(table);
@@ -363,6 +387,17 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
     {
         const ReadTable written = ReadIndex(outIndex.TemporaryPath());
         DataReader writtenData(outData.TemporaryPath());
+        // Slots that share their bytes are read once.
+        std::map<std::pair<std::int32_t, std::int32_t>, SlotState> read;
+        const auto writtenState = [&](const IndexEntry& record) {
+            const auto key = std::pair{record.Position, record.Size};
+            auto known = read.find(key);
+            if (known == read.end())
+                known = read.emplace(key, StateOf(record, writtenData)).first;
+            SlotState state = known->second;
+            state.record = record;
+            return state;
+        };
         std::size_t next = 0;
         for (std::uint32_t slot = 0; slot < SlotCount; ++slot) {
             const SlotApplied* changed = next < applied.slots.size() && applied.slots[next].entry.slot == slot
@@ -373,14 +408,24 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             const bool kept = changed == nullptr || changed->outcome != SlotOutcome::Applied;
             const bool same =
                 kept ? now == was && InsideData(now, writtenData.Size()) == InsideData(was, baseData.Size())
-                     : StateOf(now, writtenData).Same(changed->entry.after);
+                     : writtenState(now).Same(changed->entry.after);
             if (!same)
                 throw PatchError("The written files are not as the patch promises, at " + SlotName(slot)
                                  + "; nothing was written.");
         }
     }
     // A base changed while it was read could have given bytes of neither state.
-    baseData.CheckUnchanged();
+    if (StampOf(files.index) != indexStamp)
+        throw IndexFileError("The base index changed while the patch was applied; nothing was written.", files.index,
+                             "Changed while the patch was applied; nothing was written");
+    if (StampOf(files.data) != baseData.Stamp())
+        throw IndexFileError("The base data file changed while the patch was applied; nothing was written.", files.data,
+                             "Changed while the patch was applied; nothing was written");
+    // The old index goes first: a stop between the renames leaves no index, never an old one
+    // beside new data.
+    std::error_code gone;
+    if (std::filesystem::remove(files.outIndex, gone); gone)
+        throw OutputError(files.outIndex, gone.message());
     outData.Commit();
     outIndex.Commit();
     applied.written = true;
@@ -389,54 +434,79 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
 
 namespace {
 
-// One patch read an entry ahead, with the contents that entry stored.
-struct Ahead {
-    PatchReader reader;
-    std::optional<PatchEntry> entry;
-    std::map<std::uint32_t, std::vector<unsigned char>> contents;
-    // Version 1 contents are raw and held as bytes; later ones as stored, to be carried on.
-    bool asBytes;
-
-    Ahead(std::FILE* in, const std::string& source)
+// One patch read an entry ahead. Every content it stored so far waits in a file of its own beside
+// the output, so that a later entry may name it and nothing of it is held in memory.
+class Ahead {
+public:
+    Ahead(std::FILE* in, const std::string& source, const std::filesystem::path& out, const char* name)
         : reader(in, source)
-        , asBytes(reader.Header().version == 1)
+        , spool_(out.parent_path() / PathFromUtf8(Utf8Text(out.filename()) + name), out)
+        , asBytes_(reader.Header().version == 1)
     {
         Advance();
     }
+
     void Advance()
     {
-        contents.clear();
         ContentHandler handler;
-        if (asBytes) {
-            handler.bytes = [this](std::uint32_t number, std::span<const unsigned char> bytes) {
-                auto& held = contents[number];
-                held.insert(held.end(), bytes.begin(), bytes.end());
-            };
-        } else {
-            handler.encoded = [this](std::uint32_t number, std::vector<unsigned char>&& encoded) {
-                contents[number] = std::move(encoded);
-            };
-        }
+        const auto keep = [this](std::uint32_t number, std::span<const unsigned char> bytes) {
+            if (number >= stored_.size())
+                stored_.push_back({spool_.Size(), 0, entrySlot_, entryAfter_, !asBytes_ && bytes[0] == 3});
+            spool_.Write(bytes);
+            stored_.back().size += bytes.size();
+        };
+        if (asBytes_)
+            handler.bytes = keep;
+        else
+            handler.encoded = keep;
+        handler.storing = [this](std::uint32_t, const PatchEntry& e, bool after) {
+            entrySlot_ = e.slot;
+            entryAfter_ = after;
+        };
         entry = reader.Next(handler);
     }
+
     // The entry's content for a state, as the writer asks for it.
-    ContentSource Content(bool after) const
+    ContentSource Content(bool after)
     {
         const std::optional<std::uint32_t>& number = after ? entry->afterBytes : entry->beforeBytes;
-        const auto held = number ? contents.find(*number) : contents.end();
-        if (held == contents.end())
-            throw PatchError("Cannot merge: a patch names bytes it stored for another slot.");
+        if (!number || *number >= stored_.size())
+            throw PatchError("Cannot merge: a patch names bytes it never stored.");
+        const Stored& held = stored_[*number];
+        // Compressed against a slot's other state, a content unpacks only in that slot's entry.
+        if (held.against && (held.slot != entry->slot || held.after != after))
+            throw PatchError("Cannot merge: the bytes of " + SlotName(entry->slot)
+                             + " are stored against the bytes of another slot, which the merged patch does not carry.");
         ContentSource source;
-        if (asBytes)
-            source.bytes = [&bytes = held->second](const ByteSink& sink) { sink(bytes); };
+        const auto read = [this, held](const ByteSink& sink) { spool_.ReadAt(held.at, held.size, sink); };
+        if (asBytes_)
+            source.bytes = read;
         else
-            source.encoded = &held->second;
+            source.encoded = read;
         return source;
     }
-    void WriteTo(PatchWriter& writer) const
+
+    void WriteTo(PatchWriter& writer)
     {
         writer.Add(*entry, [this](bool after) { return Content(after); });
     }
+
+    PatchReader reader;
+    std::optional<PatchEntry> entry;
+
+private:
+    struct Stored {
+        std::uint64_t at = 0;
+        std::uint64_t size = 0;
+        std::uint32_t slot = 0;
+        bool after = true;
+        bool against = false;
+    };
+    AtomicOutput spool_;
+    bool asBytes_;
+    std::vector<Stored> stored_;
+    std::uint32_t entrySlot_ = 0;
+    bool entryAfter_ = true;
 };
 
 }  // namespace
@@ -445,8 +515,12 @@ std::vector<MergeConflict> MergePatches(std::FILE* first, const std::string& fir
                                         const std::string& secondSource, const std::filesystem::path& out,
                                         MergeChoice choice)
 {
-    Ahead a(first, firstSource);
-    Ahead b(second, secondSource);
+    for (std::FILE* input : {first, second})
+        if (SameFileAsStream(out, input))
+            throw PatchError("Refusing to write \"" + Utf8Text(FullPath(out))
+                             + "\": it is one of the patches merged, and inputs are never written.");
+    Ahead a(first, firstSource, out, ".first");
+    Ahead b(second, secondSource, out, ".second");
     const PatchHeader& one = a.reader.Header();
     const PatchHeader& two = b.reader.Header();
     if (one.baseIndexHash != two.baseIndexHash || one.baseDataSize != two.baseDataSize)

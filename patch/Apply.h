@@ -32,6 +32,7 @@ struct ApplyOptions {
     bool reverse = false;        // take back a patch made reversible
     bool skipConflicts = false;  // apply the slots that apply, and write despite the others
     bool write = true;           // false: only find out what would happen
+    bool replace = false;        // outputs that exist are replaced, the old index taken away first
 };
 
 enum class SlotOutcome : std::uint8_t {

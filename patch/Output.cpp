@@ -18,7 +18,9 @@
 #else
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -35,12 +37,90 @@ OutputError::OutputError(const std::filesystem::path& file, const std::string& r
 {
 }
 
+void RefuseSpecialOutput(const std::filesystem::path& out)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(out, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw OutputError(out, "Not a regular file; an output is a new file or replaces a regular one");
+}
+
+bool SameFileAsStream(const std::filesystem::path& file, std::FILE* stream)
+{
+#ifdef _WIN32
+    BY_HANDLE_FILE_INFORMATION streamInfo{};
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &streamInfo))
+        return false;
+    const HANDLE named = CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION namedInfo{};
+    const bool known = GetFileInformationByHandle(named, &namedInfo) != 0;
+    CloseHandle(named);
+    return known && namedInfo.dwVolumeSerialNumber == streamInfo.dwVolumeSerialNumber
+           && namedInfo.nFileIndexHigh == streamInfo.nFileIndexHigh
+           && namedInfo.nFileIndexLow == streamInfo.nFileIndexLow;
+#else
+    struct stat streamStat {};
+    struct stat namedStat {};
+    return ::fstat(::fileno(stream), &streamStat) == 0 && ::stat(file.c_str(), &namedStat) == 0
+           && streamStat.st_dev == namedStat.st_dev && streamStat.st_ino == namedStat.st_ino;
+#endif
+}
+
+FolderLock::FolderLock(const std::vector<std::filesystem::path>& files)
+{
+    // Each folder once, in one order, named in errors by the first file in it.
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> folders;
+    for (const std::filesystem::path& file : files)
+        folders.emplace_back(FullPath(file).parent_path(), file);
+    std::stable_sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    folders.erase(
+        std::unique(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        folders.end());
+    for (const auto& [folder, file] : folders) {
+        constexpr const char* Busy = "Another artidx-patch is writing a pair into this folder; try again once it ends";
+#ifdef _WIN32
+        // A hidden file no one else may open, gone once closed.
+        const HANDLE lock =
+            CreateFileW((folder / L".artidx-patch.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (lock == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            throw OutputError(file, code == ERROR_SHARING_VIOLATION ? Busy : WindowsReason(code));
+        }
+        held_.push_back(reinterpret_cast<std::intptr_t>(lock));
+#else
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            throw OutputError(file, Reason(errno));
+        held_.push_back(fd);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            throw OutputError(file, errno == EWOULDBLOCK ? Busy : Reason(errno));
+#endif
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    for (const std::intptr_t held : held_) {
+#ifdef _WIN32
+        CloseHandle(reinterpret_cast<HANDLE>(held));
+#else
+        ::close(static_cast<int>(held));
+#endif
+    }
+}
+
 void AtomicOutput::Fail(int error) const { throw OutputError(namedAs_.empty() ? file_ : namedAs_, Reason(error)); }
 
 AtomicOutput::AtomicOutput(std::filesystem::path file, std::filesystem::path namedAs)
     : file_(std::move(file))
     , namedAs_(std::move(namedAs))
 {
+    RefuseSpecialOutput(file_);
     const std::filesystem::path folder = FullPath(file_).parent_path();
     std::random_device random;
     // A name of its own in the output's folder: a rename there never crosses file systems.
@@ -102,6 +182,23 @@ void AtomicOutput::WriteAt(std::uint64_t offset, std::span<const unsigned char> 
         Fail(errno != 0 ? errno : EIO);
     position_ = offset + bytes.size();
     size_ = std::max(size_, position_);
+}
+
+void AtomicOutput::ReadAt(std::uint64_t offset, std::uint64_t length,
+                          const std::function<void(std::span<const unsigned char>)>& sink)
+{
+    if (std::fflush(out_) != 0 || !SeekTo(out_, offset))
+        Fail(errno);
+    position_ = UINT64_MAX;
+    std::vector<unsigned char> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, std::uint64_t{1} << 17)));
+    while (length > 0) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
+        if (std::fread(buffer.data(), 1, want, out_) != want)
+            Fail(std::ferror(out_) && errno != 0 ? errno : EIO);
+        sink(std::span(buffer.data(), want));
+        length -= want;
+    }
 }
 
 void AtomicOutput::CopyFrom(const std::filesystem::path& source, std::uint64_t length)

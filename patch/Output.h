@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <span>
+#include <vector>
 
 namespace artidx {
 
@@ -18,9 +20,30 @@ public:
     OutputError(const std::filesystem::path& file, const std::string& reason);
 };
 
+// Refuses (with an OutputError) an output that exists and is no regular file: a device, a pipe
+// or a folder is never replaced.
+void RefuseSpecialOutput(const std::filesystem::path& out);
+
+// Whether the path names the file the stream reads, such as standard input's.
+bool SameFileAsStream(const std::filesystem::path& file, std::FILE* stream);
+
+// Holds the folders of a new pair for one writer at a time, from before the first file is
+// written until the last is renamed; a second writer is refused rather than mixing the pairs.
+class FolderLock {
+public:
+    explicit FolderLock(const std::vector<std::filesystem::path>& files);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    std::vector<std::intptr_t> held_;
+};
+
 class AtomicOutput {
 public:
-    // Errors name the file as namedAs, where given: a file of work beside an output names the output.
+    // Errors name the file as namedAs, where given: a file of work beside an output names the
+    // output. An output that exists must be a regular file.
     explicit AtomicOutput(std::filesystem::path file, std::filesystem::path namedAs = {});
     // Removes the temporary file unless it was committed.
     ~AtomicOutput();
@@ -35,6 +58,9 @@ public:
     // system can, and leaving its holes holes.
     void CopyFrom(const std::filesystem::path& source, std::uint64_t length);
     std::uint64_t Size() const { return size_; }
+    // Hands the bytes written from offset on, length of them, to the sink a block at a time.
+    void ReadAt(std::uint64_t offset, std::uint64_t length,
+                const std::function<void(std::span<const unsigned char>)>& sink);
     // Cuts the file to size or grows it with a hole.
     void Resize(std::uint64_t size);
     // Flushes to the disk; the written file may then be read back under TemporaryPath().

@@ -260,8 +260,8 @@ void PatchWriter::PutContent(bool after, const SlotState& state, const std::func
         return;
     }
     const ContentSource content = source(after);
-    if (content.encoded != nullptr) {
-        Put(*content.encoded);
+    if (content.encoded) {
+        content.encoded([this](std::span<const unsigned char> bytes) { Put(bytes); });
         stored_.push_back({state.hash, size});
         return;
     }
@@ -336,8 +336,8 @@ struct PatchReader::Coding {
     ZSTD_DCtx* zstd = ZSTD_createDCtx();
     std::vector<unsigned char> stored;
     std::vector<unsigned char> piece;
-    // The content as stored, gathered for a handler that carries it on.
-    std::vector<unsigned char>* gathering = nullptr;
+    // Where the bytes of a content go as stored, for a handler that carries it on.
+    std::function<void(std::span<const unsigned char>)> gathering;
 
     Coding()
     {
@@ -421,8 +421,8 @@ void PatchReader::Get(void* into, std::size_t count)
     const std::span bytes(static_cast<const unsigned char*>(into), count);
     coding_->whole.Add(bytes);
     coding_->entry.Add(bytes);
-    if (coding_->gathering != nullptr)
-        coding_->gathering->insert(coding_->gathering->end(), bytes.begin(), bytes.end());
+    if (coding_->gathering)
+        coding_->gathering(bytes);
 }
 
 std::uint64_t PatchReader::Varint()
@@ -575,19 +575,13 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
         throw PatchError("The " + source_ + " is damaged: an entry is not as it should be.");
     const auto content = [&](bool after, std::optional<std::uint32_t>& held) {
         const SlotState& s = after ? entry.after : entry.before;
-        std::vector<unsigned char> encoded;
-        // A version 1 content is stored raw: one to carry on is read as bytes.
-        coding_->gathering = handler.encoded && header_.version > 1 ? &encoded : nullptr;
         unsigned char mode = 0;
         Get(&mode, 1);
-        if (mode == NoContent) {
-            coding_->gathering = nullptr;
+        if (mode == NoContent)
             return;
-        }
         if (s.kind != BytesKind::Inside || (!after && !header_.reversible))
             throw PatchError("The " + source_ + " is damaged: it stores bytes for a slot that has none.");
         if (mode == ContentBefore) {
-            coding_->gathering = nullptr;
             std::uint64_t index = 0;
             if (header_.version == 1) {
                 unsigned char number[4];
@@ -603,6 +597,20 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
         }
         if (mode != ContentHere && (header_.version == 1 || mode != ContentAgainstOther))
             throw PatchError("The " + source_ + " is damaged: an entry is not as it should be.");
+        if (handler.storing)
+            handler.storing(contents_, entry, after);
+        // A version 1 content is stored raw: one to carry on is read as bytes.
+        struct Gathering {
+            Coding& coding;
+            ~Gathering() { coding.gathering = nullptr; }
+        } gathering{*coding_};
+        if (handler.encoded && header_.version > 1) {
+            const std::uint32_t number = contents_;
+            handler.encoded(number, std::span(&mode, 1));
+            coding_->gathering = [&handler, number](std::span<const unsigned char> bytes) {
+                handler.encoded(number, bytes);
+            };
+        }
         std::uint64_t size = 0;
         if (header_.version == 1) {
             unsigned char fields[12];
@@ -616,9 +624,6 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
         if (size != static_cast<std::uint64_t>(s.record.Size))
             throw PatchError("The " + source_ + " is damaged: stored bytes are not as long as their slot.");
         ReadContent(contents_, entry, after, mode == ContentAgainstOther, handler);
-        if (coding_->gathering != nullptr)
-            handler.encoded(contents_, std::move(encoded));
-        coding_->gathering = nullptr;
         held = contents_++;
     };
     content(true, entry.afterBytes);

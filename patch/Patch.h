@@ -92,8 +92,9 @@ struct ContentSource {
     std::function<void(const ByteSink&)> bytes;
     // The bytes of the entry's other state, to compress against; none where empty.
     std::function<std::vector<unsigned char>()> prefix;
-    // The content as another patch stored it in this very entry, carried on as it is.
-    const std::vector<unsigned char>* encoded = nullptr;
+    // Or the content as another patch stored it in this very entry, carried on as it is: its
+    // form, length and pieces, handed to the sink a piece at a time.
+    std::function<void(const ByteSink&)> encoded;
 };
 
 // Writes a patch as a stream: nothing of it is held whole beyond one piece of content.
@@ -129,6 +130,8 @@ private:
 
 // What a reader does with the contents an entry stores.
 struct ContentHandler {
+    // Told before each content stored in the entry is read: its number, and the state it is for.
+    std::function<void(std::uint32_t content, const PatchEntry& entry, bool after)> storing;
     // The bytes of the entry's other state, which a content compressed against them needs; nothing
     // where they are not at hand, and the content is then passed over undecoded.
     std::function<std::optional<std::vector<unsigned char>>(const PatchEntry& entry, bool after)> prefix;
@@ -136,8 +139,9 @@ struct ContentHandler {
     // none), then done(number) once its hash is checked. Without it nothing is decoded.
     std::function<void(std::uint32_t content, std::span<const unsigned char> bytes)> bytes;
     std::function<void(std::uint32_t content)> done;
-    // The content as stored, whole, for a merge to carry on.
-    std::function<void(std::uint32_t content, std::vector<unsigned char>&& encoded)> encoded;
+    // The content as stored (form, length and pieces) a piece at a time, for a merge to carry
+    // on; not for a version 1 patch, whose contents are decoded as bytes.
+    std::function<void(std::uint32_t content, std::span<const unsigned char> encoded)> encoded;
 };
 
 // Reads a patch as it comes, from a pipe as well as a file, checking every entry and the whole.

@@ -4,6 +4,7 @@
 #include "RunProgram.h"
 #include "index/Describe.h"
 #include "patch/Apply.h"
+#include "patch/Output.h"
 
 #include <gtest/gtest.h>
 #define XXH_INLINE_ALL
@@ -169,6 +170,20 @@ INSTANTIATE_TEST_SUITE_P(
                                         b.Put(0x24, "shared bytes").Put(0x25, "shared bytes");
                                     },
                                     2},
+                      RoundTripCase{"PastTheEndUntouched",
+                                    [](Pair& a, Pair& b) {
+                                        a.Put(0x28, "old");
+                                        b.Put(0x28, "a new picture, longer");
+                                        a.records[0x29] = {1 << 20, 16, 0};
+                                        b.records[0x29] = {1 << 20, 16, 0};
+                                    },
+                                    1},
+                      RoundTripCase{"PastTheEndInBoth",
+                                    [](Pair& a, Pair& b) {
+                                        a.records[0x29] = {1 << 20, 16, 0};
+                                        b.records[0x29] = {(1 << 20) + 5, 16, 1};
+                                    },
+                                    1},
                       RoundTripCase{"AbsentSizeOnly",
                                     [](Pair& a, Pair& b) {
                                         a.records[0x26] = {-1, -1, -1};
@@ -215,10 +230,20 @@ TEST_F(PatchTest, RandomPairsRoundTripAndTakeBack)
         }
         for (int i = 0; i < 5; ++i)
             target.Put(random() % 64 + 0x100, bytes(random() % 40));
+        // Records past their data file's end: some left as they are, some made so.
+        for (int i = 0; i < 4; ++i) {
+            const IndexEntry past{static_cast<std::int32_t>(100000 + random() % 1000),
+                                  static_cast<std::int32_t>(random() % 20), 0};
+            base.records[0x200 + i] = past;
+            target.records[0x200 + i] = past;
+            target.records[random() % 64 + (i % 2 == 0 ? 0 : ArtBase)] = {static_cast<std::int32_t>(200000 + i), 7, 1};
+        }
         MakeFrom(base, target, true);
-        Apply("p", "a", "out");
+        ApplyOptions again;
+        again.replace = true;
+        Apply("p", "a", "out", again);
         EXPECT_TRUE(Alike("out", "b"));
-        ApplyOptions back;
+        ApplyOptions back = again;
         back.reverse = true;
         Apply("p", "out", "back", back);
         EXPECT_TRUE(Alike("back", "a")) << "taken back";
@@ -493,11 +518,11 @@ TEST_F(PatchTest, AVersionOnePatchStillShowsAndAppliesBothWays)
 // own checks: Land 0x20 added with the bytes the pieces give.
 class ForgedPatch {
 public:
-    explicit ForgedPatch(const std::string& content)
+    explicit ForgedPatch(const std::string& content, std::uint32_t version = 2, std::uint32_t flags = 0)
     {
         Bytes("AIDXPAT\x1A");
-        U(2, 4);
-        U(0, 4);
+        U(version, 4);
+        U(flags, 4);
         U(4, 2);
         Bytes("test");
         for (int i = 0; i < 2; ++i) {
@@ -707,13 +732,101 @@ TEST_F(PatchTest, AMergeSettlesAClashWithEitherSide)
         const auto conflicts = MergePatches(first.get(), "first", second.get(), "second", At("both"), choice);
         ASSERT_EQ(conflicts.size(), 1U);
         EXPECT_EQ(conflicts[0].first.slot, 0x20U);
-        ASSERT_TRUE(Apply("both", "base", "out").written);
+        ASSERT_TRUE(Apply("both", "base", std::string("out-") + expected).written);
         Pair merged = base;
         merged.Put(0x20, expected).Put(0x21, "mine too");
-        WritePair(merged, "expected");
-        EXPECT_TRUE(Alike("out", "expected"));
+        WritePair(merged, std::string("expected-") + expected);
+        EXPECT_TRUE(Alike(std::string("out-") + expected, std::string("expected-") + expected));
     }
 }
+
+TEST_F(PatchTest, ASlotPastTheEndStaysPastItOrNothingIsWritten)
+{
+    Pair base;
+    base.Put(0x20, "old");
+    base.records[0x21] = {static_cast<std::int32_t>(base.data.size()) + 8, 4, 0};
+    Pair target = base;
+    target.Put(0x22, "more than eight bytes of a new picture");
+    target.records[0x21] = {100000, 4, 0};  // past the end in both: the patch leaves it
+    ASSERT_EQ(MakeFrom(base, target), 1U);
+    EXPECT_THROW(Apply("p", "a", "out"), PatchError);
+    ApplyOptions check;
+    check.write = false;
+    EXPECT_THROW(Apply("p", "a", "out", check), PatchError) << "--check answers as apply would";
+    EXPECT_FALSE(std::filesystem::exists(At("out.mul")));
+    EXPECT_FALSE(std::filesystem::exists(At("out.dat")));
+}
+
+TEST_F(PatchTest, AReversibleSwapMergesWithAnotherPatch)
+{
+    Pair base;
+    base.Put(0x20, "first picture").Put(0x21, "second picture").Put(0x22, "third");
+    Pair swapped = base;
+    swapped.Put(0x20, "second picture").Put(0x21, "first picture");
+    Pair other = base;
+    other.Put(0x22, "third, redrawn");
+    WritePair(base, "base");
+    WritePair(swapped, "swapped");
+    WritePair(other, "other");
+    Make("base", "swapped", "p1", true);
+    Make("base", "other", "p2");
+    const IndexFile first = OpenIndex(At("p1"));
+    const IndexFile second = OpenIndex(At("p2"));
+    ASSERT_TRUE(MergePatches(first.get(), "first", second.get(), "second", At("both")).empty());
+    ASSERT_TRUE(Apply("both", "base", "out").written);
+    Pair both = swapped;
+    both.Put(0x22, "third, redrawn");
+    WritePair(both, "expected");
+    EXPECT_TRUE(Alike("out", "expected"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 13) << "no file of work left";
+}
+
+TEST_F(PatchTest, ABytesOfManySlotsAreWrittenOnce)
+{
+    Pair base;
+    Pair target;
+    const std::string shared = Picture(300, 300, 11);
+    target.Put(0, shared);
+    for (std::size_t slot = 1; slot < 4000; ++slot)
+        target.records[slot] = target.records[0];
+    EXPECT_EQ(MakeFrom(base, target), 4000U);
+    EXPECT_LT(std::filesystem::file_size(At("p")), shared.size() / 2 + 4000 * 64) << "stored once";
+    ASSERT_TRUE(Apply("p", "a", "out").written);
+    EXPECT_TRUE(Alike("out", "b"));
+    EXPECT_EQ(std::filesystem::file_size(At("out.dat")), shared.size());
+}
+
+#ifndef _WIN32
+// A patch fed slowly through a pipe while the base data changes: nothing is written.
+TEST_F(PatchTest, ABaseChangedWhileThePatchIsAppliedIsRefused)
+{
+    Pair base;
+    base.Put(0x20, Noise(300000, 1)).Put(0x30, "old");
+    Pair target = base;
+    target.Put(0x20, Noise(300000, 2)).Put(0x30, "new");
+    MakeFrom(base, target);
+    const std::string patch = ReadFile(At("p"));
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread feeder([&] {
+        const std::size_t half = patch.size() - 200;
+        ASSERT_EQ(::write(ends[1], patch.data(), half), static_cast<ssize_t>(half));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::FILE* grow = std::fopen(At("a.dat").c_str(), "ab");
+        std::fputs("appended by someone else", grow);
+        std::fclose(grow);
+        ASSERT_EQ(::write(ends[1], patch.data() + half, patch.size() - half), 200);
+        ::close(ends[1]);
+    });
+    std::FILE* in = ::fdopen(ends[0], "rb");
+    EXPECT_THROW(ApplyPatch({in, "patch on a pipe", {}, At("a.mul"), At("a.dat"), At("out.mul"), At("out.dat")}, {}),
+                 IndexFileError);
+    feeder.join();
+    std::fclose(in);
+    EXPECT_FALSE(std::filesystem::exists(At("out.mul")));
+    EXPECT_FALSE(std::filesystem::exists(At("out.dat")));
+}
+#endif
 
 // artidx-diff --patch and artidx-patch, as a person hands a change on.
 class PatchCliTest : public PatchTest {
@@ -809,6 +922,73 @@ TEST_F(PatchCliTest, ErrorsNameTheFilesAsGivenAndMergeChoicesAreChecked)
     EXPECT_FALSE(std::filesystem::exists(At("x.aip")));
 }
 
+TEST_F(PatchCliTest, OutputsAreOnlyNewOrRegularFilesAndOnePairAtATime)
+{
+    ASSERT_EQ(Diff({"--patch=" + P("change.aip"), "--data1", P("installed.dat"), "--data2", P("working.dat"),
+                    P("installed.mul"), P("working.mul")})
+                  .status,
+              1);
+    const auto apply = [this](const std::string& index, const std::string& data, std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {"apply"};
+        args.insert(args.end(), more.begin(), more.end());
+        args.insert(args.end(), {P("change.aip"), P("installed.mul"), P("installed.dat"), index, data});
+        return Patch(args);
+    };
+    std::filesystem::create_directory(At("folder.mul"));
+    EXPECT_EQ(apply(P("folder.mul"), P("o.dat")).status, 2);
+    EXPECT_FALSE(std::filesystem::exists(At("o.dat"))) << "nothing is written before every output is checked";
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(At("fifo").c_str(), 0600), 0);
+    const Outcome fifo = apply(P("o.mul"), P("fifo"));
+    EXPECT_EQ(fifo.status, 2);
+    EXPECT_NE(fifo.err.find("Not a regular file"), std::string::npos) << fifo.err;
+    std::filesystem::create_symlink("/dev/null", At("device"));
+    EXPECT_EQ(apply(P("device"), P("o.dat")).status, 2);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(Diff({"--patch=" + P("device"), "--data1", P("installed.dat"), "--data2", P("working.dat"),
+                    P("installed.mul"), P("working.mul")})
+                  .status,
+              2);
+#endif
+    const std::filesystem::path patch = At("change.aip");
+    const std::string before = ReadFile(patch);
+    EXPECT_EQ(Patch({"apply", "-", P("installed.mul"), P("installed.dat"), P("o.mul"), P("change.aip")}, &patch).status,
+              2)
+        << "standard input's file is an input";
+    EXPECT_EQ(ReadFile(patch), before);
+
+    // An existing pair is replaced only when asked, and not while another writes into its folder.
+    ASSERT_EQ(apply(P("o.mul"), P("o.dat")).status, 0);
+    const Outcome again = apply(P("o.mul"), P("o.dat"));
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("--overwrite"), std::string::npos) << again.err;
+    {
+        const FolderLock busy({At("o.mul")});
+        const Outcome locked = apply(P("o.mul"), P("o.dat"), {"--overwrite"});
+        EXPECT_EQ(locked.status, 2);
+        EXPECT_NE(locked.err.find("Another artidx-patch"), std::string::npos) << locked.err;
+    }
+    EXPECT_EQ(apply(P("o.mul"), P("o.dat"), {"--overwrite"}).status, 0);
+    EXPECT_TRUE(Alike("o", "working"));
+}
+
+TEST_F(PatchCliTest, ShowEscapesWhatThePatchSays)
+{
+    WritePair(Pair(), "a");
+    Pair b;
+    b.Put(0x20, "picture");
+    WritePair(b, "b");
+    const SharedResult result = CompareFiles(At("a.mul"), At("b.mul"), {At("a.dat"), At("b.dat")});
+    CreatePatch({At("a.mul"), At("b.mul"), At("a.dat"), At("b.dat"), result->table1.get(), result->table2.get(),
+                 &result->comparison},
+                At("evil.aip"), false, "maker\x1b[2J\nLand: Difference in CONTENT :0x1\x9b\xff");
+    const Outcome shown = Patch({"show", P("evil.aip")});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(shown.out.find("made by maker\\x1b[2J\\x0aLand: Difference in CONTENT :0x1\\x9b\\xff"), std::string::npos)
+        << shown.out;
+}
+
 #ifndef _WIN32
 // Killed at any moment, an apply leaves no new index, or a whole pair.
 TEST_F(PatchCliTest, AKilledApplyLeavesNoOutputOrAWholeOne)
@@ -843,6 +1023,40 @@ TEST_F(PatchCliTest, AKilledApplyLeavesNoOutputOrAWholeOne)
             EXPECT_TRUE(Alike("k", "changed")) << "run " << run;
         }
     }
+}
+
+// Killed at any moment while replacing a pair, an apply leaves the old pair, no index, or the new pair.
+TEST_F(PatchCliTest, AKilledApplyOverAPairNeverMixesThem)
+{
+    Pair old;
+    old.Put(0x10, "old").Put(0x11, std::string(std::size_t{6} << 20, 'o'));
+    Pair changed = old;
+    changed.Put(0x10, "new").Put(0x11, std::string(std::size_t{6} << 20, 'n'));
+    WritePair(old, "old");
+    WritePair(changed, "changed");
+    Make("old", "changed", "pair.aip");
+    const std::string program = ProgramBeside(ARTIDX_PATCH).string();
+    std::mt19937 random(9);
+    int mixed = 0;
+    for (int run = 0; run < 50; ++run) {
+        std::filesystem::copy_file(At("old.mul"), At("k.mul"), std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(At("old.dat"), At("k.dat"), std::filesystem::copy_options::overwrite_existing);
+        std::vector<std::string> args = {program,      "apply",      "--overwrite", P("pair.aip"),
+                                         P("old.mul"), P("old.dat"), P("k.mul"),    P("k.dat")};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (std::filesystem::exists(At("k.mul")) && !Alike("k", "changed") && !Alike("k", "old"))
+            ++mixed;
+    }
+    EXPECT_EQ(mixed, 0);
 }
 #endif
 
