@@ -14,7 +14,7 @@ BUILD_DEPENDS := $(shell sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/
 PACKAGES := $(BUILD_DEPENDS) g++ qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest libbenchmark-dev git \
             g++-mingw-w64-x86-64-posix wine64 xvfb xauth clang-format clang-tidy dpkg-dev lintian \
             desktop-file-utils appstream shared-mime-info autopkgtest xdg-utils libfile-mimeinfo-perl ccache \
-            wixl msitools uuid-runtime
+            wixl msitools uuid-runtime clang libclang-rt-14-dev
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -33,7 +33,7 @@ endif
 SOURCES = $(shell find index patch behaviour cli widgets win32 app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
 OURS := $(CURDIR)/(index|patch|behaviour|cli|widgets|win32|app|tests|bench|examples)/|$(CURDIR)/Unit1
 
-.PHONY: deps windows-deps dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
+.PHONY: deps windows-deps fuzz dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
         windows-and-tidy \
         package check-package \
         run translations clean
@@ -130,6 +130,18 @@ release-windows: build-windows
 check-installer: release-windows
 	xvfb-run -a -s '-screen 0 1280x800x24' env $(WINE) tests/check-installer.sh build-windows/$(INSTALLER) $(VERSION)
 
+# The patch reader under clang's libFuzzer and the sanitizers, for a bounded time, from the
+# patches in tests/data and what earlier runs in this folder found.
+FUZZ_SECONDS ?= 20
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	mkdir -p build-fuzz/corpus
+	build-fuzz/bin/fuzz-patch-reader -max_total_time=$(FUZZ_SECONDS) -max_len=16384 -timeout=10 \
+	    -artifact_prefix=build-fuzz/ -print_final_stats=1 build-fuzz/corpus tests/data >build-fuzz/fuzz.log 2>&1 \
+	    || { cat build-fuzz/fuzz.log; exit 1; }
+	@tail -5 build-fuzz/fuzz.log
+
 check-format: deps
 	clang-format --dry-run -Werror $(SOURCES)
 
@@ -190,6 +202,7 @@ test: deps
 	@$(call timed,the suite,ctest --preset default --stop-on-failure)
 	@$(call timed,build-asan,$(MAKE) --no-print-directory build-asan)
 	@$(call timed,the suite under the sanitizers,ctest --preset asan --stop-on-failure)
+	@$(call timed,fuzz the patch reader,$(MAKE) --no-print-directory fuzz)
 	@$(call timed,build-windows,$(MAKE) --no-print-directory build-windows)
 	@$(call timed,test-windows and check-installer with check-tidy beside them,$(MAKE) --no-print-directory windows-and-tidy)
 	@$(call timed,package,$(MAKE) --no-print-directory package)
@@ -218,4 +231,4 @@ translations:
 	/usr/lib/qt6/bin/lupdate $(LUPDATE_OPTIONS) -ts translations/*.ts
 
 clean:
-	rm -rf build build-asan build-windows
+	rm -rf build build-asan build-windows build-fuzz

@@ -26,6 +26,12 @@ constexpr unsigned char EntryTag = 'E';
 constexpr unsigned char EndTag = 'Z';
 enum Stored : unsigned char { NoContent = 0, ContentHere = 1, ContentBefore = 2, ContentAgainstOther = 3 };
 enum Piece : unsigned char { RawPiece = 0, PackedPiece = 1 };
+#ifdef ARTIDX_FUZZING
+// Mutated input would rarely get past a checksum: the fuzzer's build reads on regardless.
+constexpr bool CheckSums = false;
+#else
+constexpr bool CheckSums = true;
+#endif
 // Measured on picture-like art: level 6 stores little more than 19 does (about 10 %), at a
 // quarter of its time, so that making a patch stays within twice the compare it rests on.
 constexpr int CompressionLevel = 6;
@@ -383,7 +389,7 @@ PatchReader::PatchReader(std::FILE* in, std::string source)
     const std::uint64_t expected = coding_->whole.Value();
     unsigned char sum[8];
     Get(sum, sizeof sum);
-    if (Le(sum, 8) != expected)
+    if (Le(sum, 8) != expected && CheckSums)
         throw PatchError("The " + source_ + " is damaged: its header does not match its checksum.");
 }
 
@@ -555,7 +561,7 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
         unsigned char sum[8];
         if (Take(sum, sizeof sum) != sizeof sum)
             throw PatchError("The " + source_ + " ends early: it was cut short.");
-        if (Le(sum, 8) != expected || Le(counts, 4) != entries_ || Le(counts + 4, 4) != contents_)
+        if ((Le(sum, 8) != expected && CheckSums) || Le(counts, 4) != entries_ || Le(counts + 4, 4) != contents_)
             throw PatchError("The " + source_ + " is damaged: it does not match its checksum.");
         unsigned char more = 0;
         if (Take(&more, 1) != 0)
@@ -636,7 +642,7 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
     unsigned char sum[8];
     const int sumBytes = header_.version == 1 ? 8 : 4;
     Get(sum, static_cast<std::size_t>(sumBytes));
-    if (Le(sum, sumBytes) != (sumBytes == 8 ? expected : (expected & 0xFFFFFFFF)))
+    if (Le(sum, sumBytes) != (sumBytes == 8 ? expected : (expected & 0xFFFFFFFF)) && CheckSums)
         throw PatchError("The " + source_ + " is damaged at " + SlotName(entry.slot)
                          + ": it does not match its checksum.");
     lastSlot_ = entry.slot;
