@@ -3,7 +3,9 @@
 // has touch-ups, recolours, new drawings, grown pictures and added ones, their bytes appended as
 // art tools append them. "random" is bytes of no pattern, the one kind that does not compress.
 // A third pair, "newer", is the installed pair with 20 other slots redrawn: a newer release.
-// Usage: make-art pictures|random FOLDER
+// "shared" is a small input of large cost: one picture of 8 MiB that every slot of the working
+// copy names.
+// Usage: make-art pictures|random|shared FOLDER
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -150,13 +152,30 @@ std::string Noise(std::mt19937& random, std::size_t count)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "Usage: make-art pictures|random FOLDER\n");
+        std::fprintf(stderr, "Usage: make-art pictures|random|shared FOLDER\n");
         return 2;
     }
     const bool pictures = std::string(argv[1]) == "pictures";
     const std::filesystem::path folder = argv[2];
     std::filesystem::create_directories(folder);
     std::mt19937 random(7);
+    if (std::string(argv[1]) == "shared") {
+        Pair installed;
+        installed.Put(0, "a small picture", 0);
+        Pair working;
+        Picture big;
+        big.width = 2048;
+        big.height = 2048;
+        big.pixels.assign(std::size_t{2048} * 2048, 0);
+        Draw(big, random, 0, 0, 2048, 2048);
+        working.Put(0, big.Bytes(), 0);
+        for (Record& record : working.records)
+            record = working.records[0];
+        installed.Write(folder / "installed.mul", folder / "installed.dat");
+        working.Write(folder / "working.mul", folder / "working.dat");
+        std::printf("shared: one picture of %zu bytes named by all %d slots\n", working.data.size(), SlotCount);
+        return 0;
+    }
 
     Pair installed;
     const int used = pictures ? 6000 : 4000;

@@ -8,7 +8,9 @@
 #   apply: artidx-patch apply against cp and sync of the base data file, in one hyperfine run;
 #   the most anonymous memory of create and apply, also with a data file of 1 GB;
 #   the data file's size after apply and apply -R of a reversible patch, against the base's;
-#   whether each patch applies to a newer release (20 other slots redrawn since).
+#   whether each patch applies to a newer release (20 other slots redrawn since);
+# and a small input of large cost: one 8 MiB picture that all 32,767 slots name, applied against
+# cp and sync of the data file it writes.
 # Usage: bench/patch-vs-byte-patchers.sh [BIN_FOLDER]   (needs hyperfine, xdelta3, zstd, bsdiff)
 set -euo pipefail
 bin=$(realpath "${1:-build/bin}")
@@ -93,3 +95,14 @@ for kind in pictures random; do
     cd "$work"
     rm -rf "$work/$kind"
 done
+
+mkdir -p "$work/shared" && cd "$work/shared"
+echo "## $("$bin/make-art" shared .)"
+"$bin/artidx-diff" -q --patch=change.aip --data1 installed.dat --data2 working.dat installed.mul working.mul || true
+echo "Patch: $(size change.aip) bytes"
+hyperfine -N -i --output=pipe --warmup 1 --runs 5 \
+    "sh -c 'cp working.dat copy.dat && sync copy.dat'" \
+    "$bin/artidx-patch apply -q --overwrite change.aip installed.mul installed.dat out.mul out.dat" \
+    --export-markdown shared.md >/dev/null
+cat shared.md
+echo "New data file: $(size out.dat) bytes"

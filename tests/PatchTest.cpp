@@ -797,6 +797,29 @@ TEST_F(PatchTest, ABytesOfManySlotsAreWrittenOnce)
 }
 
 #ifndef _WIN32
+// A new data file past 2 GiB is refused by --check and --dry-run as by apply itself.
+TEST_F(PatchTest, ThePastTwoGiBCheckIsRunWithoutWritingToo)
+{
+    Pair target;
+    target.Put(0x21, "new picture");
+    MakeFrom(Pair(), target);
+    // A base whose slots fill 2 GiB, in a sparse file.
+    std::vector<IndexEntry> big = Records(SlotCount, {-1, 0, 0});
+    big[0x20] = {0, 0x7FFFFFFF, 0};
+    big[0x22] = {0x7FFFFFFF, 8, 0};
+    WriteIndex(At("big.mul"), big);
+    const int fd = ::open(At("big.dat").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{0x7FFFFFFF} + 8), 0);
+    ::close(fd);
+    for (const bool write : {true, false}) {
+        ApplyOptions options;
+        options.write = write;
+        EXPECT_THROW(Apply("p", "big", "out", options), PatchError) << write;
+    }
+    EXPECT_FALSE(std::filesystem::exists(At("out.dat")));
+}
+
 // A patch fed slowly through a pipe while the base data changes: nothing is written.
 TEST_F(PatchTest, ABaseChangedWhileThePatchIsAppliedIsRefused)
 {
@@ -909,9 +932,13 @@ TEST_F(PatchCliTest, ErrorsNameTheFilesAsGivenAndMergeChoicesAreChecked)
                   .status,
               1);
     const std::string missing = (At("missing") / "o.dat").string();
-    EXPECT_EQ(
-        Patch({"apply", P("change.aip"), P("installed.mul"), P("installed.dat"), P("o.mul"), missing}),
-        Outcome("", Printed("artidx-patch: " + missing + ": " + std::generic_category().message(ENOENT) + "\n"), 2))
+#ifdef _WIN32
+    const std::string MissingFolder = PathNotFound();
+#else
+    const std::string MissingFolder = std::generic_category().message(ENOENT);
+#endif
+    EXPECT_EQ(Patch({"apply", P("change.aip"), P("installed.mul"), P("installed.dat"), P("o.mul"), missing}),
+              Outcome("", Printed("artidx-patch: " + missing + ": " + MissingFolder + "\n"), 2))
         << "never the temporary file";
 
     const Outcome merged = Patch({"merge", "--theirs", P("change.aip"), P("change.aip"), P("both.aip")});
