@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSettings>
@@ -265,6 +266,34 @@ TEST_F(WindowTest, SettingsThatCannotBeSavedAreSaidOnce)
         other.Button1Click(other.Button1);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !other.Comparing(); }, 10000));
         EXPECT_EQ(other.StatusBar1->SimpleText(), QStringLiteral("Finished comparing")) << "said once";
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("ARTIDX_TEST_SETTINGS"));
+}
+
+TEST_F(WindowTest, ADamagedSettingsFileIsWrittenAnewWithoutAWordOfFailure)
+{
+    const std::filesystem::path folder = dir / "damaged-settings";
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.string()));
+    QString file;
+    {
+        const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("artidx-compare"),
+                              QStringLiteral("probe"));
+        file = QFileInfo(probe.fileName()).absolutePath() + QStringLiteral("/artidx-compare.conf");
+    }
+    std::filesystem::create_directories(std::filesystem::path(file.toStdString()).parent_path());
+    WriteFile(file.toStdString(), std::string("[General\n\x01\xff=\"\n[[[\0garbage", 24));
+    {
+        TForm1 other;
+        other.Edit1->setText(QString::fromStdString((dir / "first.mul").string()));
+        other.Edit2->setText(QString::fromStdString((dir / "second.mul").string()));
+        other.Button1Click(other.Button1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !other.Comparing(); }, 10000));
+        EXPECT_EQ(other.StatusBar1->SimpleText(), QStringLiteral("Finished comparing"));
+    }
+    {
+        QSettings saved(file, QSettings::IniFormat);
+        EXPECT_EQ(saved.status(), QSettings::NoError);
+        EXPECT_FALSE(saved.allKeys().isEmpty()) << "the paths were remembered";
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("ARTIDX_TEST_SETTINGS"));
 }

@@ -111,7 +111,8 @@ void Settings::Save()
     if (QFileInfo(file).isSymLink())
         QFile::remove(file);
     settings_->sync();
-    if (settings_->status() != QSettings::NoError && failure_.empty())
+    // A file that could not be read keeps saying FormatError though the sync wrote it anew.
+    if (settings_->status() == QSettings::AccessError && failure_.empty())
         failure_ = QObject::tr("The settings could not be saved in %1; the paths will not be remembered")
                        .arg(file)
                        .toStdString();
