@@ -57,7 +57,7 @@ for kind in pictures random; do
         --export-markdown create.md >/dev/null
     hyperfine -N -i --output=pipe --warmup 1 --runs 5 \
         "sh -c 'cp installed.dat copy.dat && sync copy.dat'" \
-        "$bin/artidx-patch apply -q change.aip installed.mul installed.dat out.mul out.dat" \
+        "$bin/artidx-patch apply -q --overwrite change.aip installed.mul installed.dat out.mul out.dat" \
         --export-markdown apply.md >/dev/null
     echo "Create:" && cat create.md && echo
     echo "Apply:" && cat apply.md && echo

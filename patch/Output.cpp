@@ -250,39 +250,32 @@ void AtomicOutput::CopyFrom(const std::filesystem::path& source, std::uint64_t l
             offset = std::max(offset, until);
         size_ = std::max(size_, offset);
         if (!kernel) {
-            position_ = UINT64_MAX;
             ::lseek(from, static_cast<off_t>(offset), SEEK_SET);
-            std::vector<unsigned char> buffer(std::size_t{1} << 20);
-            while (offset < length) {
-                const std::size_t want =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - offset));
-                const std::size_t got = std::fread(buffer.data(), 1, want, in.get());
-                if (got == 0)
-                    break;
-                WriteAt(offset, std::span(buffer.data(), got));
-                offset += got;
-            }
-            if (std::ferror(in.get()))
-                throw FileReadError(source, Reason(errno != 0 ? errno : EIO));
+            CopyBuffered(in.get(), source, offset, length);
         }
     }
+#else
+    CopyBuffered(in.get(), source, 0, length);
+#endif
     position_ = UINT64_MAX;
     Resize(length);
-#else
+}
+
+void AtomicOutput::CopyBuffered(std::FILE* in, const std::filesystem::path& source, std::uint64_t offset,
+                                std::uint64_t length)
+{
+    position_ = UINT64_MAX;
     std::vector<unsigned char> buffer(std::size_t{1} << 20);
-    std::uint64_t offset = 0;
     while (offset < length) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - offset));
-        const std::size_t got = std::fread(buffer.data(), 1, want, in.get());
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - offset));
+        const std::size_t got = std::fread(buffer.data(), 1, want, in);
         if (got == 0)
             break;
         WriteAt(offset, std::span(buffer.data(), got));
         offset += got;
     }
-    if (std::ferror(in.get()))
+    if (std::ferror(in))
         throw FileReadError(source, Reason(errno != 0 ? errno : EIO));
-    Resize(length);
-#endif
 }
 
 void AtomicOutput::Resize(std::uint64_t size)

@@ -71,6 +71,8 @@ public:
 
 private:
     [[noreturn]] void Fail(int error) const;
+    // Copies the stream from where it stands, as the offset in this file, up to length.
+    void CopyBuffered(std::FILE* in, const std::filesystem::path& source, std::uint64_t offset, std::uint64_t length);
 
     std::filesystem::path file_;
     std::filesystem::path namedAs_;

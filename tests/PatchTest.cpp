@@ -1017,6 +1017,21 @@ TEST_F(PatchCliTest, ShowEscapesWhatThePatchSays)
 }
 
 #ifndef _WIN32
+// Starts the program and kills it after the time given.
+void KillAfter(std::vector<std::string> args, std::chrono::microseconds after)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    std::this_thread::sleep_for(after);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
 // Killed at any moment, an apply leaves no new index, or a whole pair.
 TEST_F(PatchCliTest, AKilledApplyLeavesNoOutputOrAWholeOne)
 {
@@ -1033,19 +1048,8 @@ TEST_F(PatchCliTest, AKilledApplyLeavesNoOutputOrAWholeOne)
     for (int run = 0; run < 8; ++run) {
         std::filesystem::remove(At("k.mul"));
         std::filesystem::remove(At("k.dat"));
-        std::vector<std::string> args = {program,      "apply",    P("big.aip"), P("big.mul"),
-                                         P("big.dat"), P("k.mul"), P("k.dat")};
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        KillAfter({program, "apply", P("big.aip"), P("big.mul"), P("big.dat"), P("k.mul"), P("k.dat")},
+                  std::chrono::microseconds(random() % 60000));
         if (std::filesystem::exists(At("k.mul"))) {
             EXPECT_TRUE(Alike("k", "changed")) << "run " << run;
         }
@@ -1068,18 +1072,8 @@ TEST_F(PatchCliTest, AKilledApplyOverAPairNeverMixesThem)
     for (int run = 0; run < 50; ++run) {
         std::filesystem::copy_file(At("old.mul"), At("k.mul"), std::filesystem::copy_options::overwrite_existing);
         std::filesystem::copy_file(At("old.dat"), At("k.dat"), std::filesystem::copy_options::overwrite_existing);
-        std::vector<std::string> args = {program,      "apply",      "--overwrite", P("pair.aip"),
-                                         P("old.mul"), P("old.dat"), P("k.mul"),    P("k.dat")};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        KillAfter({program, "apply", "--overwrite", P("pair.aip"), P("old.mul"), P("old.dat"), P("k.mul"), P("k.dat")},
+                  std::chrono::microseconds(random() % 40000));
         if (std::filesystem::exists(At("k.mul")) && !Alike("k", "changed") && !Alike("k", "old"))
             ++mixed;
     }
