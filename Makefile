@@ -7,11 +7,16 @@
 # make release-windows: the Windows zip and installer, with their SHA256SUMS
 SHELL := /bin/bash
 # What the build needs is the source package's Build-Depends, one list for both (debhelper-compat
-# is debhelper's); the compiler, the tests, the Windows build and the checks need the rest.
+# is debhelper's); make run needs these, the compiler and the benchmarks' library its configure
+# asks for. The tests, the Windows build and the checks need the rest. The upstream tarball has
+# no debian/: there the list is RUN_PACKAGES' own.
 OPENING := (
-BUILD_DEPENDS := $(shell sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[A-Z]/d;p}' debian/control \
-                   | tr ',' '\n' | sed 's/[$(OPENING)<[].*//; s/ //g; s/^debhelper-compat$$/debhelper/' | grep .)
-PACKAGES := $(BUILD_DEPENDS) g++ qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest libbenchmark-dev git \
+BUILD_DEPENDS := $(if $(wildcard debian/control),$(shell sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[A-Z]/d;p}' debian/control \
+                   | tr ',' '\n' | sed 's/[$(OPENING)<[].*//; s/ //g; s/^debhelper-compat$$/debhelper/' | grep .),\
+                   cmake ninja-build qt6-base-dev qt6-tools-dev qt6-l10n-tools nlohmann-json3-dev libxxhash-dev libzstd-dev \
+                   libgtest-dev qt6-qpa-plugins fonts-dejavu-core git)
+RUN_PACKAGES := $(BUILD_DEPENDS) g++ libbenchmark-dev
+PACKAGES := $(RUN_PACKAGES) qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest git \
             g++-mingw-w64-x86-64-posix wine64 xvfb xauth clang-format clang-tidy dpkg-dev lintian \
             desktop-file-utils appstream shared-mime-info autopkgtest xdg-utils libfile-mimeinfo-perl ccache \
             wixl msitools uuid-runtime clang libclang-rt-14-dev
@@ -33,13 +38,14 @@ endif
 SOURCES = $(shell find index patch behaviour cli widgets win32 app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
 OURS := $(CURDIR)/(index|patch|behaviour|cli|widgets|win32|app|tests|bench|examples)/|$(CURDIR)/Unit1
 
-.PHONY: deps windows-deps fuzz dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
+.PHONY: deps run-deps windows-deps fuzz dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
         windows-and-tidy \
         package check-package \
         run translations clean
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+# Installs the packages of the list that are missing.
+define install-missing
+@missing=$$(for p in $(1); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	    if [ "$$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then \
@@ -52,6 +58,14 @@ deps:
 	        echo "Could not install:" $$missing; \
 	        echo "Install them as root with: apt-get install" $$missing; exit 1; }; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
+
+# Building the programs and running them needs less than the tests.
+run-deps:
+	$(call install-missing,$(RUN_PACKAGES))
 
 build: deps
 	cmake --preset default
@@ -105,11 +119,22 @@ release-windows: build-windows
 	rm -rf $(RELEASE_DIR) && mkdir -p $(RELEASE_DIR)/$(RELEASE_NAME) $(RELEASE_DIR)/msi
 	for program in artidx-compare artidx-diff artidx-patch; do \
 	    x86_64-w64-mingw32-strip -o $(RELEASE_DIR)/$(RELEASE_NAME)/$$program.exe build-windows/bin/$$program.exe; done
-	sed 's/$$/\r/' README.md >$(RELEASE_DIR)/$(RELEASE_NAME)/README.txt
+	sed 's/$$/\r/' win32/README.txt >$(RELEASE_DIR)/$(RELEASE_NAME)/README.txt
 	sed 's/$$/\r/' LICENSE >$(RELEASE_DIR)/$(RELEASE_NAME)/LICENSE.txt
 	sed 's/$$/\r/' NEWS >$(RELEASE_DIR)/$(RELEASE_NAME)/CHANGES.txt
+	@# The programs link the GCC and MinGW-w64 runtimes whole and carry JSON, xxHash and zstd.
+	for notice in "the GCC runtime libraries (libstdc++, libgcc):/usr/share/doc/gcc-mingw-w64-base/copyright" \
+	              "the MinGW-w64 runtime:/usr/share/doc/mingw-w64-common/copyright" \
+	              "JSON for Modern C++:/usr/share/doc/nlohmann-json3-dev/copyright" \
+	              "xxHash:/usr/share/doc/libxxhash-dev/copyright" \
+	              "zstd:$(ZSTD_SOURCE)/debian/copyright"; do \
+	    [ -f "$${notice#*:}" ] || { echo "$${notice#*:} is missing" >&2; exit 1; }; \
+	    printf '%s\n\n' "The licence of $${notice%%:*}, as Debian gives it:"; cat "$${notice#*:}"; printf '\n'; \
+	    printf '%.0s-' {1..72}; printf '\n\n'; \
+	done | sed 's/$$/\r/' >$(RELEASE_DIR)/$(RELEASE_NAME)/THIRD-PARTY-NOTICES.txt
 	cd $(RELEASE_DIR) && rm -f ../$(RELEASE) && cmake -E tar cf ../$(RELEASE) --format=zip $(RELEASE_NAME)
-	@for file in artidx-compare.exe artidx-diff.exe artidx-patch.exe README.txt LICENSE.txt CHANGES.txt; do \
+	@for file in artidx-compare.exe artidx-diff.exe artidx-patch.exe README.txt LICENSE.txt CHANGES.txt \
+	             THIRD-PARTY-NOTICES.txt; do \
 	    cmake -E tar tf build-windows/$(RELEASE) | grep -qx $(RELEASE_NAME)/$$file \
 	        || { echo "$$file is missing from $(RELEASE)"; exit 1; }; \
 	done
@@ -210,7 +235,7 @@ test: deps
 	@echo "make test: every step passed"; cat $(TIMES)
 
 # Only the programs and the example files: the window opens without waiting for tests and benchmarks.
-run: deps
+run: run-deps
 	cmake --preset default
 	cmake --build --preset default --target artidx-compare artidx-diff examples
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \

@@ -16,7 +16,7 @@ namespace {
 int Answer(const artidx::Arguments& arguments)
 {
     const int written = arguments.help ? std::fputs(artidx::WindowHelpText, stdout)
-                                       : std::printf("artidx-compare %s\n", ARTIDX_VERSION);
+                                       : std::fputs("artidx-compare " ARTIDX_VERSION "\n" ARTIDX_VERSION_NOTICE, stdout);
     if (written < 0 || std::fflush(stdout) != 0) {
         std::fputs("artidx-compare: write error on standard output\n", stderr);
         return 2;

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int SlotCount = 32767;
 constexpr int ArtBase = 0x4000;
+// The size of a random slot.
+constexpr std::size_t PieceBytes = std::size_t{30} << 10;
 
 struct Record {
     std::int32_t position = -1;
@@ -60,7 +62,10 @@ struct Picture {
     int height = 0;
     std::vector<std::uint16_t> pixels;
 
-    std::uint16_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    std::uint16_t& At(int x, int y)
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
     std::string Bytes() const
     {
         std::string bytes;
@@ -117,7 +122,7 @@ Picture Drawing(std::mt19937& random)
     Picture picture;
     picture.width = 24 + static_cast<int>(random() % 180);
     picture.height = 24 + static_cast<int>(random() % 180);
-    picture.pixels.assign(static_cast<std::size_t>(picture.width * picture.height), 0);
+    picture.pixels.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 0);
     const int shapes = 1 + static_cast<int>(random() % 4);
     for (int i = 0; i < shapes; ++i) {
         const int w = 8 + static_cast<int>(random() % static_cast<unsigned>(picture.width));
@@ -183,7 +188,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < used; ++i) {
         const int slot = ArtBase + i * 2;
         slots.push_back(slot);
-        installed.Put(slot, pictures ? Drawing(random).Bytes() : Noise(random, 30 * 1024),
+        installed.Put(slot, pictures ? Drawing(random).Bytes() : Noise(random, PieceBytes),
                       static_cast<std::int32_t>(random() % 4));
     }
     std::shuffle(slots.begin(), slots.end(), random);
@@ -215,7 +220,8 @@ int main(int argc, char** argv)
         for (const int slot : take(10)) {  // grown: rows added below
             Picture picture = Parse(installed.Bytes(slot));
             const int more = 4 + static_cast<int>(random() % 20);
-            picture.pixels.resize(static_cast<std::size_t>(picture.width * (picture.height + more)), 0);
+            picture.pixels.resize(
+                static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height + more), 0);
             picture.height += more;
             Draw(picture, random, 0, picture.height - more - 4, picture.width, more + 4);
             working.Put(slot, picture.Bytes(), installed.records[static_cast<std::size_t>(slot)].extra);
@@ -224,14 +230,14 @@ int main(int argc, char** argv)
             working.Put(ArtBase + used * 2 + 1 + i * 2, Drawing(random).Bytes(), 0);
     } else {
         for (const int slot : take(40))
-            working.Put(slot, Noise(random, 30 * 1024), installed.records[static_cast<std::size_t>(slot)].extra);
+            working.Put(slot, Noise(random, PieceBytes), installed.records[static_cast<std::size_t>(slot)].extra);
         for (const int slot : take(5))
-            working.Put(slot, Noise(random, 30 * 1024 + random() % 4000 - 2000),
+            working.Put(slot, Noise(random, PieceBytes + random() % 4000 - 2000),
                         installed.records[static_cast<std::size_t>(slot)].extra);
     }
     Pair newer = installed;
     for (const int slot : take(20))
-        newer.Put(slot, pictures ? Drawing(random).Bytes() : Noise(random, 30 * 1024),
+        newer.Put(slot, pictures ? Drawing(random).Bytes() : Noise(random, PieceBytes),
                   installed.records[static_cast<std::size_t>(slot)].extra);
 
     installed.Write(folder / "installed.mul", folder / "installed.dat");

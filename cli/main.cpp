@@ -145,12 +145,7 @@ UsageError LongOptionError(std::string_view arg)
     return {"unrecognized option '" + std::string(arg) + "'"};
 }
 
-// As GNU programs say it: the version, the copyright, the licence and the warranty there is not.
-constexpr const char* VersionText = "artidx-diff (artidx-compare) " ARTIDX_VERSION "\n"
-                                    "Copyright (C) 2026 The artidx-compare authors.\n"
-                                    "License MIT: the LICENSE file that comes with the program.\n"
-                                    "This is free software: you are free to change and redistribute it.\n"
-                                    "There is NO WARRANTY, to the extent permitted by law.\n";
+constexpr const char* VersionText = "artidx-diff (artidx-compare) " ARTIDX_VERSION "\n" ARTIDX_VERSION_NOTICE;
 
 Options ParseOptions(int argc, char** argv)
 {

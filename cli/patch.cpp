@@ -65,11 +65,7 @@ chosen to win every conflict.
 Exit status is 0 if done, 1 if some slot conflicts, 2 if trouble.
 )";
 
-constexpr const char* VersionText = "artidx-patch (artidx-compare) " ARTIDX_VERSION "\n"
-                                    "Copyright (C) 2026 The artidx-compare authors.\n"
-                                    "License MIT: the LICENSE file that comes with the program.\n"
-                                    "This is free software: you are free to change and redistribute it.\n"
-                                    "There is NO WARRANTY, to the extent permitted by law.\n";
+constexpr const char* VersionText = "artidx-patch (artidx-compare) " ARTIDX_VERSION "\n" ARTIDX_VERSION_NOTICE;
 
 using artidx::UsageError;
 

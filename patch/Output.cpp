@@ -74,6 +74,7 @@ FolderLock::FolderLock(const std::vector<std::filesystem::path>& files)
 {
     // Each folder once, in one order, named in errors by the first file in it.
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> folders;
+    folders.reserve(files.size());
     for (const std::filesystem::path& file : files)
         folders.emplace_back(FullPath(file).parent_path(), file);
     std::stable_sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -230,7 +231,7 @@ void AtomicOutput::CopyFrom(const std::filesystem::path& source, std::uint64_t l
         auto at = static_cast<std::uint64_t>(data);
         const std::uint64_t until = std::min(static_cast<std::uint64_t>(hole), length);
         while (at < until) {
-            off_t fromAt = static_cast<off_t>(at);
+            auto fromAt = static_cast<off_t>(at);
             off_t toAt = fromAt;
             const ssize_t copied = ::copy_file_range(from, &fromAt, to, &toAt, static_cast<std::size_t>(until - at), 0);
             if (copied > 0) {

@@ -790,7 +790,7 @@ TEST_F(PatchTest, ABytesOfManySlotsAreWrittenOnce)
     for (std::size_t slot = 1; slot < 4000; ++slot)
         target.records[slot] = target.records[0];
     EXPECT_EQ(MakeFrom(base, target), 4000U);
-    EXPECT_LT(std::filesystem::file_size(At("p")), shared.size() / 2 + 4000 * 64) << "stored once";
+    EXPECT_LT(std::filesystem::file_size(At("p")), shared.size() / 2 + std::size_t{4000} * 64) << "stored once";
     ASSERT_TRUE(Apply("p", "a", "out").written);
     EXPECT_TRUE(Alike("out", "b"));
     EXPECT_EQ(std::filesystem::file_size(At("out.dat")), shared.size());
@@ -1021,6 +1021,7 @@ TEST_F(PatchCliTest, ShowEscapesWhatThePatchSays)
 void KillAfter(std::vector<std::string> args, std::chrono::microseconds after)
 {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);

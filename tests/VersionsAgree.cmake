@@ -1,9 +1,12 @@
 # Every place that names the version names the project's: debian/changelog, NEWS, the built
 # metainfo, and the Windows manifests, which take it from the build.
 # Run with -DVERSION=<the project's version> -DSOURCE=<the source folder> -DMETAINFO=<the built metainfo>.
-file(STRINGS ${SOURCE}/debian/changelog changelog LIMIT_COUNT 1)
-if(NOT changelog MATCHES "^artidx-compare \\(${VERSION}-[0-9]+\\)")
-  message(FATAL_ERROR "debian/changelog's newest entry is not of ${VERSION}: ${changelog}")
+# The upstream tarball comes without debian/, which is the distribution's.
+if(EXISTS ${SOURCE}/debian/changelog)
+  file(STRINGS ${SOURCE}/debian/changelog changelog LIMIT_COUNT 1)
+  if(NOT changelog MATCHES "^artidx-compare \\(${VERSION}-[0-9]+\\)")
+    message(FATAL_ERROR "debian/changelog's newest entry is not of ${VERSION}: ${changelog}")
+  endif()
 endif()
 file(STRINGS ${SOURCE}/NEWS news LIMIT_COUNT 1)
 if(NOT news STREQUAL "artidx-compare ${VERSION}")

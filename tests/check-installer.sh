@@ -22,7 +22,8 @@ keys=('HKCU\Software\artidx-compare' 'HKCU\Software\Classes\Applications\artidx-
       'HKCU\Software\Classes\.mul\OpenWithList\artidx-compare.exe')
 
 "$wine" msiexec /i "$msi" /qn || fail "msiexec /i failed"
-for file in artidx-compare.exe artidx-diff.exe artidx-patch.exe README.txt LICENSE.txt CHANGES.txt; do
+for file in artidx-compare.exe artidx-diff.exe artidx-patch.exe README.txt LICENSE.txt CHANGES.txt \
+    THIRD-PARTY-NOTICES.txt; do
     [ -f "$installed/$file" ] || fail "$file was not installed in $installed"
 done
 [ -f "$shortcut" ] || fail "no Start menu shortcut"

@@ -28,6 +28,8 @@ expect_files "$diff_deb" <<'LIST'
 /usr/bin/artidx-patch
 /usr/share/bash-completion/completions/artidx-diff
 /usr/share/bash-completion/completions/artidx-patch
+/usr/share/doc/artidx-diff/NEWS
+/usr/share/doc/artidx-diff/README.md.gz
 /usr/share/doc/artidx-diff/changelog.Debian.gz
 /usr/share/doc/artidx-diff/copyright
 /usr/share/lintian/overrides/artidx-diff
@@ -37,6 +39,8 @@ LIST
 expect_files "$compare_deb" <<'LIST'
 /usr/bin/artidx-compare
 /usr/share/applications/org.artidx.compare.desktop
+/usr/share/doc/artidx-compare/NEWS
+/usr/share/doc/artidx-compare/README.md.gz
 /usr/share/doc/artidx-compare/changelog.Debian.gz
 /usr/share/doc/artidx-compare/copyright
 /usr/share/icons/hicolor/scalable/apps/org.artidx.compare.svg
@@ -46,12 +50,12 @@ expect_files "$compare_deb" <<'LIST'
 /usr/share/mime/packages/org.artidx.compare.xml
 LIST
 
-# The command line links the C and C++ libraries as the distribution has them, and nothing else;
-# the window what it links, and recommends artidx-diff.
+# The command line links the C and C++ libraries and zstd as the distribution has them, and
+# nothing else; the window what it links, and recommends artidx-diff.
 diff_depends=$(dpkg-deb -f "$diff_deb" Depends)
 for dependency in $(sed 's/([^)]*)//g; s/,/ /g' <<<"$diff_depends"); do
-    [[ "$dependency" =~ ^(libc6|libgcc-s1|libstdc\+\+6)$ ]] \
-        || fail "artidx-diff depends on more than the C and C++ libraries: $diff_depends"
+    [[ "$dependency" =~ ^(libc6|libgcc-s1|libstdc\+\+6|libzstd1)$ ]] \
+        || fail "artidx-diff depends on more than the C and C++ libraries and zstd: $diff_depends"
 done
 compare_depends=$(dpkg-deb -f "$compare_deb" Depends)
 for library in libc6 libqt6widgets6 qt6-qpa-plugins; do
@@ -77,8 +81,13 @@ metainfo_findings=$(appstreamcli validate --pedantic --no-net "$root/usr/share/m
 [ -z "$metainfo_findings" ] || fail "appstreamcli found: $metainfo_findings"
 # The desktop knows an index file by its name, and offers the window to open it.
 update-mime-database "$root/usr/share/mime" 2>/dev/null
-grep -qx '50:application/x-artidx-index:\*idx\*.mul' "$root/usr/share/mime/globs2" \
-    || fail "the MIME type of index files is not known by their names"
+for glob in 'artidx.mul' '\*-artidx.mul' '\*_artidx.mul'; do
+    grep -qx "50:application/x-artidx-index:$glob" "$root/usr/share/mime/globs2" \
+        || fail "the MIME type of index files is not known by the name $glob"
+done
+# Other index files of the game are no art index files.
+[ "$(grep -c 'application/x-artidx-index' "$root/usr/share/mime/globs2")" -eq 3 ] \
+    || fail "the MIME type of art index files names other files too"
 grep -q '^MimeType=application/x-artidx-index;$' "$root/usr/share/applications/org.artidx.compare.desktop" \
     || fail "the desktop entry does not open index files"
 status=0
