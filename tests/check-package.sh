@@ -28,7 +28,7 @@ expect_files "$diff_deb" <<'LIST'
 /usr/bin/artidx-patch
 /usr/share/bash-completion/completions/artidx-diff
 /usr/share/bash-completion/completions/artidx-patch
-/usr/share/doc/artidx-diff/NEWS
+/usr/share/doc/artidx-diff/NEWS.gz
 /usr/share/doc/artidx-diff/README.md.gz
 /usr/share/doc/artidx-diff/changelog.Debian.gz
 /usr/share/doc/artidx-diff/copyright
@@ -39,7 +39,7 @@ LIST
 expect_files "$compare_deb" <<'LIST'
 /usr/bin/artidx-compare
 /usr/share/applications/org.artidx.compare.desktop
-/usr/share/doc/artidx-compare/NEWS
+/usr/share/doc/artidx-compare/NEWS.gz
 /usr/share/doc/artidx-compare/README.md.gz
 /usr/share/doc/artidx-compare/changelog.Debian.gz
 /usr/share/doc/artidx-compare/copyright
