@@ -19,7 +19,7 @@ RUN_PACKAGES := $(BUILD_DEPENDS) g++ libbenchmark-dev
 PACKAGES := $(RUN_PACKAGES) qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest git \
             g++-mingw-w64-x86-64-posix wine64 xvfb xauth clang-format clang-tidy dpkg-dev lintian \
             desktop-file-utils appstream shared-mime-info autopkgtest xdg-utils libfile-mimeinfo-perl ccache \
-            wixl msitools uuid-runtime clang libclang-rt-14-dev
+            wixl msitools uuid-runtime faketime clang libclang-rt-14-dev
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -115,6 +115,12 @@ RELEASE_DIR = build-windows/release
 RELEASE_NAME = artidx-compare-$(VERSION)
 RELEASE = $(RELEASE_NAME)-windows-x64.zip
 INSTALLER = $(RELEASE_NAME)-x64.msi
+# Two builds of one commit give the same files: every date is the last commit's (the PE time
+# stamp, which binutils takes from SOURCE_DATE_EPOCH; the zip's entries; the installer's dates,
+# under faketime), and the installer's package code comes from the version and the contents.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || stat -c %Y NEWS)
+RELEASE_TIME = TZ=UTC faketime -f "@$$(date -u -d @$(SOURCE_DATE_EPOCH) '+%Y-%m-%d %H:%M:%S')"
+release-windows: export SOURCE_DATE_EPOCH := $(SOURCE_DATE_EPOCH)
 release-windows: build-windows
 	rm -rf $(RELEASE_DIR) && mkdir -p $(RELEASE_DIR)/$(RELEASE_NAME) $(RELEASE_DIR)/msi
 	for program in artidx-compare artidx-diff artidx-patch; do \
@@ -132,22 +138,30 @@ release-windows: build-windows
 	    printf '%s\n\n' "The licence of $${notice%%:*}, as Debian gives it:"; cat "$${notice#*:}"; printf '\n'; \
 	    printf '%.0s-' {1..72}; printf '\n\n'; \
 	done | sed 's/$$/\r/' >$(RELEASE_DIR)/$(RELEASE_NAME)/THIRD-PARTY-NOTICES.txt
-	cd $(RELEASE_DIR) && rm -f ../$(RELEASE) && cmake -E tar cf ../$(RELEASE) --format=zip $(RELEASE_NAME)
+	touch -d @$(SOURCE_DATE_EPOCH) $(RELEASE_DIR)/$(RELEASE_NAME) $(RELEASE_DIR)/$(RELEASE_NAME)/*
+	cd $(RELEASE_DIR) && rm -f ../$(RELEASE) && LC_ALL=C cmake -E tar cf ../$(RELEASE) --format=zip \
+	    $$(LC_ALL=C ls -d $(RELEASE_NAME)/* | sort)
 	@for file in artidx-compare.exe artidx-diff.exe artidx-patch.exe README.txt LICENSE.txt CHANGES.txt \
 	             THIRD-PARTY-NOTICES.txt; do \
 	    cmake -E tar tf build-windows/$(RELEASE) | grep -qx $(RELEASE_NAME)/$$file \
 	        || { echo "$$file is missing from $(RELEASE)"; exit 1; }; \
 	done
-	cp $(RELEASE_DIR)/$(RELEASE_NAME)/* $(RELEASE_DIR)/msi/
+	cp -p $(RELEASE_DIR)/$(RELEASE_NAME)/* $(RELEASE_DIR)/msi/
 	cp data/org.artidx.compare.ico $(RELEASE_DIR)/msi/artidx-compare.ico
+	touch -d @$(SOURCE_DATE_EPOCH) $(RELEASE_DIR)/msi/*
 	@# One product code a version, so that installing the same version again repairs rather than doubles.
-	cd $(RELEASE_DIR)/msi && wixl -a x64 -D Version=$(VERSION) \
+	cd $(RELEASE_DIR)/msi && $(RELEASE_TIME) wixl -a x64 -D Version=$(VERSION) \
 	    -D ProductCode=$$(uuidgen --sha1 --namespace @dns --name artidx-compare-$(VERSION)) \
 	    -o ../../$(INSTALLER) $(CURDIR)/win32/artidx-compare.wxs
 	@# What the program remembered goes with it: a key named "-" is removed whole on uninstall.
 	cd $(RELEASE_DIR) && msiinfo export ../$(INSTALLER) Registry >Registry.idt \
 	    && printf 'Settings\t1\tSoftware\\artidx-compare\t-\t\tPrograms\r\n' >>Registry.idt \
-	    && msibuild ../$(INSTALLER) -i Registry.idt
+	    && $(RELEASE_TIME) msibuild ../$(INSTALLER) -i Registry.idt
+	@# The package code names these contents: the same files, the same code.
+	cd $(RELEASE_DIR)/msi && $(RELEASE_TIME) msibuild ../../$(INSTALLER) -s "Compares two art index files slot by slot" \
+	    "The artidx-compare authors" "x64;1033" \
+	    "{$$(uuidgen --sha1 --namespace @dns --name "artidx-compare-$(VERSION)-$$(LC_ALL=C sha256sum * | sha256sum | cut -c1-64)" \
+	        | tr a-z A-Z)}"
 	cd build-windows && sha256sum $(RELEASE) $(INSTALLER) >SHA256SUMS
 	@echo "Windows release: build-windows/$(RELEASE), build-windows/$(INSTALLER) and build-windows/SHA256SUMS"
 
