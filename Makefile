@@ -120,11 +120,16 @@ INSTALLER = $(RELEASE_NAME)-x64.msi
 # under faketime), and the installer's package code comes from the version and the contents.
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || stat -c %Y NEWS)
 RELEASE_TIME = TZ=UTC faketime -f "@$$(date -u -d @$(SOURCE_DATE_EPOCH) '+%Y-%m-%d %H:%M:%S')"
+# Signing needs a certificate the project does not have: given SIGN_CERT and SIGN_KEY (PEM files),
+# the programs and the installer are signed with osslsigncode; without them, nothing is signed.
+sign = $(if $(SIGN_CERT),osslsigncode sign -certs $(SIGN_CERT) -key $(SIGN_KEY) -n artidx-compare -h sha256 \
+           -in $(1) -out $(1).signed && mv $(1).signed $(1),true)
 release-windows: export SOURCE_DATE_EPOCH := $(SOURCE_DATE_EPOCH)
 release-windows: build-windows
 	rm -rf $(RELEASE_DIR) && mkdir -p $(RELEASE_DIR)/$(RELEASE_NAME) $(RELEASE_DIR)/msi
 	for program in artidx-compare artidx-diff artidx-patch; do \
-	    x86_64-w64-mingw32-strip -o $(RELEASE_DIR)/$(RELEASE_NAME)/$$program.exe build-windows/bin/$$program.exe; done
+	    x86_64-w64-mingw32-strip -o $(RELEASE_DIR)/$(RELEASE_NAME)/$$program.exe build-windows/bin/$$program.exe \
+	    && $(call sign,$(RELEASE_DIR)/$(RELEASE_NAME)/$$program.exe) || exit 1; done
 	sed 's/$$/\r/' win32/README.txt >$(RELEASE_DIR)/$(RELEASE_NAME)/README.txt
 	sed 's/$$/\r/' LICENSE >$(RELEASE_DIR)/$(RELEASE_NAME)/LICENSE.txt
 	sed 's/$$/\r/' NEWS >$(RELEASE_DIR)/$(RELEASE_NAME)/CHANGES.txt
@@ -162,6 +167,7 @@ release-windows: build-windows
 	    "The artidx-compare authors" "x64;1033" \
 	    "{$$(uuidgen --sha1 --namespace @dns --name "artidx-compare-$(VERSION)-$$(LC_ALL=C sha256sum * | sha256sum | cut -c1-64)" \
 	        | tr a-z A-Z)}"
+	$(call sign,build-windows/$(INSTALLER))
 	cd build-windows && sha256sum $(RELEASE) $(INSTALLER) >SHA256SUMS
 	@echo "Windows release: build-windows/$(RELEASE), build-windows/$(INSTALLER) and build-windows/SHA256SUMS"
 
