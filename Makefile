@@ -162,6 +162,11 @@ release-windows: build-windows
 	cd $(RELEASE_DIR) && msiinfo export ../$(INSTALLER) Registry >Registry.idt \
 	    && printf 'Settings\t1\tSoftware\\artidx-compare\t-\t\tPrograms\r\n' >>Registry.idt \
 	    && $(RELEASE_TIME) msibuild ../$(INSTALLER) -i Registry.idt
+	@# The programs' versions in the File table, which wixl leaves empty: repairs and upgrades go by them.
+	cd $(RELEASE_DIR) && msiinfo export ../$(INSTALLER) File \
+	    | awk -F'\t' -v OFS='\t' -v version=$(VERSION).0 'NR > 3 && $$3 ~ /\.exe$$/ { $$5 = version; $$6 = "1033" } 1' \
+	        >File.idt \
+	    && $(RELEASE_TIME) msibuild ../$(INSTALLER) -i File.idt
 	@# The package code names these contents: the same files, the same code.
 	cd $(RELEASE_DIR)/msi && $(RELEASE_TIME) msibuild ../../$(INSTALLER) -s "Compares two art index files slot by slot" \
 	    "The artidx-compare authors" "x64;1033" \
