@@ -22,11 +22,11 @@ keys=('HKCU\Software\artidx-compare' 'HKCU\Software\Classes\Applications\artidx-
       'HKCU\Software\Classes\.mul\OpenWithList\artidx-compare.exe')
 
 # The programs carry their version in the File table, and a plain double-click shows progress.
+files=$(msiinfo export "$msi" File)
 for program in artidx-compare artidx-diff artidx-patch; do
-    msiinfo export "$msi" File | grep -q "	$program.exe	[0-9]*	$version.0	" \
-        || fail "the installer names no version for $program.exe"
+    grep -q "	$program.exe	[0-9]*	$version.0	" <<<"$files" || fail "the installer names no version for $program.exe"
 done
-msiinfo export "$msi" Property | grep -q '^LIMITUI	1' || fail "the installer shows no progress"
+grep -q '^LIMITUI	1' <<<"$(msiinfo export "$msi" Property)" || fail "the installer shows no progress"
 
 "$wine" msiexec /i "$msi" /qn || fail "msiexec /i failed"
 for file in artidx-compare.exe artidx-diff.exe artidx-patch.exe README.txt LICENSE.txt CHANGES.txt \
