@@ -19,7 +19,7 @@ RUN_PACKAGES := $(BUILD_DEPENDS) g++ libbenchmark-dev
 PACKAGES := $(RUN_PACKAGES) qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest git \
             g++-mingw-w64-x86-64-posix wine64 xvfb xauth clang-format clang-tidy dpkg-dev lintian \
             desktop-file-utils appstream shared-mime-info autopkgtest xdg-utils libfile-mimeinfo-perl ccache \
-            wixl msitools uuid-runtime faketime clang libclang-rt-14-dev
+            wixl msitools uuid-runtime faketime clang libclang-rt-14-dev debootstrap
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -234,6 +234,8 @@ package: deps dist
 	    dpkg-buildpackage --no-sign >../build.log 2>&1 || { tail -40 ../build.log; exit 1; }
 	@ls $(PACKAGE_DIR)/*.dsc $(PACKAGE_DIR)/*.deb
 
+# The packages' autopkgtest runs on a bare root, made once and kept in the cache.
+check-package: export ARTIDX_TESTBED := $(CACHE)/testbed
 check-package: package build
 	tests/check-package.sh $(PACKAGE_DIR) build/examples
 
@@ -256,7 +258,7 @@ test: deps
 	@$(call timed,build-windows,$(MAKE) --no-print-directory build-windows)
 	@$(call timed,test-windows and check-installer with check-tidy beside them,$(MAKE) --no-print-directory windows-and-tidy)
 	@$(call timed,package,$(MAKE) --no-print-directory package)
-	@$(call timed,check-package,tests/check-package.sh $(PACKAGE_DIR) build/examples)
+	@$(call timed,check-package,ARTIDX_TESTBED=$(CACHE)/testbed tests/check-package.sh $(PACKAGE_DIR) build/examples)
 	@echo "make test: every step passed"; cat $(TIMES)
 
 # Only the programs and the example files: the window opens without waiting for tests and benchmarks.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the packages where nothing of it stays: in a copy-on-write view of this machine's root,
 # in a mount namespace of its own (run it with unshare --mount), whose changes are dropped on exit.
-# There each package installs with apt and is purged without a trace, and the source package's
-# autopkgtest runs on the installed packages.
+# There each package installs with apt and is purged without a trace. The source package's
+# autopkgtest runs in a copy-on-write view of a bare root, the testbed.
+# Usage: check-installed.sh PACKAGES VERSION TESTBED
 set -euo pipefail
 packages=$1
 version=$2
@@ -43,14 +44,24 @@ for package in artidx-diff artidx-compare; do
     fi
 done
 
-# The source package's own tests, as a distribution runs them, on the packages installed.
+# The source package's own tests, as a distribution runs them: on a bare root (make-testbed.sh),
+# in a copy-on-write view of it, so that a test dependency debian/tests/control forgets fails
+# here as it would there. The packages apt fetches for the tests are kept for the next run.
+testbed=$3
+bed=$scratch/bed
+mkdir -p "$scratch/bed-upper" "$scratch/bed-work" "$bed" "$testbed.apt-cache/partial"
+mount -t overlay testbed -o "lowerdir=$testbed,upperdir=$scratch/bed-upper,workdir=$scratch/bed-work" "$bed"
+for filesystem in dev proc sys; do mount --rbind "/$filesystem" "$bed/$filesystem"; done
+mount -t tmpfs tmp "$bed/tmp"
+mount --bind "$testbed.apt-cache" "$bed/var/cache/apt/archives"
+cp /etc/resolv.conf "$bed/etc/resolv.conf"
 results=$scratch/autopkgtest
-# Unpacked here, the source needs no apt source in the copy.
+# Unpacked here, the source needs no apt source in the testbed.
 dpkg-source --no-check -x "$packages/artidx-compare_${version}.dsc" "$scratch/source" >/dev/null
 status=0
 autopkgtest --output-dir="$results" "$packages/artidx-diff_${version}_amd64.deb" \
     "$packages/artidx-compare_${version}_amd64.deb" "$scratch/source/" \
-    -- chroot "$root" >"$scratch/autopkgtest.log" 2>&1 || status=$?
+    -- chroot "$bed" >"$scratch/autopkgtest.log" 2>&1 || status=$?
 if [ "$status" -ne 0 ] || ! [ -s "$results/summary" ]; then
     tail -40 "$scratch/autopkgtest.log"
     fail "autopkgtest failed (exit $status)"

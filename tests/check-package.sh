@@ -101,6 +101,8 @@ fi
 if [ "$(id -u)" -ne 0 ]; then
     echo "check-package: not root, so installing the packages and their autopkgtest are left out"
 else
-    unshare --mount "$(dirname "$0")/check-installed.sh" "$packages" "$version"
+    testbed=${ARTIDX_TESTBED:-${XDG_CACHE_HOME:-$HOME/.cache}/artidx-compare/testbed}
+    "$(dirname "$0")/make-testbed.sh" "$testbed"
+    unshare --mount "$(dirname "$0")/check-installed.sh" "$packages" "$version" "$testbed"
 fi
 echo "Packages checked: $(basename "$diff_deb") and $(basename "$compare_deb")"
