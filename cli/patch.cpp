@@ -40,9 +40,9 @@ bytes it carries.
 
 apply writes a new index and a new data file: the base data, with each changed
 slot's new bytes where its old ones were when they fit, else in room no slot
-points to, else after the end. A slot the patch changes must be as the patch found
-it (it is changed) or as the patch leaves it (it is left); otherwise it is a
-conflict ("Land: Conflict :0x1A"), and nothing is written.
+points to, else after the end. A slot the patch changes must be as the patch
+found it (it is changed) or as the patch leaves it (it is left); otherwise it is
+a conflict ("Land: Conflict :0x1A"), and nothing is written.
       --dry-run         say what would be done, and write nothing
       --check           only find out whether the patch applies, and write
                         nothing; the exit status tells
