@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -446,10 +448,18 @@ TEST_F(FilesInTest, AnotherCompareOrClosingLeavesAWaitingPipeBehind)
     form.windowHandle()->close();  // as the title bar's close button asks
     EXPECT_FALSE(form.isVisible()) << "closing does not wait for the pipe";
 
-    // The reads left behind end once a writer comes, and change nothing.
-    const int writer = ::open((dir / "pipe").c_str(), O_WRONLY | O_NONBLOCK);
-    ASSERT_GE(writer, 0);
-    ::close(writer);
+    // The reads left behind end once a writer comes, and change nothing. A read that has not
+    // opened the pipe yet, or has given up already, leaves no reader: then no writer can open it.
+    int writer = -1;
+    for (int attempt = 0; attempt < 100 && writer < 0; ++attempt) {
+        writer = ::open((dir / "pipe").c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0) {
+            ASSERT_EQ(errno, ENXIO);
+            QTest::qWait(10);
+        }
+    }
+    if (writer >= 0)
+        ::close(writer);
     QTest::qWait(100);
     EXPECT_EQ(RowsOf(*form.ListBox2)[0x1A], "Land: 0x1A(leer)");
 }
