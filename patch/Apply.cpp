@@ -17,13 +17,8 @@ namespace {
 
 constexpr std::uint64_t MostPosition = 0x7FFFFFFF;
 
-std::uint64_t KeyOf(const SlotState& state)
-{
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        key = (key << 8) | state.hash[i];
-    return key ^ static_cast<std::uint64_t>(state.record.Size);
-}
+// A content as a patch knows it, which equal contents share.
+std::pair<Hash128, std::int32_t> KeyOf(const SlotState& state) { return {state.hash, state.record.Size}; }
 
 // The bytes of a state Inside its data file, whole.
 std::vector<unsigned char> BytesOf(const SlotState& state, DataReader& data)
@@ -68,7 +63,7 @@ std::size_t CreatePatch(const PatchSource& source, const std::filesystem::path& 
     std::vector<PatchEntry> entries;
     // A content stored for several slots is compressed on its own: against one slot's old bytes, a
     // base where that slot changed could not unpack it for the others.
-    std::map<std::uint64_t, int> uses;
+    std::map<std::pair<Hash128, std::int32_t>, int> uses;
     for (const std::uint32_t slot : CarriedSlots(*source.comparison, *source.table1, *source.table2)) {
         PatchEntry entry;
         entry.slot = slot;
@@ -319,16 +314,15 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             return std::nullopt;
         return BytesOf(found, baseData);
     };
+    handler.storing = [&](std::uint32_t, const PatchEntry&, bool, bool) {
+        contentAt.push_back(contents ? contents->Size() : 0);
+        contentSize.push_back(0);
+        unpacked.push_back(false);
+    };
     handler.bytes = [&](std::uint32_t number, std::span<const unsigned char> bytes) {
-        if (number >= contentAt.size()) {
-            contentAt.resize(number + 1, 0);
-            contentSize.resize(number + 1, 0);
-            unpacked.resize(number + 1, false);
-            contentAt[number] = contents ? contents->Size() : 0;
-        }
         if (contents)
             contents->Write(bytes);
-        contentSize[number] += bytes.size();
+        contentSize.at(number) += bytes.size();
     };
     handler.done = [&](std::uint32_t number) { unpacked.at(number) = true; };
     while (auto entry = reader.Next(handler)) {
@@ -349,7 +343,7 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
         if (slot.outcome != SlotOutcome::Applied || slot.entry.after.kind != BytesKind::Inside)
             continue;
         const std::uint32_t content = *slot.entry.afterBytes;
-        if (content >= unpacked.size() || !unpacked[content])
+        if (!unpacked.at(content))
             throw PatchError("The patch stores the bytes of " + SlotName(slot.entry.slot)
                              + " against another slot's bytes, which this base does not have; nothing was written.");
     }
@@ -415,12 +409,11 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
         }
     }
     // A base changed while it was read could have given bytes of neither state.
-    if (StampOf(files.index) != indexStamp)
-        throw IndexFileError("The base index changed while the patch was applied; nothing was written.", files.index,
-                             "Changed while the patch was applied; nothing was written");
-    if (StampOf(files.data) != baseData.Stamp())
-        throw IndexFileError("The base data file changed while the patch was applied; nothing was written.", files.data,
-                             "Changed while the patch was applied; nothing was written");
+    for (const auto& [file, stamp] : {std::pair{&files.index, &indexStamp}, {&files.data, &baseData.Stamp()}})
+        if (StampOf(*file) != *stamp)
+            throw IndexFileError("\"" + Utf8Text(FullPath(*file))
+                                     + "\" changed while the patch was applied; nothing was written.",
+                                 *file, "Changed while the patch was applied; nothing was written");
     // The old index goes first: a stop between the renames leaves no index, never an old one
     // beside new data.
     std::error_code gone;
@@ -449,20 +442,17 @@ public:
     void Advance()
     {
         ContentHandler handler;
+        handler.storing = [this](std::uint32_t, const PatchEntry& stored, bool after, bool against) {
+            stored_.push_back({spool_.Size(), 0, stored.slot, after, against});
+        };
         const auto keep = [this](std::uint32_t number, std::span<const unsigned char> bytes) {
-            if (number >= stored_.size())
-                stored_.push_back({spool_.Size(), 0, entrySlot_, entryAfter_, !asBytes_ && bytes[0] == 3});
             spool_.Write(bytes);
-            stored_.back().size += bytes.size();
+            stored_.at(number).size += bytes.size();
         };
         if (asBytes_)
             handler.bytes = keep;
         else
             handler.encoded = keep;
-        handler.storing = [this](std::uint32_t, const PatchEntry& e, bool after) {
-            entrySlot_ = e.slot;
-            entryAfter_ = after;
-        };
         entry = reader.Next(handler);
     }
 
@@ -505,8 +495,6 @@ private:
     AtomicOutput spool_;
     bool asBytes_;
     std::vector<Stored> stored_;
-    std::uint32_t entrySlot_ = 0;
-    bool entryAfter_ = true;
 };
 
 }  // namespace

@@ -213,8 +213,6 @@ void AtomicOutput::CopyFrom(const std::filesystem::path& source, std::uint64_t l
     // A reflink shares the blocks at once; else the kernel copies the parts that hold data,
     // without our buffers, and the holes stay holes.
     if (size_ == 0 && ::ioctl(to, FICLONE, from) == 0) {
-        size_ = static_cast<std::uint64_t>(::lseek(to, 0, SEEK_END));
-        position_ = UINT64_MAX;
         Resize(length);
         return;
     }

@@ -257,18 +257,17 @@ void PatchWriter::PutContent(bool after, const SlotState& state, const std::func
         return;
     }
     const auto size = static_cast<std::uint64_t>(state.record.Size);
-    const auto known = std::find_if(stored_.begin(), stored_.end(),
-                                    [&](const Stored& s) { return s.hash == state.hash && s.size == size; });
-    if (known != stored_.end()) {
+    const auto key = std::pair{state.hash, size};
+    if (const auto known = stored_.find(key); known != stored_.end()) {
         e.U8(ContentBefore);
-        e.Varint(static_cast<std::uint64_t>(known - stored_.begin()));
+        e.Varint(known->second);
         Put(e.bytes);
         return;
     }
     const ContentSource content = source(after);
     if (content.encoded) {
         content.encoded([this](std::span<const unsigned char> bytes) { Put(bytes); });
-        stored_.push_back({state.hash, size});
+        stored_.emplace(key, static_cast<std::uint32_t>(stored_.size()));
         return;
     }
     std::vector<unsigned char> prefix = content.prefix ? content.prefix() : std::vector<unsigned char>();
@@ -321,7 +320,7 @@ void PatchWriter::PutContent(bool after, const SlotState& state, const std::func
     if (written != size || hash.Value() != state.hash)
         throw PatchError("A data file changed while the patch was made; make it again.");
     emit();
-    stored_.push_back({state.hash, size});
+    stored_.emplace(key, static_cast<std::uint32_t>(stored_.size()));
 }
 
 void PatchWriter::Finish()
@@ -604,7 +603,7 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
         if (mode != ContentHere && (header_.version == 1 || mode != ContentAgainstOther))
             throw PatchError("The " + source_ + " is damaged: an entry is not as it should be.");
         if (handler.storing)
-            handler.storing(contents_, entry, after);
+            handler.storing(contents_, entry, after, mode == ContentAgainstOther);
         // A version 1 content is stored raw: one to carry on is read as bytes.
         struct Gathering {
             Coding& coding;

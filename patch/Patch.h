@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -117,11 +118,8 @@ private:
 
     ByteSink out_;
     bool reversible_;
-    struct Stored {
-        Hash128 hash;
-        std::uint64_t size;
-    };
-    std::vector<Stored> stored_;
+    // Each content stored, by its hash and size, with its number.
+    std::map<std::pair<Hash128, std::uint64_t>, std::uint32_t> stored_;
     std::uint32_t entries_ = 0;
     std::uint32_t lastSlot_ = 0;
     struct Coding;
@@ -130,8 +128,9 @@ private:
 
 // What a reader does with the contents an entry stores.
 struct ContentHandler {
-    // Told before each content stored in the entry is read: its number, and the state it is for.
-    std::function<void(std::uint32_t content, const PatchEntry& entry, bool after)> storing;
+    // Told before each content stored in the entry is read: its number, the state it is for, and
+    // whether it is compressed against the entry's other state.
+    std::function<void(std::uint32_t content, const PatchEntry& entry, bool after, bool against)> storing;
     // The bytes of the entry's other state, which a content compressed against them needs; nothing
     // where they are not at hand, and the content is then passed over undecoded.
     std::function<std::optional<std::vector<unsigned char>>(const PatchEntry& entry, bool after)> prefix;
