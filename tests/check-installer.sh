@@ -18,8 +18,8 @@ home=$prefix/drive_c/users/$(whoami)
 installed=$home/AppData/Local/Programs/artidx-compare
 shortcut="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/artidx-compare.lnk"
 key() { "$wine" reg query "$1" >/dev/null 2>&1; }
-keys=('HKCU\Software\artidx-compare' 'HKCU\Software\Classes\Applications\artidx-compare.exe'
-      'HKCU\Software\Classes\.mul\OpenWithList\artidx-compare.exe')
+verb='HKCU\Software\Classes\SystemFileAssociations\.mul\shell\artidx-compare'
+keys=('HKCU\Software\artidx-compare' 'HKCU\Software\Classes\Applications\artidx-compare.exe' "$verb")
 
 # The programs carry their version in the File table, and a plain double-click shows progress.
 files=$(msiinfo export "$msi" File)
@@ -35,6 +35,10 @@ for file in artidx-compare.exe artidx-diff.exe artidx-patch.exe README.txt LICEN
 done
 [ -f "$shortcut" ] || fail "no Start menu shortcut"
 for k in "${keys[@]:1}"; do key "$k" || fail "no key $k"; done
+# The verb shows on art index files only, and no other .mul offers the program.
+applies=$("$wine" reg query "$verb" /v AppliesTo 2>/dev/null | tr -d '\r')
+[[ $applies == *'System.FileName:~~"*artidx.mul"'* ]] || fail "the verb applies to more than art index files"
+key 'HKCU\Software\Classes\.mul\OpenWithList' && fail "every .mul file offers the program"
 said=$("$wine" "$installed/artidx-diff.exe" --version | head -1 | tr -d '\r')
 [ "$said" = "artidx-diff (artidx-compare) $version" ] || fail "the installed artidx-diff says \"$said\""
 # What the window remembers, as it would after a compare.
