@@ -29,11 +29,19 @@ std::uint8_t MarkOf(DifferenceKind kind)
 std::string FieldHex(std::int32_t value) { return std::string(HexText(static_cast<std::uint32_t>(value))); }
 
 // The short-file notes, longest first, or nothing for a whole file.
-std::vector<std::string> ShortFileTexts(int file, std::size_t whole)
+std::vector<std::string> ShortFileTexts(int file, std::size_t whole, std::uint64_t held)
 {
+    const std::string number = std::to_string(file);
+    if (held > SlotCount) {
+        // Most likely a data file given for an index: its first records may well agree.
+        const std::string all = std::to_string(held);
+        const std::string slots = std::to_string(SlotCount);
+        return {Filled(Tr("Summary", "File %1 holds %2 records; only the first %3 are read"), {number, all, slots}),
+                Filled(Tr("Summary", "File %1 holds %2 records, not %3"), {number, all, slots}),
+                Filled(Tr("Summary", "File %1 is too long"), {number})};
+    }
     if (whole >= SlotCount)
         return {};
-    const std::string number = std::to_string(file);
     const std::string records = std::to_string(whole);
     return {ShortFileText(file, whole),
             Filled(Tr("Summary", "File %1 has only %2 of %3 records"), {number, records, std::to_string(SlotCount)}),
@@ -108,6 +116,7 @@ void CompareView::ShowResult(SharedResult result)
     listed1_ = result_ ? result_->table1 : nullptr;
     listed2_ = result_ ? result_->table2 : nullptr;
     failure_.clear();
+    failureShort_.clear();
     message_.clear();
     if (DifferencesOnly() && selected_ && !result_->comparison.IndexOf(*selected_))
         SetDifferencesOnly(true);
@@ -127,6 +136,15 @@ void CompareView::ShowFailure(const CompareFailure& failure)
         listed2_ = failure.table2;
     }
     failure_ = Filled(Tr("Summary", "The last compare failed: %1"), {failure.message});
+    // The shorter forms still say which file failed and why.
+    const std::string number = std::to_string(failure.file == 3 ? failure.dataFile : failure.file);
+    const std::string which = failure.file != 3      ? Filled(Tr("Summary", "File %1"), {number})
+                              : failure.dataFile > 0 ? Filled(Tr("Summary", "Data file %1"), {number})
+                                                     : Tr("Summary", "Data files");
+    failureShort_ = failure.reason.empty()
+                        ? std::vector<std::string>{}
+                        : std::vector{Filled(Tr("Summary", "Failed: %1: %2"), {which, failure.reason})};
+    failureShort_.push_back(Filled(Tr("Summary", "Failed: %1"), {which}));
     message_.clear();
     if (selected_ && RowCount(1) == 0 && RowCount(2) == 0)
         selected_.reset();
@@ -284,8 +302,11 @@ std::vector<std::string> CompareView::SlotTexts() const
 
 std::vector<std::string> CompareView::SummaryTexts() const
 {
-    if (!failure_.empty())
-        return {failure_, Tr("Summary", "The last compare failed")};
+    if (!failure_.empty()) {
+        std::vector<std::string> texts = {failure_};
+        texts.insert(texts.end(), failureShort_.begin(), failureShort_.end());
+        return texts;
+    }
     if (!result_)
         return {};
     const Comparison& comparison = result_->comparison;
@@ -320,9 +341,9 @@ std::vector<std::string> CompareView::SummaryTexts() const
             counts.push_back(total + ": " + list);
         }
     }
-    std::vector<std::string> notes1 = ShortFileTexts(1, comparison.wholeRecords1);
-    std::vector<std::string> notes2 = ShortFileTexts(2, comparison.wholeRecords2);
-    // Shorten the counts and the notes in step, so that a short file is always named.
+    std::vector<std::string> notes1 = ShortFileTexts(1, comparison.wholeRecords1, comparison.heldRecords1);
+    std::vector<std::string> notes2 = ShortFileTexts(2, comparison.wholeRecords2, comparison.heldRecords2);
+    // Shorten the counts and the notes in step, so that a short or long file is always named.
     std::vector<std::string> texts;
     const std::size_t steps = std::max({counts.size(), notes1.size(), notes2.size()});
     for (std::size_t i = 0; i < steps; ++i) {

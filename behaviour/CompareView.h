@@ -104,6 +104,7 @@ private:
     SharedTable listed1_;
     SharedTable listed2_;
     std::string failure_;
+    std::vector<std::string> failureShort_;
     bool differencesOnly_ = false;
     std::optional<std::size_t> selected_;
     std::string message_;

@@ -2,9 +2,11 @@
 // Compares two files on a thread of its own and hands the window what it finds: the indexes'
 // result at once, the data compare's so far now and then, and one finished result or the
 // failure. A compare that is stopped or left behind really stops: its thread sees the stop
-// between blocks, and a pipe that keeps the read waiting is given up within 50 ms.
+// between blocks, and a pipe that keeps the read waiting is given up within 50 ms. The runner
+// owns its threads and joins them; it calls the window's post without holding a lock.
 #include "index/Result.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,8 @@
 #include <memory>
 #include <stop_token>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace artidx {
 
@@ -36,7 +40,7 @@ public:
                                                const DataPaths&, const CompareProgress&)>;
 
     CompareRunner(Post post, Handlers handlers, Compare compare = CompareFiles);
-    // Stops the compare, and gives its thread a moment to end.
+    // Stops every compare it started and waits for their threads to end: nothing outlives it.
     ~CompareRunner();
     CompareRunner(const CompareRunner&) = delete;
     CompareRunner& operator=(const CompareRunner&) = delete;
@@ -58,12 +62,24 @@ public:
 
 private:
     struct Channel;
+    // A compare's thread, and whether it has ended, so that it is joined without waiting.
+    struct Worker {
+        std::shared_ptr<std::atomic<bool>> ended;
+        std::jthread thread;
+    };
+    // Joins the threads that have ended.
+    void Reap();
+    static void Work(const std::shared_ptr<Channel>& channel, const Compare& compare, std::uint64_t run,
+                     const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data,
+                     std::chrono::milliseconds wait, const std::stop_token& stop);
+
     std::shared_ptr<Channel> channel_;
     Handlers handlers_;
     Compare compare_;
-    std::stop_source stop_;
     std::uint64_t run_ = 0;
     bool running_ = false;
+    // Destroyed first: each thread is asked to stop and joined while the rest is still there.
+    std::vector<Worker> workers_;
 };
 
 }  // namespace artidx

@@ -65,8 +65,8 @@ bool CompareSession::Start(const StartFiles& files)
     face_.SetFieldText(Field::Data1, files.data1);
     face_.SetFieldText(Field::Data2, files.data2);
     face_.ShowDataFields(!files.data1.empty() || !files.data2.empty());
-    for (std::size_t i = 0; i < std::min<std::size_t>(files.indexes.size(), 2); ++i)
-        given_.push_back(AbsolutePath(files.indexes[i], home_));
+    for (std::size_t i = 0; i < 2; ++i)
+        given_.push_back(i < files.indexes.size() ? AbsolutePath(files.indexes[i], home_) : std::filesystem::path());
     for (const std::string* text : {&files.data1, &files.data2})
         given_.push_back(text->empty() ? std::filesystem::path() : AbsolutePath(*text, home_));
     return files.indexes.size() >= 2;
@@ -74,6 +74,7 @@ bool CompareSession::Start(const StartFiles& files)
 
 void CompareSession::Compare()
 {
+    held_ = false;
     notices_.Asked();
     try {
         Run();
@@ -114,8 +115,12 @@ std::vector<std::filesystem::path> CompareSession::FieldPaths() const
 
 void CompareSession::Stop()
 {
-    if (runner_.Running())
-        runner_.Stop();
+    if (!runner_.Running())
+        return;
+    // Whatever compare runs, the user's or one a change on disk began: no change starts another
+    // until the user asks.
+    held_ = true;
+    runner_.Stop();
 }
 
 void CompareSession::Show(const SharedResult& result)
@@ -189,7 +194,7 @@ void CompareSession::Failed(const CompareFailure& failure)
     watched_.Watch(runPaths_, runStamps_);
     face_.Watch(watched_.Paths());
     const WatchVerdict verdict = watched_.CheckNow(FieldPaths());
-    if (verdict.action == WatchAction::CompareAgain) {
+    if (verdict.action == WatchAction::CompareAgain && !held_) {
         CompareAgain(verdict.notice, std::chrono::milliseconds(SettleMilliseconds));
         return;
     }
@@ -210,7 +215,12 @@ void CompareSession::CheckWatched()
     switch (verdict.action) {
     case WatchAction::None: break;
     case WatchAction::Notice: face_.SetPhase(verdict.notice); break;
-    case WatchAction::CompareAgain: CompareAgain(verdict.notice, {}); break;
+    case WatchAction::CompareAgain:
+        if (held_)
+            face_.SetPhase(verdict.waiting);
+        else
+            CompareAgain(verdict.notice, {});
+        break;
     }
 }
 
@@ -312,6 +322,11 @@ void CompareSession::Swap()
         const std::string first = face_.FieldText(a);
         face_.SetFieldText(a, face_.FieldText(b));
         face_.SetFieldText(b, first);
+    }
+    // The files given at start stay unremembered the other way round too.
+    if (!given_.empty()) {
+        std::swap(given_[0], given_[1]);
+        std::swap(given_[2], given_[3]);
     }
     Compare();
 }

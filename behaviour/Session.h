@@ -163,12 +163,15 @@ private:
     CompareRunner runner_;
     WatchedPair watched_;
     CompareNotices notices_;
-    // The files given at start, absolute: compared, but never remembered.
+    // The files given at start, absolute (indexes, then data files, empty where none was given):
+    // compared, but never remembered.
     std::vector<std::filesystem::path> given_;
     // The files the running compare reads, as they were when it began.
     std::vector<std::filesystem::path> runPaths_;
     std::vector<FileStamp> runStamps_;
     bool linking_ = false;
+    // The user stopped a compare: changes on disk are said, and compared once the user asks.
+    bool held_ = false;
 };
 
 }  // namespace artidx

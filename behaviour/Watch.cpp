@@ -137,13 +137,14 @@ WatchVerdict WatchedPair::Check(const std::vector<std::filesystem::path>& fields
         goneSaid_ = true;
         return {WatchAction::Notice,
                 Said(gone, Tr("Watch", "%1 is gone from disk; the result shown is of the last compare"),
-                     Tr("Watch", "%1 are gone from disk; the result shown is of the last compare"))};
+                     Tr("Watch", "%1 are gone from disk; the result shown is of the last compare")),
+                {}};
     }
     if (CountOf(changed) == 0) {
         if (!goneSaid_)
             return {};
         goneSaid_ = false;  // moved away and back again
-        return {WatchAction::Notice, Tr("Watch", "The files are back on disk as they were compared")};
+        return {WatchAction::Notice, Tr("Watch", "The files are back on disk as they were compared"), {}};
     }
     goneSaid_ = false;
     bool stillNamed = fields.size() == files_.size();
@@ -153,9 +154,13 @@ WatchVerdict WatchedPair::Check(const std::vector<std::filesystem::path>& fields
         return {WatchAction::Notice,
                 Filled(Tr("Watch",
                           "%1 changed on disk, but the fields name other files now; the result shown is out of date"),
-                       {Files(changed)})};
-    return {WatchAction::CompareAgain, Said(changed, Tr("Watch", "%1 changed on disk and was compared again"),
-                                            Tr("Watch", "%1 changed on disk and were compared again"))};
+                       {Files(changed)}),
+                {}};
+    return {WatchAction::CompareAgain,
+            Said(changed, Tr("Watch", "%1 changed on disk and was compared again"),
+                 Tr("Watch", "%1 changed on disk and were compared again")),
+            Said(changed, Tr("Watch", "%1 changed on disk; Start Compare compares it again"),
+                 Tr("Watch", "%1 changed on disk; Start Compare compares them again"))};
 }
 
 }  // namespace artidx

@@ -43,6 +43,9 @@ enum class WatchAction : std::uint8_t {
 struct WatchVerdict {
     WatchAction action = WatchAction::None;
     std::string notice;  // for the status line; with CompareAgain, to say once the compare is done
+    // With CompareAgain, what to say instead where the user stopped the compare: the change
+    // waits for them.
+    std::string waiting;
 };
 
 // The files behind the result shown, the two indexes and any data files, as they were read.

@@ -221,14 +221,31 @@ artidx::ReadTable Read(artidx::Operand& file)
 {
     artidx::ReadTable read = file.standardInput ? ReadStandardInput() : artidx::ReadIndex(file.path);
     file.records = read.wholeRecords;
+    file.held = read.heldRecords;
     return read;
 }
 
-void WarnIfShort(const Options& options, const artidx::Operand& file)
+// 15902067 as "15,902,067".
+std::string Grouped(std::uint64_t number)
 {
-    if (!options.quiet && file.records < artidx::SlotCount)
+    std::string digits = std::to_string(number);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    return digits;
+}
+
+// A short file reads as empty past its end; a long one (a data file given for an index) is read
+// only as far as the slots go, which would otherwise pass silently as "no change".
+void WarnOfLength(const Options& options, const artidx::Operand& file)
+{
+    if (options.quiet)
+        return;
+    if (file.records < artidx::SlotCount)
         std::fprintf(stderr, "artidx-diff: EOF on %s after %zu whole records of %zu; the missing slots read as empty\n",
                      file.text.c_str(), file.records, artidx::SlotCount);
+    else if (file.held > artidx::SlotCount)
+        std::fprintf(stderr, "artidx-diff: %s: %s records; only the first %s are read\n", file.text.c_str(),
+                     Grouped(file.held).c_str(), Grouped(artidx::SlotCount).c_str());
 }
 
 bool Terminal(std::FILE* stream)
@@ -297,8 +314,10 @@ int ReportStreamed(Options& options, artidx::Output& out)
     }
     options.files[0].records = comparison.wholeRecords1;
     options.files[1].records = comparison.wholeRecords2;
-    WarnIfShort(options, options.files[0]);
-    WarnIfShort(options, options.files[1]);
+    options.files[0].held = comparison.heldRecords1;
+    options.files[1].held = comparison.heldRecords2;
+    WarnOfLength(options, options.files[0]);
+    WarnOfLength(options, options.files[1]);
     return comparison.Count() == 0 ? Same : Different;
 }
 
@@ -313,7 +332,7 @@ int Run(Options& options, artidx::Output& out)
             artidx::StreamListSink list(out);
             list.AddSlots(*read.table);
         }
-        WarnIfShort(options, file);
+        WarnOfLength(options, file);
         return Same;
     }
 
@@ -362,8 +381,8 @@ int Run(Options& options, artidx::Output& out)
         artidx::StreamReportSink verbose(out, comparison, table1, table2);
         artidx::WriteReport(options.verbose ? verbose : plain, comparison);
     }
-    WarnIfShort(options, options.files[0]);
-    WarnIfShort(options, options.files[1]);
+    WarnOfLength(options, options.files[0]);
+    WarnOfLength(options, options.files[1]);
     return comparison.Count() == 0 ? Same : Different;
 }
 

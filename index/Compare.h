@@ -63,6 +63,10 @@ struct Comparison {
     std::vector<SlotDifference> differences;
     std::size_t wholeRecords1 = SlotCount;  // whole records the first file gave, at most SlotCount
     std::size_t wholeRecords2 = SlotCount;
+    // Whole records each file holds in all: more than SlotCount where a file is longer than an
+    // index (a data file given in its place), of which only the first SlotCount are read.
+    std::uint64_t heldRecords1 = SlotCount;
+    std::uint64_t heldRecords2 = SlotCount;
     // With data files compared: where the bytes of each slot of kind Content differ, in slot
     // order, and how many slots' bytes lie outside both data files.
     bool dataCompared = false;

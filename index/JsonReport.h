@@ -16,6 +16,7 @@ struct Operand {
     std::filesystem::path path;
     bool standardInput = false;
     std::size_t records = 0;  // whole records read
+    std::uint64_t held = 0;   // whole records the file holds, more than read where it is too long
 };
 
 // A data file as the command line named it.

@@ -168,11 +168,30 @@ std::size_t ReadBytes(std::FILE* file, void* into, const Source& source, std::si
 #endif
 }
 
+// How many whole records a file holds in all once its first whole records were read: a plain
+// file's size tells what lies past the slots; of a pipe nothing more is known.
+std::uint64_t RecordsHeld(std::FILE* file, std::size_t whole)
+{
+    if (whole < SlotCount)
+        return whole;
+#ifdef _WIN32
+    struct _stat64 status {};
+    if (::_fstat64(::_fileno(file), &status) != 0 || (status.st_mode & _S_IFREG) == 0)
+        return whole;
+#else
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+        return whole;
+#endif
+    return std::max<std::uint64_t>(whole, static_cast<std::uint64_t>(status.st_size) / RecordBytes);
+}
+
 // Fills the slots the bytes read did not wholly hold, in the machine's byte order.
 void Finish(ReadTable& read, std::size_t bytes)
 {
     IndexTable& table = *read.table;
     read.wholeRecords = bytes / RecordBytes;
+    read.heldRecords = read.wholeRecords;
     std::fill(table.begin() + static_cast<std::ptrdiff_t>(read.wholeRecords), table.end(), EmptyEntry);
     if constexpr (std::endian::native == std::endian::big) {
         for (auto& entry : table)
@@ -185,6 +204,7 @@ ReadTable ReadFrom(std::FILE* file, const Source& source)
 {
     ReadTable read{std::make_unique_for_overwrite<IndexTable>()};
     Finish(read, ReadBytes(file, read.table->data(), source));
+    read.heldRecords = RecordsHeld(file, read.wholeRecords);
     return read;
 }
 
@@ -279,6 +299,10 @@ Comparison CompareIndexStreams(const IndexStream& first, const IndexStream& seco
     }
     comparison.wholeRecords1 = a.whole;
     comparison.wholeRecords2 = b.whole;
+    if (!firstDifferenceOnly || comparison.differences.empty()) {
+        comparison.heldRecords1 = RecordsHeld(first.file, a.whole);
+        comparison.heldRecords2 = RecordsHeld(second.file, b.whole);
+    }
     return comparison;
 }
 

@@ -67,6 +67,8 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 struct ReadTable {
     std::unique_ptr<IndexTable> table;
     std::size_t wholeRecords = 0;
+    // All the whole records a plain file holds, past the slots too; a pipe's are not known.
+    std::uint64_t heldRecords = 0;
 };
 
 // Reads the file into a new table, every slot filled as ReadIndexFile fills it.

@@ -24,7 +24,7 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
         try {
             return ReadIndex(file, progress.stop);
         } catch (const IndexFileError& error) {
-            throw CompareFailed({number, error.what(), result->table1, {}}, error);
+            throw CompareFailed({number, error.what(), result->table1, {}, error.Reason()}, error);
         }
     };
     result->path1 = FullPath(file1);
@@ -39,6 +39,8 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
     result->comparison = CompareTables(*result->table1, *result->table2);
     result->comparison.wholeRecords1 = read1.wholeRecords;
     result->comparison.wholeRecords2 = read2.wholeRecords;
+    result->comparison.heldRecords1 = read1.heldRecords;
+    result->comparison.heldRecords2 = read2.heldRecords;
     if (data.Given()) {
         say("Comparing Data Files");
         result->data1 = FullPath(data.data1);
@@ -67,7 +69,8 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
             }
             CompareData(result->comparison, *result->table1, *result->table2, reader1, reader2, true, pacing);
         } catch (const DataFileError& error) {
-            throw CompareFailed({3, error.what(), result->table1, result->table2}, error);
+            const int which = SameFile(error.File(), data.data1) ? 1 : SameFile(error.File(), data.data2) ? 2 : 0;
+            throw CompareFailed({3, error.what(), result->table1, result->table2, error.Reason(), which}, error);
         }
     }
     say("Finished comparing");

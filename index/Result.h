@@ -42,6 +42,8 @@ struct CompareFailure {
     std::string message;
     SharedTable table1;
     SharedTable table2;
+    std::string reason;  // the system's reason alone, for a message that names the file otherwise
+    int dataFile = 0;    // with file 3, which data file failed, where known
 };
 
 // Reads both files and compares them, naming each phase as it starts ("Loading File 1", ...,

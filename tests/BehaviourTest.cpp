@@ -242,7 +242,7 @@ TEST_F(CompareViewTest, AFailedCompareListsWhatWasReadAndSaysWhy)
 {
     view.Select(3);
     auto read = std::make_shared<const IndexTable>(table2);
-    view.ShowFailure({2, "Cannot open file \"/x\". Is a directory", read, {}});
+    view.ShowFailure({2, "Cannot open file \"/x\". Is a directory", read, {}, "Is a directory", 0});
     EXPECT_FALSE(view.Result());
     EXPECT_EQ(view.Listed(1), read);
     EXPECT_FALSE(view.Listed(2));
@@ -251,8 +251,9 @@ TEST_F(CompareViewTest, AFailedCompareListsWhatWasReadAndSaysWhy)
     EXPECT_EQ(view.KindAtRow(0x1A), std::nullopt) << "no marks without a compare";
     EXPECT_EQ(view.SummaryTexts(),
               (std::vector<std::string>{"The last compare failed: Cannot open file \"/x\". Is a directory",
-                                        "The last compare failed"}));
-    view.ShowFailure({1, "gone", {}, {}});
+                                        "Failed: File 2: Is a directory", "Failed: File 2"}))
+        << "every short form keeps which file failed, and all but the shortest why";
+    view.ShowFailure({1, "gone", {}, {}, {}, 0});
     EXPECT_EQ(view.RowCount(1), 0);
     EXPECT_EQ(view.Selected(), std::nullopt) << "no list has the slot any more";
 }
@@ -271,6 +272,18 @@ TEST_F(CompareViewTest, SummaryShortensInStepsAndAlwaysNamesAShortFile)
     }
     view.ShowResult(ResultOf(table1, table1));
     EXPECT_EQ(view.SummaryTexts(), std::vector<std::string>{"No slot differs"});
+}
+
+TEST_F(CompareViewTest, SummaryNamesAFileLongerThanAnIndexInEveryForm)
+{
+    // A data file given for an index: its first records agree, so the report says no change.
+    auto result = std::make_shared<CompareResult>(*ResultOf(table1, table1));
+    result->comparison.heldRecords1 = 15902067;
+    view.ShowResult(result);
+    const auto texts = view.SummaryTexts();
+    ASSERT_GE(texts.size(), 2U);
+    EXPECT_EQ(texts.front(), "No slot differs. File 1 holds 15902067 records; only the first 32767 are read");
+    EXPECT_EQ(texts.back(), "No slot differs. File 1 is too long");
 }
 
 TEST_F(CompareViewTest, OverviewKeepsBothKindsVisibleAndClicksFindTheNearestDifference)

@@ -75,6 +75,9 @@ protected:
         WriteIndex(dir / "absent.mul", Records(SlotCount, EmptyEntry));
         WriteFile(dir / "short.mul", EncodeRecords(Records(5, EmptyEntry)) + "\xFF\xFF\xFF\xFF\xFF\xFF");
         WriteFile(dir / "empty.mul", "");
+        // Data files given for indexes: longer than an index, equal in the bytes an index holds.
+        WriteFile(dir / "art.mul", EncodeRecords(base) + std::string(RecordBytes * 7233, 'a'));
+        WriteFile(dir / "art2.mul", EncodeRecords(base) + std::string(RecordBytes * 7233 + 5, 'b'));
         std::filesystem::create_directory(dir / "folder");
     }
 
@@ -108,6 +111,15 @@ TEST_F(CliTest, PrintsTheReportAndExitsLikeCmp)
         {"quiet, different", {"--quiet", At("base.mul"), At("changed.mul")}, {"", "", 1}},
         {"short file reads as empty", {At("absent.mul"), At("short.mul")}, {noDifferences, shortWarning, 0}},
         {"quiet means no warning either", {"-q", At("short.mul"), At("absent.mul")}, {"", "", 0}},
+        {"data files given for indexes are said to be too long",
+         {At("art.mul"), At("art2.mul")},
+         {noDifferences,
+          "artidx-diff: " + At("art.mul") + ": 40,000 records; only the first 32,767 are read\n"
+              + "artidx-diff: " + At("art2.mul") + ": 40,000 records; only the first 32,767 are read\n",
+          0}},
+        {"read whole, as --verbose reads them",
+         {"-v", At("base.mul"), At("art.mul")},
+         {noDifferences, "artidx-diff: " + At("art.mul") + ": 40,000 records; only the first 32,767 are read\n", 0}},
         {"options after operands", {At("base.mul"), At("changed.mul"), "-q"}, {"", "", 1}},
         {"missing first file",
          {At("missing.mul"), At("base.mul")},

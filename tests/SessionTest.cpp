@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -268,11 +269,18 @@ TEST_F(SessionTest, FilesGivenAtStartAreComparedButNotRemembered)
     EXPECT_EQ(Differences(), 2U) << "no data files were given, so none were compared";
     EXPECT_EQ(store.writes, 0) << "the user's own paths stay remembered";
 
-    // What the user does in the window is remembered again.
+    // The same files the other way round are still the ones given, as git difftool's are.
     session.Swap();
     Wait();
+    EXPECT_EQ(store.writes, 0) << "a swap of the files given forgets nothing";
+    EXPECT_EQ(store.files.data, (std::array<std::string, 2>{"/mine/1.dat", "/mine/2.dat"}));
+
+    // Files the user names in the window are remembered again.
+    face.fields[1] = At("b.mul");
+    session.Compare();
+    Wait();
     EXPECT_EQ(store.writes, 1);
-    EXPECT_EQ(store.files.indexes, (std::array{At("b.mul"), At("a.mul")}));
+    EXPECT_EQ(store.files.indexes, (std::array{At("b.mul"), At("b.mul")}));
     EXPECT_EQ(store.files.data, (std::array<std::string, 2>{}));
 }
 
@@ -436,7 +444,7 @@ TEST_F(SessionTest, AFileChangedWhileItIsReadIsComparedAgainOnceItIsQuiet)
                 WriteFile(dir / "b.dat", bytes);
                 const SharedResult read = CompareFiles(file1, file2);
                 const std::string message = "The second data file changed while it was read; compare again.";
-                throw CompareFailed({3, message, read->table1, read->table2}, DataFileError(message));
+                throw CompareFailed({3, message, read->table1, read->table2, {}, 2}, DataFileError(message));
             }
             return CompareFiles(file1, file2, data, progress);
         });
@@ -541,7 +549,12 @@ public:
             progress.indexed(told);
             // Later results share the tables, as the real compare's do.
             auto whole = std::make_shared<CompareResult>(*told);
-            whole->comparison = CompareFiles(file1, file2, data)->comparison;
+            const SharedResult full = CompareFiles(file1, file2, data);
+            whole->comparison = full->comparison;
+            whole->data1 = full->data1;
+            whole->data2 = full->data2;
+            whole->dataStamp1 = full->dataStamp1;
+            whole->dataStamp2 = full->dataStamp2;
             auto halfway = std::make_shared<CompareResult>(*whole);
             halfway->comparison.partial = DataPartial{16, 32, 0x21, false};
             progress.partial(halfway);
@@ -620,6 +633,63 @@ TEST_F(LongCompareTest, AStopKeepsWhatWasFoundMarkedPartialInTheSummaryAndTheSav
                   + LineEnd + "Art: Difference in SIZE :0x0" + LineEnd
                   + "Partial report: Data compare stopped at 50%; no slot from Land 0x21 on was compared for content."
                   + LineEnd);
+}
+
+// Esc stops a compare whatever started it, and a change on disk then waits for the user.
+TEST_F(LongCompareTest, AfterAStopAChangeOnDiskIsSaidAndWaitsForTheUser)
+{
+    CompareUntilHalfway();
+    WriteFile(dir / "b.dat", std::string(49, 'c'));
+    paced.Stop();
+    ASSERT_TRUE(queue.RunUntil([this] { return !paced.Comparing(); })) << "the stop was not heard";
+    EXPECT_FALSE(paced.Comparing()) << "the change did not start another compare";
+    EXPECT_EQ(face.phases.back(), "The second data file changed on disk; Start Compare compares it again");
+    paced.FilesSettled();
+    EXPECT_FALSE(paced.Comparing()) << "nor once the files are quiet";
+
+    halfway.LetGo();
+    paced.Compare();
+    EXPECT_TRUE(paced.Comparing()) << "the user asks";
+    ASSERT_TRUE(queue.RunUntil([this] { return !paced.Comparing(); }));
+    std::string bytes(49, 'c');
+    WriteFile(dir / "b.dat", bytes.replace(0, 1, "d"));
+    std::filesystem::last_write_time(dir / "b.dat",
+                                     std::filesystem::last_write_time(dir / "b.dat") + std::chrono::seconds(2));
+    paced.FilesSettled();
+    EXPECT_TRUE(paced.Comparing()) << "once the user compared again, changes are followed again";
+    ASSERT_TRUE(queue.RunUntil([this] { return !paced.Comparing(); }));
+}
+
+// The runner's threads end with it, even mid-compare, and it posts without holding a lock.
+TEST(RunnerTest, JoinsEveryThreadItStartedWhenItGoes)
+{
+    std::atomic<int> running = 0;
+    std::atomic<bool> started = false;
+    const CompareRunner::Compare compare = [&](const std::filesystem::path&, const std::filesystem::path&,
+                                               const DataPaths&, const CompareProgress& progress) -> SharedResult {
+        ++running;
+        started = true;
+        progress.phase("Loading File 1");
+        while (!progress.stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a last block still being read
+        --running;
+        throw ReadStopped();
+    };
+    {
+        CompareRunner* self = nullptr;
+        std::atomic<std::size_t> seen = 0;
+        CompareRunner runner([&](const std::function<void()>&) { seen = self->Threads(); }, {}, compare);
+        self = &runner;
+        for (int i = 0; i < 3; ++i) {
+            started = false;
+            runner.Start("a", "b");
+            while (!started)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GE(seen.load(), 1U);
+    }
+    EXPECT_EQ(running.load(), 0) << "a compare thread outlived its runner";
 }
 
 #ifndef _WIN32

@@ -327,10 +327,6 @@ Möchten Sie sie ersetzen?</translation>
         <translation>Unterschied %1 · %2</translation>
     </message>
     <message>
-        <source>The last compare failed</source>
-        <translation>Der letzte Vergleich ist fehlgeschlagen</translation>
-    </message>
-    <message>
         <source>Partial: %1</source>
         <translation>Teilweise: %1</translation>
     </message>
@@ -465,6 +461,38 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>File %1: %2</source>
         <translation>Datei %1: %2</translation>
+    </message>
+    <message>
+        <source>File %1 holds %2 records; only the first %3 are read</source>
+        <translation>Datei %1 enthält %2 Einträge; nur die ersten %3 werden gelesen</translation>
+    </message>
+    <message>
+        <source>File %1 holds %2 records, not %3</source>
+        <translation>Datei %1 enthält %2 Einträge, nicht %3</translation>
+    </message>
+    <message>
+        <source>File %1 is too long</source>
+        <translation>Datei %1 ist zu lang</translation>
+    </message>
+    <message>
+        <source>File %1</source>
+        <translation>Datei %1</translation>
+    </message>
+    <message>
+        <source>Data file %1</source>
+        <translation>Datendatei %1</translation>
+    </message>
+    <message>
+        <source>Data files</source>
+        <translation>Datendateien</translation>
+    </message>
+    <message>
+        <source>Failed: %1: %2</source>
+        <translation>Fehlgeschlagen: %1: %2</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
     </message>
 </context>
 <context>
@@ -683,6 +711,14 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>%1 changed on disk and were compared again</source>
         <translation>%1 haben sich auf der Platte geändert und wurden erneut verglichen</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk; Start Compare compares it again</source>
+        <translation>%1 hat sich auf der Platte geändert; Start Compare vergleicht neu</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk; Start Compare compares them again</source>
+        <translation>%1 haben sich auf der Platte geändert; Start Compare vergleicht neu</translation>
     </message>
 </context>
 </TS>
