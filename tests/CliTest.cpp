@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <sstream>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -512,25 +513,41 @@ TEST_F(CliTest, ANamedPipeIsReadOnceItsWriterComesAsCmpReadsIt)
     EXPECT_EQ(Slurp(dir / "diff-status.txt"), "0\n");
 }
 
-TEST_F(CliTest, GitDiffShowsTheListingLinesOfChangedSlots)
+// The README's recipe, as it stands there, in a repository that holds an index and a data file.
+TEST_F(CliTest, GitDiffShowsTheListingLinesOfChangedIndexesAndLeavesDataFilesBinary)
 {
     if (OnWindows)
         GTEST_SKIP() << "runs git and a shell";
+    std::string attributes;
+    std::string textconv;
+    std::istringstream readme(ReadFile(ARTIDX_README));
+    for (std::string line; std::getline(readme, line);) {
+        if (line.ends_with(" >> .gitattributes"))
+            attributes = line.substr(6, line.size() - 6 - 19);  // echo '...' >> .gitattributes
+        if (line.starts_with("git config diff.artidx.textconv "))
+            textconv = line.substr(line.find('\'') + 1, line.rfind('\'') - line.find('\'') - 1);
+    }
+    ASSERT_EQ(attributes.empty() || textconv.empty(), false) << "the README names no recipe";
+    ASSERT_TRUE(textconv.starts_with("artidx-diff "));
+
     const auto repo = dir / "repo";
     std::filesystem::create_directory(repo);
     const std::string git = "HOME='" + repo.string() + "' GIT_CONFIG_NOSYSTEM=1 git -c user.name=t -c user.email=t@t";
     Shell(repo, git + " init -q .");
-    Shell(repo, git + " config diff.artidx.textconv '" + ProgramBeside(ARTIDX_DIFF).string() + " --list'");
-    WriteFile(repo / ".gitattributes", "*.mul diff=artidx\n");
+    Shell(repo,
+          git + " config diff.artidx.textconv '" + ProgramBeside(ARTIDX_DIFF).string() + textconv.substr(11) + "'");
+    WriteFile(repo / ".gitattributes", attributes + "\n");
     std::filesystem::copy_file(dir / "base.mul", repo / "artidx.mul");
+    std::filesystem::copy_file(dir / "art.mul", repo / "art.mul");
     Shell(repo, git + " add . && " + git + " commit -qm base");
     std::filesystem::copy_file(dir / "changed.mul", repo / "artidx.mul",
                                std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(dir / "art2.mul", repo / "art.mul", std::filesystem::copy_options::overwrite_existing);
     const std::string diff = Shell(repo, git + " diff --no-color");
-    for (const char* line : {"\n-Land: 0x1A(S:0x40)\n+Land: 0x1A(leer)\n", "\n-Land: 0x3FFF(S:0x40)\n",
-                             "\n+Art: 0x0(S:0x120)\n", "\n-Art: 0x3FFE(S:0x40)\n+Art: 0x3FFE(leer)\n"})
+    for (const char* line :
+         {"\n-Land: 0x1A(S:0x40)\n+Land: 0x1A(leer)\n", "\n-Land: 0x3FFF(S:0x40)\n", "\n+Art: 0x0(S:0x120)\n",
+          "\n-Art: 0x3FFE(S:0x40)\n+Art: 0x3FFE(leer)\n", "\nBinary files a/art.mul and b/art.mul differ\n"})
         EXPECT_NE(diff.find(line), std::string::npos) << line << " in\n" << diff;
-    EXPECT_EQ(diff.find("Binary files"), std::string::npos);
 }
 
 }  // namespace
