@@ -425,13 +425,8 @@ std::optional<std::string> BytesBrowser::Copy(int side, CopyForm form)
 
 std::string BytesSummary(const CompareResult& result, std::size_t slot)
 {
-    std::string summary = SlotDetails(slot, (*result.table1)[slot], (*result.table2)[slot]);
-    if (const ContentDifference* content = result.comparison.ContentAt(slot))
-        summary += "\n"
-                   + Filled(Tr("Bytes", "%1 of %2 bytes differ, the first at byte 0x%3"),
-                            {std::to_string(content->differingBytes), std::to_string((*result.table1)[slot].Size),
-                             Hex(content->firstDifference)});
-    return summary;
+    // How many bytes differ is said once, in the line below the bytes.
+    return SlotDetails(slot, (*result.table1)[slot], (*result.table2)[slot]);
 }
 
 std::optional<BytesGrid::Byte> BytesGrid::ByteAt(int column)

@@ -331,7 +331,9 @@ std::vector<std::string> CompareView::SummaryTexts() const
         }
         const std::string total = std::to_string(comparison.Count());
         if (parts.size() == 1) {
-            counts.push_back(Filled(Tr("Summary", "%1 differ %2"), {total, single}));
+            counts.push_back(
+                Filled(comparison.Count() == 1 ? Tr("Summary", "%1 differs %2") : Tr("Summary", "%1 differ %2"),
+                       {total, single}));
             counts.push_back(total + " " + single);
         } else {
             std::string list;

@@ -258,7 +258,7 @@ bool Terminal(std::FILE* stream)
 }
 
 // How far the data compare is, on standard error: one line written over in place on a
-// terminal, and gone once the compare ends; elsewhere a line a second.
+// terminal, and gone once the compare ends; elsewhere a line a second and one at the end.
 class ProgressLine {
 public:
     explicit ProgressLine(bool terminal)
@@ -275,7 +275,21 @@ public:
 
     void Show(const artidx::DataPartial& partial)
     {
-        const std::string text = "artidx-diff: comparing data files: " + artidx::DataProgressText(partial);
+        Write(artidx::DataProgressText(partial));
+        total_ = partial.bytesTotal;
+    }
+
+    // Elsewhere than on a terminal, a last line says the compare reached the end.
+    void Finish()
+    {
+        if (!terminal_ && total_)
+            Write(artidx::Amount(*total_) + " of " + artidx::Amount(*total_) + " (100%)");
+    }
+
+private:
+    void Write(const std::string& done)
+    {
+        const std::string text = "artidx-diff: comparing data files: " + done;
         const int width = static_cast<int>(text.size());
         if (terminal_)
             std::fprintf(stderr, "\r%s%*s", text.c_str(), std::max(width_ - width, 0), "");
@@ -285,9 +299,9 @@ public:
         width_ = std::max(width_, width);
     }
 
-private:
     bool terminal_;
     int width_ = 0;
+    std::optional<std::uint64_t> total_;
 };
 
 // The plain report needs no records kept: both files are compared block by block as they are
@@ -361,6 +375,8 @@ int Run(Options& options, artidx::Output& out)
             pacing.progress = [&progress](const artidx::Comparison& soFar) { progress->Show(*soFar.partial); };
         }
         artidx::CompareData(comparison, table1, table2, data1, data2, countAll, pacing);
+        if (progress)
+            progress->Finish();
         progress.reset();
         data = {{*options.data1, data1.Path(), data1.Size()}, {*options.data2, data2.Path(), data2.Size()}};
         if (options.patch) {

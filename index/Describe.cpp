@@ -127,14 +127,15 @@ std::string Amount(std::uint64_t bytes)
     constexpr std::uint64_t KiB = 1024;
     constexpr std::uint64_t MiB = KiB * 1024;
     constexpr std::uint64_t GiB = MiB * 1024;
-    if (bytes >= GiB) {
-        const std::uint64_t tenths = bytes * 10 / GiB;
+    // To the nearest unit shown; a size that rounds up to the next unit is said in it.
+    if (bytes >= GiB - MiB / 2) {
+        const std::uint64_t tenths = (bytes / MiB * 10 + 512) / 1024;
         return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " GiB";
     }
-    if (bytes >= MiB)
-        return std::to_string(bytes / MiB) + " MiB";
+    if (bytes >= MiB - KiB / 2)
+        return std::to_string((bytes + MiB / 2) / MiB) + " MiB";
     if (bytes >= KiB)
-        return std::to_string(bytes / KiB) + " KiB";
+        return std::to_string((bytes + KiB / 2) / KiB) + " KiB";
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 

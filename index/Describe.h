@@ -27,7 +27,7 @@ std::string ByteHex(std::span<const unsigned char> bytes, std::string_view betwe
 // (C0, DEL and C1) and bytes that are no UTF-8 as \xHH, a backslash as \\; the rest as it is.
 std::string Escaped(std::string_view text);
 
-// "300 bytes", "12 KiB", "312 MiB", "1.5 GiB": rounded down, as a person reads a size.
+// "300 bytes", "12 KiB", "312 MiB", "1.5 GiB": rounded to the nearest, as a person reads a size.
 std::string Amount(std::uint64_t bytes);
 
 // "312 MiB of 1.0 GiB (30%)": how far a data compare is.

@@ -286,6 +286,16 @@ TEST_F(CompareViewTest, SummaryNamesAFileLongerThanAnIndexInEveryForm)
     EXPECT_EQ(texts.back(), "No slot differs. File 1 is too long");
 }
 
+TEST_F(CompareViewTest, OneDifferenceDiffersInTheSingular)
+{
+    auto one = table1;
+    one[0x4000].Size += 1;
+    view.ShowResult(ResultOf(table1, one));
+    const auto texts = view.SummaryTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "1 differs in size"), texts.end())
+        << ::testing::PrintToString(texts);
+}
+
 TEST_F(CompareViewTest, OverviewKeepsBothKindsVisibleAndClicksFindTheNearestDifference)
 {
     auto all = table1;

@@ -464,6 +464,8 @@ TEST_F(CliTest, ProgressGoesToStandardErrorWhenAskedForAndNeverWithQuiet)
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(LinesOf(shown.err).front(), "artidx-diff: comparing data files: 128 KiB of 300 KiB (42%)")
         << "off a terminal, a line a second from the start";
+    EXPECT_EQ(LinesOf(shown.err).back(), "artidx-diff: comparing data files: 300 KiB of 300 KiB (100%)")
+        << "and a last line at the end";
     EXPECT_EQ(Run(with({"--progress", "-q"})), Expected("", "", 0));
     EXPECT_EQ(Run(with({})).err, "") << "not asked for, and standard error is no terminal";
 }

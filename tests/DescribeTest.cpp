@@ -26,5 +26,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"Land 1G", std::nullopt}, ParseCase{"1A", std::nullopt}, ParseCase{"", std::nullopt},
                       ParseCase{"Art 99999999999999999999", std::nullopt}));
 
+// Sizes read as a person reads them: to the nearest unit, and in the next unit once they round to it.
+TEST(AmountTest, RoundsToTheNearestUnitShown)
+{
+    const std::vector<std::pair<std::uint64_t, const char*>> cases = {
+        {0, "0 bytes"},           {1, "1 byte"},           {1023, "1023 bytes"},
+        {1024, "1 KiB"},          {1535, "1 KiB"},         {1536, "2 KiB"},
+        {1048063, "1023 KiB"},    {1048064, "1 MiB"},      {314572800, "300 MiB"},
+        {1073217535, "1023 MiB"}, {1073217536, "1.0 GiB"}, {1610612736, "1.5 GiB"},
+        {2147287044, "2.0 GiB"},  {2040109465, "1.9 GiB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(Amount(bytes), text) << bytes;
+}
+
 }  // namespace
 }  // namespace artidx::test

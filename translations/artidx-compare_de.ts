@@ -90,10 +90,6 @@
         <source>; byte 0x%1</source>
         <translation>; Byte 0x%1</translation>
     </message>
-    <message>
-        <source>%1 of %2 bytes differ, the first at byte 0x%3</source>
-        <translation>%1 von %2 Bytes unterscheiden sich, das erste bei Byte 0x%3</translation>
-    </message>
 </context>
 <context>
     <name>BytesDialog</name>
@@ -493,6 +489,10 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Failed: %1</source>
         <translation>Fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>%1 differs %2</source>
+        <translation>%1 unterscheidet sich %2</translation>
     </message>
 </context>
 <context>
