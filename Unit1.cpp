@@ -424,12 +424,8 @@ void TForm1::AskSaveFile()
             const auto refused = session_.SaveRefusal(artidx::PathFromUtf8(file.toStdString()));
             return refused ? std::optional(ToQString(*refused)) : std::nullopt;
         });
-        connect(saveDialog_, &QFileDialog::fileSelected, this, [this](const QString& file) {
-            const qsizetype chosen = saveDialog_->nameFilters().indexOf(saveDialog_->selectedNameFilter());
-            SaveReportAs(file, chosen == 1   ? artidx::ReportFormat::Json
-                               : chosen == 2 ? artidx::ReportFormat::Csv
-                                             : artidx::ReportFormat::Text);
-        });
+        connect(saveDialog_, &QFileDialog::fileSelected, this,
+                [this](const QString& file) { SaveReportAs(file, saveDialog_->ChosenFormat()); });
     }
     saveDialog_->open();
 }

@@ -35,6 +35,30 @@ void AppendRecord(std::string& line, const IndexEntry& entry)
 
 }  // namespace
 
+std::vector<ReportType> ReportTypes()
+{
+    return {{ReportFormat::Text, Tr("ReportSaveDialog", "Text (*.txt)"), "txt"},
+            {ReportFormat::Json, Tr("ReportSaveDialog", "JSON (*.json)"), "json"},
+            {ReportFormat::Csv, Tr("ReportSaveDialog", "CSV (*.csv)"), "csv"}};
+}
+
+ReportFormat ReportFormatAt(std::size_t index)
+{
+    const std::vector<ReportType> types = ReportTypes();
+    return index < types.size() ? types[index].format : ReportFormat::Text;
+}
+
+std::filesystem::path ReportFileName(const std::filesystem::path& file, ReportFormat chosen)
+{
+    if (file.has_extension() || !file.has_filename())
+        return file;
+    for (const ReportType& type : ReportTypes()) {
+        if (type.format == chosen)
+            return std::filesystem::path(file).concat("." + type.extension);
+    }
+    return file;
+}
+
 ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen)
 {
     const std::string ending = Lower(Utf8Text(file.extension()));

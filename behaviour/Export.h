@@ -3,18 +3,32 @@
 // The report saved to a file, in the form the user chose.
 #include "index/Result.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace artidx {
 
 enum class ReportFormat { Text, Json, Csv };
 
+// A type the save dialog offers, in the order it offers them: Text, JSON, CSV.
+struct ReportType {
+    ReportFormat format;
+    std::string label;      // "Text (*.txt)", in the user's language
+    std::string extension;  // "txt"
+};
+std::vector<ReportType> ReportTypes();
+// The type at a place in the dialog's list, counted from 0; Text for any other.
+ReportFormat ReportFormatAt(std::size_t index);
+
 // The form a file name asks for by its ending (.json, .csv), else the one the chosen filter names.
 ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen);
+// The name the report is saved as: a name without an ending gets the chosen type's.
+std::filesystem::path ReportFileName(const std::filesystem::path& file, ReportFormat chosen);
 
 // How a line of text ends on this system: CR LF on Windows, LF elsewhere.
 #ifdef _WIN32

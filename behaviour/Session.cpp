@@ -356,10 +356,11 @@ std::optional<std::string> CompareSession::SaveRefusal(const std::filesystem::pa
     return view_.Result() ? WriteRefusal(*view_.Result(), file) : std::nullopt;
 }
 
-void CompareSession::SaveReportAs(const std::filesystem::path& file, ReportFormat chosen)
+void CompareSession::SaveReportAs(const std::filesystem::path& name, ReportFormat chosen)
 {
     if (!view_.Result())
         return;
+    const std::filesystem::path file = ReportFileName(name, chosen);
     try {
         artidx::SaveReport(*view_.Result(), file, FormatForFile(file, chosen));
         face_.SetPhase(Filled(Tr("Session", "Report saved as %1"), {Utf8Text(file)}));

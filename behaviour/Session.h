@@ -122,6 +122,7 @@ public:
     // Why a report may not be written to that file, for the save dialog to say before it asks
     // to replace anything; nothing when it may.
     std::optional<std::string> SaveRefusal(const std::filesystem::path& file) const;
+    // A name without an ending gets the chosen type's.
     void SaveReportAs(const std::filesystem::path& file, ReportFormat chosen);
 
     // A patch that carries the compare's change slot by slot, to apply to another copy of the

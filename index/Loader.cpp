@@ -12,6 +12,8 @@
 
 #ifdef _WIN32
 #include <share.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <windows.h>
 #else
 #include <fcntl.h>

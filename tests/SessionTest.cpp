@@ -387,6 +387,32 @@ TEST_F(SessionTest, SavingOntoAComparedFileIsRefusedWithTheRightWords)
     EXPECT_EQ(face.phases.back(), "Report saved as " + At("report.txt"));
 }
 
+// A name typed without an ending gets the chosen type's; an ending of its own is kept.
+TEST_F(SessionTest, AReportNamedWithoutAnEndingGetsTheChosenTypes)
+{
+    Fill("a.mul", "b.mul");
+    session.Compare();
+    Wait();
+    const struct {
+        const char* name;
+        ReportFormat chosen;
+        const char* saved;
+        const char* begins;
+    } cases[] = {{"plain", ReportFormat::Text, "plain.txt", "Land: Difference in existance :0x1A"},
+                 {"doc", ReportFormat::Json, "doc.json", "{"},
+                 {"table", ReportFormat::Csv, "table.csv", "slot,"},
+                 {"notes.log", ReportFormat::Text, "notes.log", "Land: "},
+                 {"named.json", ReportFormat::Text, "named.json", "{"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.SaveReportAs(dir / c.name, c.chosen);
+        EXPECT_EQ(face.phases.back(), "Report saved as " + At(c.saved));
+        EXPECT_EQ(ReadFile(dir / c.saved).rfind(c.begins, 0), 0U);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "plain"));
+    EXPECT_EQ(ReportFormatAt(1), ReportFormat::Json) << "the dialog's types counted from 0, as both faces count";
+}
+
 TEST_F(SessionTest, AnOpenBytesWindowFollowsTheSelectedSlotAfterEveryCompare)
 {
     Fill("a.mul", "b.mul", "a.dat", "b.dat");

@@ -199,9 +199,11 @@ TEST_F(WindowTest, SavesTheReportInTheChosenFormAndNeverOverAComparedFile)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->nameFilters().size(), 3);
     dialog->selectNameFilter(dialog->nameFilters()[2]);
-    emit dialog->fileSelected(QString::fromStdString((dir / "report").string()));
-    dialog->reject();
-    std::ifstream csv(dir / "report");
+    dialog->selectFile(QString::fromStdString((dir / "report").string()));
+    dialog->accept();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(dir / "report")) << "a name without an ending gets the type's";
+    std::ifstream csv(dir / "report.csv");
     std::string header;
     std::getline(csv, header);
     EXPECT_EQ(header, "slot,group,number,kind,position1,size1,extra1,position2,size2,extra2");

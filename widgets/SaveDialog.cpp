@@ -9,11 +9,25 @@ ReportSaveDialog::ReportSaveDialog(QWidget* parent, Refusal refusal)
     setAcceptMode(QFileDialog::AcceptSave);
     // The platform's own dialog would ask to replace a file before we could refuse it.
     setOption(QFileDialog::DontUseNativeDialog);
-    setNameFilters({tr("Text (*.txt)"), tr("JSON (*.json)"), tr("CSV (*.csv)")});
+    QStringList filters;
+    for (const artidx::ReportType& type : artidx::ReportTypes())
+        filters << QString::fromStdString(type.label);
+    setNameFilters(filters);
+}
+
+artidx::ReportFormat ReportSaveDialog::ChosenFormat() const
+{
+    return artidx::ReportFormatAt(static_cast<std::size_t>(nameFilters().indexOf(selectedNameFilter())));
 }
 
 void ReportSaveDialog::accept()
 {
+    // A name typed without an ending gets the ending of the type chosen.
+    const auto types = artidx::ReportTypes();
+    for (const artidx::ReportType& type : types) {
+        if (type.format == ChosenFormat())
+            setDefaultSuffix(QString::fromStdString(type.extension));
+    }
     const QStringList files = selectedFiles();
     if (!files.isEmpty()) {
         if (const auto refused = refusal_(files.front())) {

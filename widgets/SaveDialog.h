@@ -1,5 +1,7 @@
 #pragma once
 
+#include "behaviour/Export.h"
+
 #include <QFileDialog>
 
 #include <functional>
@@ -17,6 +19,8 @@ public:
 
     ReportSaveDialog(QWidget* parent, Refusal refusal);
 
+    // The type of report chosen in the dialog.
+    artidx::ReportFormat ChosenFormat() const;
     // The refusal shown last, if it is still open.
     QMessageBox* Refused() const { return refused_; }
 

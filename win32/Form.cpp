@@ -857,17 +857,16 @@ std::optional<std::filesystem::path> AskSaveName(HWND owner, const wchar_t* titl
 void TForm1::AskSaveFile()
 {
     DWORD type = 1;
-    const std::wstring filter = FileFilter({{WideTr("ReportSaveDialog", "Text (*.txt)"), L"*.txt"},
-                                            {WideTr("ReportSaveDialog", "JSON (*.json)"), L"*.json"},
-                                            {WideTr("ReportSaveDialog", "CSV (*.csv)"), L"*.csv"}});
+    std::vector<std::pair<std::wstring, std::wstring>> types;
+    for (const artidx::ReportType& reportType : artidx::ReportTypes())
+        types.emplace_back(Wide(reportType.label), L"*." + Wide(reportType.extension));
+    const std::wstring filter = FileFilter(types);
+    // The dialog gives a name without an ending the ending of the type chosen.
     const auto file = AskSaveName(handle_, WideTr("ReportSaveDialog", "Save the report").c_str(), filter.c_str(),
                                   L"txt", OFN_ENABLEHOOK, type, SaveHook, reinterpret_cast<LPARAM>(this));
     if (!file)
         return;
-    const artidx::ReportFormat chosen = type == 2   ? artidx::ReportFormat::Json
-                                        : type == 3 ? artidx::ReportFormat::Csv
-                                                    : artidx::ReportFormat::Text;
-    session_.SaveReportAs(*file, chosen);
+    session_.SaveReportAs(*file, artidx::ReportFormatAt(type - 1));
 }
 
 void TForm1::AskPatchFile()

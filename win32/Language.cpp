@@ -23,7 +23,7 @@ void UseLanguage(LANGID language)
 
 std::wstring WideTr(const char* context, const char* text) { return Wide(artidx::Tr(context, text)); }
 
-std::wstring FileFilter(std::initializer_list<std::pair<std::wstring, std::wstring_view>> types)
+std::wstring FileFilter(const std::vector<std::pair<std::wstring, std::wstring>>& types)
 {
     std::wstring filter;
     for (const auto& [name, pattern] : types) {

@@ -2,10 +2,10 @@
 // The window's own words in the user's language: Qt Linguist's catalogues, compiled into tables.
 #include <windows.h>
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 struct CatalogueEntry {
     const char* context;
@@ -20,4 +20,4 @@ void UseLanguage(LANGID language);
 std::wstring WideTr(const char* context, const char* text);
 
 // A file dialog's filter: each type's name and its pattern, all ending in a null, and one more.
-std::wstring FileFilter(std::initializer_list<std::pair<std::wstring, std::wstring_view>> types);
+std::wstring FileFilter(const std::vector<std::pair<std::wstring, std::wstring>>& types);
