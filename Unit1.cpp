@@ -171,6 +171,15 @@ TForm1::TForm1(QWidget* parent)
     shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { session_.Previous(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { GoToSlot(); });
     shortcut(QKeySequence(Qt::Key_F5), [this] { StartCompare(); });
+    // Shift+F10 opens the context menu of the list or report that has the focus, as the Menu key does.
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] {
+        for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{ListBox1, ListBox2, Memo1}) {
+            if (view->hasFocus()) {
+                const QRect item = view->visualRect(view->currentIndex());
+                emit view->customContextMenuRequested(item.isValid() ? item.center() : QPoint(0, 0));
+            }
+        }
+    });
     FitOnScreen();
 }
 

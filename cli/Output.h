@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace artidx {
 
 // Text for standard output, gathered and written in large pieces. Keeps the first error of a
@@ -44,6 +48,9 @@ public:
     }
     // The system's reason for the first failed write, or 0.
     int Error() const { return error_; }
+    // The first failed write met a pipe whose reader had gone, as "| head" leaves it: not
+    // trouble, only the end of what anyone reads.
+    bool ReaderGone() const { return readerGone_; }
     // "write error on standard output: No space left on device", to say after Flush failed.
     std::string Failure() const
     {
@@ -63,11 +70,19 @@ private:
     {
         failed_ = true;
         error_ = errno;
+#ifdef _WIN32
+        // The C library says EINVAL; Windows itself tells why.
+        const DWORD why = GetLastError();
+        readerGone_ = why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE;
+#else
+        readerGone_ = error_ == EPIPE;
+#endif
     }
 
     std::FILE* file_;
     std::string buffer_;
     bool failed_ = false;
+    bool readerGone_ = false;
     int error_ = 0;
 };
 

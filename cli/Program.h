@@ -21,7 +21,8 @@ inline void SayAs(const char* program, const std::string& message)
 
 // Runs a program's body and ends it as GNU programs end: wrong usage, any other error and a
 // failed write of standard output are said on standard error with status 2; otherwise the
-// body's status. Where keepOutput is set, what the body gathered is written before an error.
+// body's status, also where the reader of a pipe stopped reading. Where keepOutput is set, what the body gathered is
+// written before an error.
 template <class Body>
 int RunProgram(const char* program, Output& out, bool keepOutput, Body body)
 {
@@ -39,7 +40,7 @@ int RunProgram(const char* program, Output& out, bool keepOutput, Body body)
         SayAs(program, ErrorText(error));
         return Trouble;
     }
-    if (!out.Flush()) {
+    if (!out.Flush() && !out.ReaderGone()) {
         SayAs(program, out.Failure());
         return Trouble;
     }

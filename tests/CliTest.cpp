@@ -363,6 +363,19 @@ TEST_F(CliTest, AFailedWriteIsTroubleEvenForHelp)
     }
 }
 
+#ifdef _WIN32
+// "| head" closes the pipe early: the program ends quietly, as SIGPIPE ends it elsewhere.
+TEST_F(CliTest, APipeWhoseReaderWentEndsItQuietly)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list", At("base.mul")}, {At("absent.mul"), At("base.mul")}}) {
+        const Outcome outcome = RunIntoClosedPipe(ProgramBeside(ARTIDX_DIFF), args, dir.path());
+        EXPECT_EQ(outcome.err, "") << args[0];
+        EXPECT_NE(outcome.status, 2) << args[0];
+    }
+}
+#endif
+
 // Runs a shell command line in the folder; its standard output, or a failure.
 std::string Shell(const std::filesystem::path& folder, const std::string& command)
 {

@@ -239,9 +239,9 @@ TEST_F(FilesInTest, AClickBesideTheCompletionListLandsWhereItWasAimed)
     const QPoint aimed = form.Button1->mapToGlobal(form.Button1->rect().center());
     QTest::mousePress(popup, Qt::LeftButton, {}, popup->mapFromGlobal(aimed));
     EXPECT_FALSE(popup->isVisible());
-    QTest::mouseRelease(form.Button1, Qt::LeftButton, {}, form.Button1->rect().center());
+    // The release reaches the closed list's window on a desktop, never the button.
     WaitForCompare();
-    EXPECT_TRUE(Compared()) << "the click on the button started the compare";
+    EXPECT_TRUE(Compared()) << "the first click on the button started the compare";
     EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
@@ -294,6 +294,20 @@ TEST_F(FilesInTest, EnterOnACompletionOnlyTakesIt)
     QTest::keyClick(form.Edit1, Qt::Key_Return);
     EXPECT_TRUE(form.Comparing() || !Status().isEmpty()) << "a second Enter compares";
     WaitForCompare();
+}
+
+// The list open on the name the field holds already, or on names none of which is chosen:
+// Enter is the field's, and a file named in full is compared at once.
+TEST_F(FilesInTest, EnterWithTheCompletionListOpenComparesAFileNamedInFull)
+{
+    form.Edit2->setText(Text(dir / "second.mul"));
+    QAbstractItemView* popup = OpenCompletion();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(form.Edit1->text(), Text(dir / "first.mul"));
+    WaitForCompare();
+    EXPECT_TRUE(Compared()) << "one Enter compared";
 }
 
 TEST_F(FilesInTest, DroppingOneFileSetsTheSideItFallsOn)

@@ -82,25 +82,25 @@ HANDLE Open(const std::wstring& file, bool write)
 
 }  // namespace
 
-Outcome RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                   const std::filesystem::path& scratch, const std::filesystem::path* input,
-                   const std::filesystem::path* output)
+namespace {
+
+// Runs the program with the given standard output, standard error into the file; its status.
+int RunWith(const std::filesystem::path& program, const std::vector<std::string>& args, HANDLE input, HANDLE output,
+            HANDLE error)
 {
-    const auto outFile = scratch / "stdout.txt";
-    const auto errFile = scratch / "stderr.txt";
     std::wstring line = Quoted(program.wstring());
     for (const auto& arg : args)
         line += L" " + Quoted(Wide(arg));
     STARTUPINFOW start{};
     start.cb = sizeof start;
     start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdInput = Open(input != nullptr ? input->wstring() : L"NUL", false);
-    start.hStdOutput = Open(output != nullptr ? output->wstring() : outFile.wstring(), true);
-    start.hStdError = Open(errFile.wstring(), true);
+    start.hStdInput = input;
+    start.hStdOutput = output;
+    start.hStdError = error;
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                         nullptr, &start, &process);
-    for (HANDLE handle : {start.hStdInput, start.hStdOutput, start.hStdError})
+    for (HANDLE handle : {input, output, error})
         CloseHandle(handle);
     if (!started)
         throw std::runtime_error("cannot start " + program.string() + " (error " + std::to_string(GetLastError())
@@ -110,7 +110,35 @@ Outcome RunProgram(const std::filesystem::path& program, const std::vector<std::
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return {output != nullptr ? std::string() : Slurp(outFile), Slurp(errFile), static_cast<int>(status)};
+    return static_cast<int>(status);
+}
+
+}  // namespace
+
+Outcome RunIntoClosedPipe(const std::filesystem::path& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& scratch)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    if (!CreatePipe(&read, &write, &inherit, 0))
+        throw std::runtime_error("cannot make a pipe");
+    CloseHandle(read);
+    const auto errFile = scratch / "stderr.txt";
+    const int status = RunWith(program, args, Open(L"NUL", false), write, Open(errFile.wstring(), true));
+    return {std::string(), Slurp(errFile), status};
+}
+
+Outcome RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                   const std::filesystem::path& scratch, const std::filesystem::path* input,
+                   const std::filesystem::path* output)
+{
+    const auto outFile = scratch / "stdout.txt";
+    const auto errFile = scratch / "stderr.txt";
+    const int status =
+        RunWith(program, args, Open(input != nullptr ? input->wstring() : L"NUL", false),
+                Open(output != nullptr ? output->wstring() : outFile.wstring(), true), Open(errFile.wstring(), true));
+    return {output != nullptr ? std::string() : Slurp(outFile), Slurp(errFile), status};
 }
 
 std::filesystem::path ProgramBeside(const char* name)

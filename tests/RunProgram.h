@@ -37,6 +37,11 @@ Outcome RunProgram(const std::filesystem::path& program, const std::vector<std::
                    const std::filesystem::path& scratch, const std::filesystem::path* input = nullptr,
                    const std::filesystem::path* output = nullptr);
 
+#ifdef _WIN32
+// Runs the program with standard output into a pipe whose reader has gone, as "| head" leaves it.
+Outcome RunIntoClosedPipe(const std::filesystem::path& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& scratch);
+#endif
 // A sibling of the running test program, such as "artidx-diff".
 std::filesystem::path ProgramBeside(const char* name);
 

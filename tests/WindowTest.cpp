@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSettings>
@@ -250,6 +251,30 @@ TEST_F(WindowTest, ContextMenuCopiesTheSlotDetails)
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
               "Art 0x0 (slot 16384)\nFile 1: Position 0x100, Size 0x40 (64), Extra 0x0\n"
               "File 2: Position 0x100, Size 0x120 (288), Extra 0x0");
+}
+
+TEST_F(WindowTest, ShiftF10OpensTheContextMenuAndTabbingIntoTheReportKeepsTheSelection)
+{
+    Compare("first.mul", "second.mul");
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.SelectSlot(0x4000);
+    form.ListBox1->setFocus();
+    QTest::keyClick(form.ListBox1, Qt::Key_F10, Qt::ShiftModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu";
+    menu->close();
+
+    // The report's cursor goes to the selected slot's line, not to the first line's slot.
+    form.Memo1->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form.StatusBar1->SlotText().toStdString().find("Difference 2 of 2"), 0U)
+        << form.StatusBar1->SlotText().toStdString();
+    EXPECT_EQ(form.Memo1->CurrentLine(), 1);
+    QTest::keyClick(form.Memo1, Qt::Key_F10, Qt::ShiftModifier);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu on the report";
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Copy"));
+    menu->close();
 }
 
 TEST_F(WindowTest, SettingsThatCannotBeSavedAreSaidOnce)

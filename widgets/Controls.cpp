@@ -283,6 +283,17 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     QListView::keyPressEvent(event);
 }
 
+void TMemo::focusInEvent(QFocusEvent* event)
+{
+    // Tabbing in puts the cursor on the selected slot's line, or silently on the first: the
+    // focus alone never changes what is selected.
+    setting_ = true;
+    if (!currentIndex().isValid() && highlighted_ >= 0)
+        selectionModel()->setCurrentIndex(lines_.index(highlighted_, 0), QItemSelectionModel::NoUpdate);
+    QListView::focusInEvent(event);
+    setting_ = false;
+}
+
 void TMemo::changeEvent(QEvent* event)
 {
     QListView::changeEvent(event);

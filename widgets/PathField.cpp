@@ -3,6 +3,7 @@
 #include "Text.h"
 #include "behaviour/Paths.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QAction>
@@ -129,11 +130,18 @@ bool PathField::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex current = popup->currentIndex();
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && current.isValid()) {
-            // Enter takes the choice, and only that: the compare waits for its own Enter.
-            const auto* proxy = qobject_cast<const QAbstractProxyModel*>(completer()->completionModel());
-            setText(completer()->pathFromIndex(proxy != nullptr ? proxy->mapToSource(current) : current));
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             popup->hide();
+            // Enter on a name chosen in the list takes it, and only that: the compare waits for
+            // its own Enter.
+            if (current.isValid()) {
+                const auto* proxy = qobject_cast<const QAbstractProxyModel*>(completer()->completionModel());
+                setText(completer()->pathFromIndex(proxy != nullptr ? proxy->mapToSource(current) : current));
+                return true;
+            }
+            // With none chosen the Enter is the field's: a file named in full is compared at once.
+            if (QFileInfo(PathText()).isFile())
+                emit Submitted();
             return true;
         }
     }
@@ -144,6 +152,18 @@ bool PathField::eventFilter(QObject* watched, QEvent* event)
             // A click beside the list closes it and still lands where it was aimed.
             popup->hide();
             if (QWidget* target = QApplication::widgetAt(global)) {
+                // The release goes to the closed list's window, not to a button: a button aimed
+                // at is clicked at once.
+                for (QWidget* taker = target; taker != nullptr; taker = taker->parentWidget()) {
+                    auto* button = qobject_cast<QAbstractButton*>(taker);
+                    if (button != nullptr && mouse->button() == Qt::LeftButton) {
+                        if (button->isEnabled()) {
+                            button->setFocus(Qt::MouseFocusReason);
+                            button->click();
+                        }
+                        return true;
+                    }
+                }
                 // The press is sent past the popup, so the focus a click gives is given here.
                 for (QWidget* taker = target; taker != nullptr; taker = taker->parentWidget()) {
                     if ((taker->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
