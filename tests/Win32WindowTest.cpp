@@ -276,6 +276,32 @@ TEST_F(Win32WindowTest, AFieldShowsTheEndOfItsPathAndTheWholeAsATooltip)
     EXPECT_GT(first, 10) << "scrolled to the file's name";
 }
 
+// Hovering a row or a report line shows its slot's details.
+TEST_F(Win32WindowTest, RowsAndReportLinesShowTheirSlotsDetailsAsATooltip)
+{
+    Compare("first.mul", "second.mul");
+    const auto tipOver = [this](HWND view, int row) {
+        RECT item{};
+        ListView_GetItemRect(view, row, &item, LVIR_BOUNDS);
+        POINT at{item.left + 20, (item.top + item.bottom) / 2};
+        ClientToScreen(view, &at);
+        SetCursorPos(at.x, at.y);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = form->Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(view);
+        EXPECT_TRUE(SendMessageW(form->Tips(), TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+            << "no tooltip for the view";
+        NMTTDISPINFOW info{};
+        info.hdr = {form->Tips(), reinterpret_cast<UINT_PTR>(view), TTN_GETDISPINFOW};
+        SendMessageW(form->Handle(), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+        return info.lpszText != nullptr ? Utf8(info.lpszText) : std::string();
+    };
+    EXPECT_EQ(tipOver(form->ListBox1, 3), "Land 0x3 (slot 3)\nFile 1: Position 0x8, Size 0x240 (576), Extra 0x0\n"
+                                          "File 2: Position 0x8, Size 0x240 (576), Extra 0x0");
+    EXPECT_EQ(tipOver(form->Memo1, 0).rfind("Land 0x1A (slot 26)\n", 0), 0U) << tipOver(form->Memo1, 0);
+}
+
 TEST_F(Win32WindowTest, F7StepsToTheNextDifference)
 {
     Compare("first.mul", "second.mul");
@@ -299,6 +325,21 @@ TEST_F(Win32WindowTest, F7StepsToTheNextDifference)
     Wait();
     EXPECT_EQ(Text(form->Edit1), (dir / "second.mul").wstring());
     EXPECT_EQ(Text(form->Handle()), L"288");
+}
+
+// The data fields take room from the lists: a selected row at the bottom stays in view.
+TEST_F(Win32WindowTest, ShowingTheDataFieldsKeepsTheSelectedRowInView)
+{
+    Compare("first.mul", "second.mul");
+    const int last = ListView_GetTopIndex(form->ListBox1) + ListView_GetCountPerPage(form->ListBox1) - 1;
+    form->Session().SelectSlot(static_cast<std::size_t>(last));
+    Pump(std::chrono::milliseconds(20));
+    SendMessageW(form->Handle(), WM_COMMAND, ID_DATA, 0);
+    Pump(std::chrono::milliseconds(20));
+    const int top = ListView_GetTopIndex(form->ListBox1);
+    EXPECT_LE(top, last);
+    EXPECT_LT(last, top + ListView_GetCountPerPage(form->ListBox1)) << "the selected row went out of view";
+    EXPECT_EQ(ListView_GetTopIndex(form->ListBox2), top);
 }
 
 TEST_F(Win32WindowTest, SavingOverAComparedFileIsRefusedInTheDialog)
@@ -551,6 +592,28 @@ TEST_F(Win32WindowTest, ADpiChangeScalesTheLayout)
     EXPECT_EQ(box.left, 32);
     EXPECT_EQ(box.top, 32);
     EXPECT_EQ(box.bottom - box.top, 42);
+}
+
+// A stored place smaller than the window's least size gives the least size, so that the report
+// and the status line stay. (A window manager under wine may still shrink the X window below it.)
+TEST_F(Win32WindowTest, NeverGetsSmallerThanItsLeastSize)
+{
+    WINDOWPLACEMENT stored{};
+    stored.length = sizeof stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {100, 50, 100 + 300, 50 + 200};
+    const DWORD dpi = 96;
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\artidx-compare", L"Placement", REG_BINARY, &stored, sizeof stored);
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\artidx-compare", L"PlacementDpi", REG_DWORD, &dpi, sizeof dpi);
+    form->RestorePlace();
+    RECT client{};
+    GetClientRect(form->Handle(), &client);
+    EXPECT_GE(client.right, 480);
+    EXPECT_GE(client.bottom, 300);
+    RECT status{};
+    GetWindowRect(form->StatusBar1, &status);
+    MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&status), 2);
+    EXPECT_EQ(status.bottom, client.bottom) << "the status line stays whole";
 }
 
 // The window as a first start at 144 DPI places it, on a screen of 1280×800, and then the place

@@ -63,14 +63,14 @@ TTips::~TTips()
         DestroyWindow(tips_);
 }
 
-void TTips::Add(HWND control, const std::wstring& text)
+void TTips::Register(HWND control, wchar_t* text)
 {
     const HWND owner = GetParent(control);
     if (tips_ == nullptr) {
         tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
                                 reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)), nullptr);
-        // Long paths wrap rather than run off the screen.
+        // Long paths and a slot's lines wrap rather than run off the screen.
         SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
     }
     TTTOOLINFOW tool{};
@@ -78,9 +78,22 @@ void TTips::Add(HWND control, const std::wstring& text)
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = owner;
     tool.uId = reinterpret_cast<UINT_PTR>(control);
-    std::wstring copy = text;
-    tool.lpszText = copy.data();
+    tool.lpszText = text;
     SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TTips::Add(HWND control, const std::wstring& text)
+{
+    std::wstring copy = text;
+    Register(control, copy.data());
+}
+
+void TTips::AddAsked(HWND control) { Register(control, LPSTR_TEXTCALLBACKW); }
+
+void TTips::Refresh()
+{
+    if (tips_ != nullptr)
+        SendMessageW(tips_, TTM_POP, 0, 0);
 }
 
 void TTips::Set(HWND control, const std::wstring& text)

@@ -23,7 +23,15 @@ public:
 
     void Add(HWND control, const std::wstring& text);
     void Set(HWND control, const std::wstring& text);
+    // A tooltip whose text is asked for each time it shows: TTN_GETDISPINFOW to the control's
+    // parent, its idFrom the control.
+    void AddAsked(HWND control);
+    // Hides the tip, so that it asks for its text again, as the place under the mouse changed.
+    void Refresh();
+    HWND Handle() const { return tips_; }
 
 private:
+    void Register(HWND control, wchar_t* text);
+
     HWND tips_ = nullptr;
 };

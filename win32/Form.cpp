@@ -210,7 +210,9 @@ void TForm1::CreateControls()
     status_ = std::make_unique<TStatusParts>(StatusBar1);
 
     for (HWND view : {ListBox1, ListBox2, Memo1}) {
-        ListView_SetExtendedListViewStyle(view, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
+        ListView_SetExtendedListViewStyle(view, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+        // A row's or a report line's slot details, under the mouse wherever it is on the row.
+        tips_.AddAsked(view);
         LVCOLUMNW column{};
         column.mask = LVCF_WIDTH;
         column.cx = 100;
@@ -233,6 +235,14 @@ void TForm1::CreateControls()
     const std::wstring cue2 = WideTr("TForm1", "Data of the second index");
     SendMessageW(Data1, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue1.c_str()));
     SendMessageW(Data2, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue2.c_str()));
+}
+
+POINT TForm1::MinimumSize() const
+{
+    RECT outer{0, 0, Scaled(MinimumWidth), Scaled(MinimumHeight)};
+    AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE)), dpi_);
+    return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 void TForm1::ApplyDpi(UINT dpi)
@@ -343,14 +353,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SIZE: Anchor(); return 0;
-    case WM_GETMINMAXINFO: {
-        RECT outer{0, 0, Scaled(MinimumWidth), Scaled(MinimumHeight)};
-        AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE)), FALSE,
-                                 static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE)), dpi_);
-        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        limits->ptMinTrackSize = {outer.right - outer.left, outer.bottom - outer.top};
-        return 0;
-    }
+    case WM_GETMINMAXINFO: reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = MinimumSize(); return 0;
     case WM_DPICHANGED: {
         ApplyDpi(HIWORD(wParam));
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
@@ -438,6 +441,15 @@ LRESULT TForm1::ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM
     const bool list = control == ListBox1 || control == ListBox2;
     const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
     switch (message) {
+    case WM_MOUSEMOVE:
+        // Another row under the mouse: the tip asks for its details anew.
+        if (list || control == Memo1) {
+            if (const auto slot = SlotUnderMouse(control); slot != tipSlot_) {
+                tipSlot_ = slot;
+                tips_.Refresh();
+            }
+        }
+        break;
     case WM_VSCROLL:
     case WM_MOUSEWHEEL:
     case WM_KEYDOWN:
@@ -500,6 +512,8 @@ void TForm1::Command(int id)
 
 LRESULT TForm1::Notify(NMHDR* header)
 {
+    if (header->code == TTN_GETDISPINFOW && header->hwndFrom == tips_.Handle())
+        return RowTip(reinterpret_cast<NMTTDISPINFOW*>(header));
     const HWND from = header->hwndFrom;
     const bool list = from == ListBox1 || from == ListBox2;
     if (!list && from != Memo1)
@@ -537,20 +551,34 @@ LRESULT TForm1::Notify(NMHDR* header)
             session_.ShowBytes(View().SlotAt(activated->iItem));
         return 0;
     }
-    case LVN_GETINFOTIPW: {
-        auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
-        std::optional<std::size_t> slot;
-        if (list && tip->iItem >= 0 && tip->iItem < View().RowCount(1))
-            slot = View().SlotAt(tip->iItem);
-        else if (from == Memo1 && tip->iItem >= 0)
-            slot = View().SlotOfReportLine(static_cast<std::size_t>(tip->iItem));
-        if (slot)
-            CopyInto(View().Details(*slot), tip->pszText, tip->cchTextMax);
-        return 0;
-    }
     case NM_CUSTOMDRAW: return CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
     default: return 0;
     }
+}
+
+LRESULT TForm1::RowTip(NMTTDISPINFOW* tip)
+{
+    const auto view = reinterpret_cast<HWND>(tip->hdr.idFrom);
+    tipText_.clear();
+    if (const auto slot = SlotUnderMouse(view))
+        tipText_ = Wide(View().Details(*slot));
+    tip->lpszText = tipText_.data();
+    return 0;
+}
+
+std::optional<std::size_t> TForm1::SlotUnderMouse(HWND view) const
+{
+    LVHITTESTINFO hit{};
+    GetCursorPos(&hit.pt);
+    ScreenToClient(view, &hit.pt);
+    const int row = ListView_HitTest(view, &hit);
+    if (row < 0)
+        return std::nullopt;
+    if (view == Memo1)
+        return View().SlotOfReportLine(static_cast<std::size_t>(row));
+    if (row < View().RowCount(1))
+        return View().SlotAt(row);
+    return std::nullopt;
 }
 
 LRESULT TForm1::CustomDraw(NMLVCUSTOMDRAW* draw)
@@ -706,6 +734,11 @@ void TForm1::ShowDataFields(bool shown)
     for (HWND control : {Data1, Data2, browse_[2], browse_[3]})
         ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
     Anchor();
+    // The lists changed height: the selected row stays in view.
+    if (const auto row = View().SelectedRow()) {
+        ListView_EnsureVisible(ListBox1, *row, FALSE);
+        SyncScroll(ListBox1);
+    }
     if (shown && GetWindowTextLengthW(Data1) == 0)
         SetFocus(Data1);
 }

@@ -30,6 +30,8 @@ public:
     TForm1& operator=(const TForm1&) = delete;
 
     HWND Handle() const { return handle_; }
+    // The tooltips of the fields and of the rows.
+    HWND Tips() const { return tips_.Handle(); }
     void Button1Click(HWND Sender);
     void ListBox1Click(HWND Sender);
     // Fills the fields from the files given on the command line, else from the last compare that
@@ -89,8 +91,13 @@ private:
     LRESULT ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Notify(NMHDR* header);
     LRESULT CustomDraw(NMLVCUSTOMDRAW* draw);
+    LRESULT RowTip(NMTTDISPINFOW* tip);
+    // The slot of the row or report line under the mouse in a list or the report.
+    std::optional<std::size_t> SlotUnderMouse(HWND view) const;
     void Command(int id);
     void CreateControls();
+    // The least the window may be, frame included, at its scale.
+    POINT MinimumSize() const;
     void ApplyDpi(UINT dpi);
     int Scaled(int value) const { return MulDiv(value, static_cast<int>(dpi_), 96); }
     void Anchor();
@@ -116,6 +123,8 @@ private:
     std::unique_ptr<TOverview> overview_;
     std::unique_ptr<TStatusParts> status_;
     TTips tips_;
+    std::wstring tipText_;  // the text a row's tip shows, kept while it shows
+    std::optional<std::size_t> tipSlot_;
     HACCEL accelerators_ = nullptr;
     HFONT font_ = nullptr;
     UINT dpi_ = 96;
