@@ -9,14 +9,16 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
 // Help, version and usage errors are answered before any window, so they need no display.
 int Answer(const artidx::Arguments& arguments)
 {
+    const std::string help = artidx::WindowHelp() + artidx::ToolkitHelpLine("-platform and -style for Qt");
     const int written = arguments.help
-                            ? std::fputs(artidx::WindowHelpText, stdout)
+                            ? std::fputs(help.c_str(), stdout)
                             : std::fputs("artidx-compare " ARTIDX_VERSION "\n" ARTIDX_VERSION_NOTICE, stdout);
     if (written < 0 || std::fflush(stdout) != 0) {
         std::fputs("artidx-compare: write error on standard output\n", stderr);

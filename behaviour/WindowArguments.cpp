@@ -1,5 +1,7 @@
 #include "WindowArguments.h"
 
+#include "Words.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -64,6 +66,26 @@ Arguments ParseArguments(int argc, const char* const* argv, const ToolkitOptions
         }
     }
     return arguments;
+}
+
+std::string WindowHelp()
+{
+    return Tr("WindowHelp", "Usage: artidx-compare [OPTION]... [FILE1 [FILE2]]\n"
+                            "Open the window that compares two art index files slot by slot. Given two\n"
+                            "files, compare them as soon as the window shows; given one, take it as the\n"
+                            "first file; given more, the first two, and say which were left out. Paths of\n"
+                            "the last compare that succeeded fill the fields otherwise.\n"
+                            "\n"
+                            "      --data1=DATA   the data file of FILE1, whose bytes its slots point to\n"
+                            "      --data2=DATA   the data file of FILE2; given both, the bytes of each\n"
+                            "                 slot are compared too\n"
+                            "  -h, --help     display this help and exit\n"
+                            "      --version  output version information and exit\n");
+}
+
+std::string ToolkitHelpLine(const std::string& options)
+{
+    return Filled(Tr("WindowHelp", "\nThe toolkit's own options are taken too, such as %1.\n"), {options});
 }
 
 }  // namespace artidx

@@ -31,19 +31,9 @@ struct ToolkitOptions {
 
 Arguments ParseArguments(int argc, const char* const* argv, const ToolkitOptions& toolkit = {});
 
-inline constexpr const char* WindowHelpText = R"(Usage: artidx-compare [OPTION]... [FILE1 [FILE2]]
-Open the window that compares two art index files slot by slot. Given two
-files, compare them as soon as the window shows; given one, take it as the
-first file; given more, the first two, and say which were left out. Paths of
-the last compare that succeeded fill the fields otherwise.
-
-      --data1=DATA   the data file of FILE1, whose bytes its slots point to
-      --data2=DATA   the data file of FILE2; given both, the bytes of each
-                 slot are compared too
-  -h, --help     display this help and exit
-      --version  output version information and exit
-
-The toolkit's own options are taken too, such as -platform and -style for Qt.
-)";
+// The window's --help, in the user's language where the face has set one; within 80 columns.
+std::string WindowHelp();
+// The line a face adds to it for its toolkit's own options.
+std::string ToolkitHelpLine(const std::string& options);
 
 }  // namespace artidx

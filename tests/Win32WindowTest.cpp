@@ -2,9 +2,11 @@
 // behaviour layer does is tested without any window.
 #include "Fixtures.h"
 #include "Form.h"
+#include "HelpDialog.h"
 #include "Language.h"
 #include "SystemColours.h"
 #include "WideText.h"
+#include "behaviour/WindowArguments.h"
 #include "behaviour/Words.h"
 #include "resource.h"
 
@@ -19,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -193,6 +196,67 @@ TEST_F(Win32GermanTest, TheWindowsOwnWordsAreGermanAndTheOriginalsStayAsTheyAre)
     EXPECT_EQ(StatusText(form->StatusBar1, 0), "Finished comparing");
     EXPECT_NE(StatusText(form->StatusBar1, 2).find("2 Slots unterscheiden sich"), std::string::npos)
         << StatusText(form->StatusBar1, 2);
+}
+
+// Opens a modal dialog with open(); a second thread, as a user would, finds it, reads it with
+// read() and closes it.
+void WithDialog(const std::function<void()>& open, const std::function<void(HWND)>& read)
+{
+    std::atomic<bool> done = false;
+    const DWORD thread = GetCurrentThreadId();
+    std::thread user([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < end) {
+            HWND box = nullptr;
+            EnumThreadWindows(
+                thread,
+                [](HWND window, LPARAM found) {
+                    wchar_t type[16] = {};
+                    GetClassNameW(window, type, 16);
+                    if (std::wstring(type) != L"#32770" || !IsWindowVisible(window))
+                        return TRUE;
+                    *reinterpret_cast<HWND*>(found) = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&box));
+            if (box != nullptr) {
+                read(box);
+                PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    open();
+    done = true;
+    user.join();
+}
+
+TEST_F(Win32GermanTest, TheGoToDialogAndTheHelpSpeakGermanAndTheHelpsLinesStandAsWritten)
+{
+    std::wstring caption;
+    std::wstring cancel;
+    WithDialog([this] { SendMessageW(form->Handle(), WM_COMMAND, ID_GOTO, 0); },
+               [&](HWND box) {
+                   caption = Text(box);
+                   cancel = Text(GetDlgItem(box, IDCANCEL));
+               });
+    EXPECT_EQ(caption, L"Gehe zu Slot");
+    EXPECT_EQ(cancel, L"Abbrechen");
+
+    const std::string help = WindowHelp();
+    EXPECT_EQ(help.rfind("Aufruf: artidx-compare", 0), 0U) << help;
+    EXPECT_EQ(help.find("-platform"), std::string::npos) << "no Qt options in the Windows help";
+    int lines = 0;
+    std::wstring shown;
+    WithDialog([&help] { ShowHelp(GetModuleHandleW(nullptr), help); },
+               [&](HWND box) {
+                   const HWND text = GetDlgItem(box, IDC_HELP_TEXT);
+                   lines = static_cast<int>(SendMessageW(text, EM_GETLINECOUNT, 0, 0));
+                   shown = Text(text);
+               });
+    EXPECT_EQ(lines, static_cast<int>(std::count(help.begin(), help.end(), '\n')) + 1) << "no line wrapped";
+    EXPECT_EQ(Utf8(shown).rfind("Aufruf: artidx-compare", 0), 0U);
 }
 
 TEST_F(Win32GermanTest, TheCatalogueCarriesEveryKindOfCharacterWhole)

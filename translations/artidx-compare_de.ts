@@ -649,6 +649,10 @@ Möchten Sie sie ersetzen?</translation>
         <source>Save as &amp;Patch…	Ctrl+Shift+S</source>
         <translation>Als &amp;Patch speichern …	Strg+Umschalt+S</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>Watch</name>
@@ -719,6 +723,43 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>%1 changed on disk; Start Compare compares them again</source>
         <translation>%1 haben sich auf der Platte geändert; Start Compare vergleicht neu</translation>
+    </message>
+</context>
+<context>
+    <name>WindowHelp</name>
+    <message>
+        <source>Usage: artidx-compare [OPTION]... [FILE1 [FILE2]]
+Open the window that compares two art index files slot by slot. Given two
+files, compare them as soon as the window shows; given one, take it as the
+first file; given more, the first two, and say which were left out. Paths of
+the last compare that succeeded fill the fields otherwise.
+
+      --data1=DATA   the data file of FILE1, whose bytes its slots point to
+      --data2=DATA   the data file of FILE2; given both, the bytes of each
+                 slot are compared too
+  -h, --help     display this help and exit
+      --version  output version information and exit
+</source>
+        <translation>Aufruf: artidx-compare [OPTION]... [DATEI1 [DATEI2]]
+Öffnet das Fenster, das zwei Art-Indexdateien Slot für Slot vergleicht. Mit
+zwei Dateien wird verglichen, sobald das Fenster erscheint; mit einer ist sie
+die erste Datei; mit mehr die ersten beiden, und es wird gesagt, welche
+wegfielen. Sonst füllen die Pfade des letzten gelungenen Vergleichs die Felder.
+
+      --data1=DATEN  die Datendatei von DATEI1, auf deren Bytes die Slots zeigen
+      --data2=DATEN  die Datendatei von DATEI2; mit beiden werden auch die
+                 Bytes jedes Slots verglichen
+  -h, --help     diese Hilfe anzeigen und beenden
+      --version  Versionsinformation anzeigen und beenden
+</translation>
+    </message>
+    <message>
+        <source>
+The toolkit&apos;s own options are taken too, such as %1.
+</source>
+        <translation>
+Die eigenen Optionen des Toolkits werden auch angenommen, etwa %1.
+</translation>
     </message>
 </context>
 </TS>

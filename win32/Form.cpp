@@ -802,6 +802,10 @@ INT_PTR CALLBACK TForm1::GoToProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        // The dialog's words in the user's language, as the Qt window's are.
+        SetWindowTextW(dialog, WideTr("TForm1", "Go to slot").c_str());
+        SetDlgItemTextW(dialog, IDC_GOTO_LABEL, WideTr("TForm1", "Slot (Land 1A, Art 3001 or a slot number):").c_str());
+        SetDlgItemTextW(dialog, IDCANCEL, WideTr("TForm1", "Cancel").c_str());
         return TRUE;
     }
     auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(dialog, DWLP_USER));

@@ -1,4 +1,5 @@
 #include "Form.h"
+#include "HelpDialog.h"
 #include "Language.h"
 #include "WideText.h"
 #include "artidx/Version.h"
@@ -11,46 +12,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-namespace {
-
-struct HelpText {
-    std::wstring text;
-    HFONT font = nullptr;
-};
-
-INT_PTR CALLBACK HelpProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_INITDIALOG) {
-        auto* help = reinterpret_cast<HelpText*>(lParam);
-        const HWND text = GetDlgItem(dialog, IDC_HELP_TEXT);
-        const int height = -MulDiv(9, static_cast<int>(GetDpiForWindow(dialog)), 72);
-        help->font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FIXED_PITCH | FF_MODERN, L"Consolas");
-        SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(help->font), FALSE);
-        SetWindowTextW(text, help->text.c_str());
-        SetFocus(GetDlgItem(dialog, IDOK));
-        return FALSE;
-    }
-    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(dialog, IDOK);
-        return TRUE;
-    }
-    return FALSE;
-}
-
-// The help in a dialog laid out for reading: its lines as written, in a fixed font.
-void ShowHelp(HINSTANCE instance, const std::string& text)
-{
-    HelpText help;
-    for (const wchar_t c : Wide(text))
-        help.text += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
-    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_HELP), nullptr, HelpProc, reinterpret_cast<LPARAM>(&help));
-    if (help.font != nullptr)
-        DeleteObject(help.font);
-}
-
-}  // namespace
 
 // The arguments as UTF-16 from Windows, as UTF-8 paths for the rest, so that any script works.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int show)
@@ -67,11 +28,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     try {
         arguments = artidx::ParseArguments(static_cast<int>(argv.size()), argv.data());
     } catch (const artidx::ArgumentError& error) {
-        ShowHelp(instance, "artidx-compare: " + error.message + "\n\n" + artidx::WindowHelpText);
+        ShowHelp(instance, "artidx-compare: " + error.message + "\n\n" + artidx::WindowHelp());
         return 2;
     }
     if (arguments.help) {
-        ShowHelp(instance, artidx::WindowHelpText);
+        ShowHelp(instance, artidx::WindowHelp());
         return 0;
     }
     if (arguments.version) {
