@@ -413,6 +413,21 @@ TEST_F(SessionTest, AReportNamedWithoutAnEndingGetsTheChosenTypes)
     EXPECT_EQ(ReportFormatAt(1), ReportFormat::Json) << "the dialog's types counted from 0, as both faces count";
 }
 
+// Past the 260 characters of old Windows paths too.
+TEST_F(SessionTest, SavesAReportUnderAPathLongerThan260Characters)
+{
+    Fill("a.mul", "b.mul");
+    session.Compare();
+    Wait();
+    std::filesystem::path folder = dir.path();
+    while (folder.native().size() < 280)
+        folder /= "a folder with a rather long name";
+    std::filesystem::create_directories(folder);
+    session.SaveReportAs(folder / "report", ReportFormat::Text);
+    EXPECT_EQ(face.errors, std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::exists(folder / "report.txt"));
+}
+
 TEST_F(SessionTest, AnOpenBytesWindowFollowsTheSelectedSlotAfterEveryCompare)
 {
     Fill("a.mul", "b.mul", "a.dat", "b.dat");

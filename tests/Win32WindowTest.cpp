@@ -406,62 +406,98 @@ TEST_F(Win32WindowTest, ShowingTheDataFieldsKeepsTheSelectedRowInView)
     EXPECT_EQ(ListView_GetTopIndex(form->ListBox2), top);
 }
 
-TEST_F(Win32WindowTest, SavingOverAComparedFileIsRefusedInTheDialog)
+// The visible dialogs of a thread, and the first name field in one, if it has one.
+std::vector<HWND> Dialogs(DWORD thread)
 {
-    Compare("first.mul", "second.mul");
-    // The dialogs are modal: a second thread names a compared file in the save dialog, reads
-    // the refusal, and cancels, as a user would.
-    const std::wstring target = (dir / "second.mul").wstring();
+    std::vector<HWND> boxes;
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM found) {
+            wchar_t type[16] = {};
+            GetClassNameW(window, type, 16);
+            if (std::wstring(type) == L"#32770" && IsWindowVisible(window))
+                reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+HWND NameField(HWND dialog)
+{
+    HWND field = nullptr;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM found) {
+            wchar_t type[16] = {};
+            GetClassNameW(child, type, 16);
+            if (std::wstring(type) != L"Edit" || !IsWindowVisible(child))
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&field));
+    return field;
+}
+
+// Presses Ctrl+S and, on a second thread as a user would, types the name into the save dialog
+// and presses Save; a message box that answers is read and closed, and the dialog cancelled.
+// Returns what the message box said, if one came.
+std::wstring SaveReportAs(TForm1& form, const std::wstring& name, bool* stayedOpen = nullptr)
+{
     std::atomic<bool> done = false;
-    std::wstring refusal;
-    bool stayedOpen = false;
+    std::atomic<bool> opened = false;
+    std::atomic<bool> answered = false;
+    std::wstring said;
     const DWORD thread = GetCurrentThreadId();
     std::thread user([&] {
         HWND save = nullptr;
         while (!done) {
-            std::vector<HWND> boxes;
-            EnumThreadWindows(
-                thread,
-                [](HWND window, LPARAM found) {
-                    wchar_t type[16] = {};
-                    GetClassNameW(window, type, 16);
-                    if (std::wstring(type) == L"#32770" && IsWindowVisible(window))
-                        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&boxes));
-            for (HWND box : boxes) {
+            for (HWND box : Dialogs(thread)) {
                 if (box == save)
                     continue;
-                if (save == nullptr && GetWindowTextLengthW(GetDlgItem(box, 0xFFFF)) == 0) {
+                const HWND field = NameField(box);
+                if (save == nullptr && field != nullptr) {
                     save = box;
-                    // The name field is a combo box's edit on newer dialogs, a plain edit on older.
-                    for (int id : {0x47C, 0x480})
-                        SetDlgItemTextW(box, id, target.c_str());
+                    opened = true;
+                    SetWindowTextW(field, name.c_str());
                     PostMessageW(box, WM_COMMAND, IDOK, 0);
-                } else if (save != nullptr && refusal.empty()) {
-                    refusal = Text(GetDlgItem(box, 0xFFFF));
+                } else if (save != nullptr && field == nullptr && said.empty()) {
+                    said = Text(GetDlgItem(box, 0xFFFF));
                     PostMessageW(box, WM_COMMAND, IDOK, 0);
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                    stayedOpen = IsWindowVisible(save) != FALSE;
+                    if (stayedOpen != nullptr)
+                        *stayedOpen = IsWindowVisible(save) != FALSE;
                     PostMessageW(save, WM_COMMAND, IDCANCEL, 0);
+                    answered = true;
                     return;
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    const auto before = std::filesystem::file_size(dir / "second.mul");
-    PostMessageW(form->Handle(), WM_COMMAND, ID_SAVE, 0);
+    PostMessageW(form.Handle(), WM_COMMAND, ID_SAVE, 0);
+    // Until a message box answered, or the dialog has come and gone.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (refusal.empty() && std::chrono::steady_clock::now() < end)
-        Pump(std::chrono::milliseconds(100));
-    Pump(std::chrono::milliseconds(500));
+    while (std::chrono::steady_clock::now() < end && !answered && !(opened && Dialogs(thread).empty()))
+        form.ProcessMessages(50);
+    form.ProcessMessages(300);
     done = true;
     user.join();
+    return said;
+}
+
+TEST_F(Win32WindowTest, SavingOverAComparedFileIsRefusedInTheDialog)
+{
+    // Named as a report could be, so that no dialog adds an ending of its own to the name.
+    std::filesystem::copy_file(dir / "second.mul", dir / "second.txt");
+    Compare("first.mul", "second.txt");
+    const auto before = std::filesystem::file_size(dir / "second.txt");
+    bool stayedOpen = false;
+    const std::wstring refusal = SaveReportAs(*form, (dir / "second.txt").wstring(), &stayedOpen);
     EXPECT_NE(refusal.find(L"is one of the compared index files"), std::wstring::npos) << Utf8(refusal);
     EXPECT_TRUE(stayedOpen) << "the dialog stays open for another name";
-    EXPECT_EQ(std::filesystem::file_size(dir / "second.mul"), before);
+    EXPECT_EQ(std::filesystem::file_size(dir / "second.txt"), before);
 }
 
 TEST_F(Win32WindowTest, MissingFileShowsAnErrorBoxAndTheWindowStaysUsable)

@@ -1,4 +1,5 @@
 #include "Fields.h"
+#include "FileDialogs.h"
 #include "Language.h"
 
 #include "WideText.h"
@@ -6,7 +7,6 @@
 #include "index/Loader.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include <algorithm>
 #include <array>
@@ -24,27 +24,16 @@ std::string FieldText(HWND field) { return Utf8(WindowText(field)); }
 
 void BrowseInto(HWND owner, HWND field, const std::string& home, bool data)
 {
-    std::array<wchar_t, 32768> file{};
     const std::filesystem::path current = artidx::PathFromUtf8(artidx::PathTextAsMeant(FieldText(field), home));
-    std::error_code error;
-    const std::wstring folder =
-        std::filesystem::is_directory(current.parent_path(), error) ? current.parent_path().wstring() : L"";
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    const std::wstring filter = FileFilter(
-        {{WideTr("PathField", "Art files (*.mul)"), L"*.mul"}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}});
     const std::wstring title =
         data ? WideTr("PathField", "Choose an art data file") : WideTr("PathField", "Choose an art index file");
-    dialog.lpstrFilter = filter.c_str();
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = title.c_str();
-    dialog.Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    if (!GetOpenFileNameW(&dialog))
+    const auto file = AskOpenFile(
+        owner, title,
+        {{WideTr("PathField", "Art files (*.mul)"), L"*.mul"}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}},
+        current.parent_path());
+    if (!file)
         return;
-    SetWindowTextW(field, file.data());
+    SetWindowTextW(field, file->c_str());
     SetFocus(field);
 }
 

@@ -1,4 +1,5 @@
 #include "Form.h"
+#include "FileDialogs.h"
 
 #include "Fields.h"
 #include "Language.h"
@@ -835,84 +836,39 @@ void TForm1::GoToSlot()
     DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_GOTO), handle_, GoToProc, reinterpret_cast<LPARAM>(this));
 }
 
-UINT_PTR CALLBACK TForm1::SaveHook(HWND dialog, UINT message, WPARAM /*wParam*/, LPARAM lParam)
-{
-    if (message != WM_NOTIFY)
-        return 0;
-    const auto* notice = reinterpret_cast<const OFNOTIFYW*>(lParam);
-    if (notice->hdr.code != CDN_FILEOK)
-        return 0;
-    auto* form = reinterpret_cast<TForm1*>(notice->lpOFN->lCustData);
-    const std::filesystem::path file(notice->lpOFN->lpstrFile);
-    // A compared file is refused before any question of replacing it; the dialog stays open.
-    const HWND box = GetParent(dialog);
-    bool keepOpen = false;
-    if (const auto refused = form->session_.SaveRefusal(file)) {
-        MessageBoxW(box, Wide(*refused).c_str(), WideTr("ReportSaveDialog", "Save the report").c_str(),
-                    MB_OK | MB_ICONWARNING);
-        keepOpen = true;
-    } else if (std::error_code error; std::filesystem::exists(file, error)) {
-        const std::wstring question = Wide(artidx::Filled(
-            artidx::Tr("ReportSaveDialog", "%1 already exists.\nDo you want to replace it?"), {Utf8(file.wstring())}));
-        keepOpen = MessageBoxW(box, question.c_str(), WideTr("ReportSaveDialog", "Save the report").c_str(),
-                               MB_YESNO | MB_ICONWARNING)
-                   != IDYES;
-    }
-    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, keepOpen ? 1 : 0);
-    return keepOpen ? 1 : 0;
-}
-
-namespace {
-
-// The name the save dialog was given, or nothing when it was cancelled; filterIndex is the type
-// shown first, and afterwards the type chosen.
-std::optional<std::filesystem::path> AskSaveName(HWND owner, const wchar_t* title, const wchar_t* filter,
-                                                 const wchar_t* extension, DWORD flags, DWORD& filterIndex,
-                                                 LPOFNHOOKPROC hook = nullptr, LPARAM hookData = 0)
-{
-    std::array<wchar_t, 32768> file{};
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter;
-    dialog.nFilterIndex = filterIndex;
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrTitle = title;
-    dialog.lpstrDefExt = extension;
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_ENABLESIZING | flags;
-    dialog.lpfnHook = hook;
-    dialog.lCustData = hookData;
-    if (!GetSaveFileNameW(&dialog))
-        return std::nullopt;
-    filterIndex = dialog.nFilterIndex;
-    return std::filesystem::path(file.data());
-}
-
-}  // namespace
-
 void TForm1::AskSaveFile()
 {
-    DWORD type = 1;
-    std::vector<std::pair<std::wstring, std::wstring>> types;
-    for (const artidx::ReportType& reportType : artidx::ReportTypes())
-        types.emplace_back(Wide(reportType.label), L"*." + Wide(reportType.extension));
-    const std::wstring filter = FileFilter(types);
-    // The dialog gives a name without an ending the ending of the type chosen.
-    const auto file = AskSaveName(handle_, WideTr("ReportSaveDialog", "Save the report").c_str(), filter.c_str(),
-                                  L"txt", OFN_ENABLEHOOK, type, SaveHook, reinterpret_cast<LPARAM>(this));
-    if (!file)
-        return;
-    session_.SaveReportAs(*file, artidx::ReportFormatAt(type - 1));
+    SaveQuestion question;
+    question.title = WideTr("ReportSaveDialog", "Save the report");
+    for (const artidx::ReportType& type : artidx::ReportTypes())
+        question.types.emplace_back(Wide(type.label), L"*." + Wide(type.extension));
+    question.askToReplace = false;
+    // A compared file is refused before any question of replacing it; the dialog stays open.
+    // The name is the one the report is saved as: with the chosen type's ending if it has none.
+    question.accept = [this, &question](HWND dialog, const std::filesystem::path& chosen, unsigned type) {
+        const std::filesystem::path file = artidx::ReportFileName(chosen, artidx::ReportFormatAt(type - 1));
+        if (const auto refused = session_.SaveRefusal(file)) {
+            MessageBoxW(dialog, Wide(*refused).c_str(), question.title.c_str(), MB_OK | MB_ICONWARNING);
+            return false;
+        }
+        std::error_code error;
+        if (!std::filesystem::exists(file, error))
+            return true;
+        const std::wstring ask = Wide(artidx::Filled(
+            artidx::Tr("ReportSaveDialog", "%1 already exists.\nDo you want to replace it?"), {Utf8(file.wstring())}));
+        return MessageBoxW(dialog, ask.c_str(), question.title.c_str(), MB_YESNO | MB_ICONWARNING) == IDYES;
+    };
+    if (const auto file = ::AskSaveFile(handle_, question))
+        session_.SaveReportAs(*file, artidx::ReportFormatAt(question.type - 1));
 }
 
 void TForm1::AskPatchFile()
 {
-    DWORD type = 1;
-    const std::wstring filter =
-        FileFilter({{WideTr("TForm1", "Patches (*.aip)"), L"*.aip"}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}});
-    if (const auto file = AskSaveName(handle_, WideTr("TForm1", "Save as Patch").c_str(), filter.c_str(), L"aip",
-                                      OFN_OVERWRITEPROMPT, type))
+    SaveQuestion question;
+    question.title = WideTr("TForm1", "Save as Patch");
+    question.types = {{WideTr("TForm1", "Patches (*.aip)"), L"*.aip"}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}};
+    question.extension = L"aip";
+    if (const auto file = ::AskSaveFile(handle_, question))
         session_.SavePatchAs(*file);
 }
 

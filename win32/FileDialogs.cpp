@@ -1,0 +1,189 @@
+#include "FileDialogs.h"
+
+#include <objbase.h>
+#include <shobjidl.h>
+
+#include <memory>
+
+namespace {
+
+struct Releaser {
+    void operator()(IUnknown* object) const { object->Release(); }
+};
+template <class T>
+using Com = std::unique_ptr<T, Releaser>;
+
+// COM for this thread while a dialog is open, where the program has not set it up itself.
+class ComScope {
+public:
+    ComScope()
+        : started_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
+    {
+    }
+    ~ComScope()
+    {
+        if (started_)
+            CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    bool started_;
+};
+
+std::optional<std::filesystem::path> PathOf(IShellItem* item)
+{
+    wchar_t* name = nullptr;
+    if (item == nullptr || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &name)))
+        return std::nullopt;
+    std::filesystem::path path(name);
+    CoTaskMemFree(name);
+    return path;
+}
+
+// Hears the dialog's Save before it closes, to let the program refuse the name.
+class Events final : public IFileDialogEvents {
+public:
+    explicit Events(const SaveQuestion& question)
+        : question_(question)
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
+        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IFileDialogEvents)) {
+            *object = static_cast<IFileDialogEvents*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references_; }
+
+    HRESULT STDMETHODCALLTYPE OnFileOk(IFileDialog* dialog) override
+    {
+        if (!question_.accept)
+            return S_OK;
+        IShellItem* chosen = nullptr;
+        if (FAILED(dialog->GetResult(&chosen)))
+            return S_OK;
+        const Com<IShellItem> item(chosen);
+        const auto file = PathOf(item.get());
+        HWND window = nullptr;
+        IOleWindow* ole = nullptr;
+        if (SUCCEEDED(dialog->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)))) {
+            const Com<IOleWindow> held(ole);
+            held->GetWindow(&window);
+        }
+        UINT type = question_.type;
+        dialog->GetFileTypeIndex(&type);
+        return file && !question_.accept(window, *file, type) ? S_FALSE : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnFolderChanging(IFileDialog*, IShellItem*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnFolderChange(IFileDialog*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnSelectionChange(IFileDialog*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnShareViolation(IFileDialog*, IShellItem*, FDE_SHAREVIOLATION_RESPONSE*) override
+    {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnTypeChange(IFileDialog*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnOverwrite(IFileDialog*, IShellItem*, FDE_OVERWRITE_RESPONSE*) override { return S_OK; }
+
+private:
+    const SaveQuestion& question_;
+    ULONG references_ = 1;
+};
+
+std::vector<COMDLG_FILTERSPEC> Specs(const std::vector<FileType>& types)
+{
+    std::vector<COMDLG_FILTERSPEC> specs;
+    for (const auto& [label, pattern] : types)
+        specs.push_back({label.c_str(), pattern.c_str()});
+    return specs;
+}
+
+// Starts the dialog in the folder, where it is one.
+void StartIn(IFileDialog* dialog, const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error))
+        return;
+    IShellItem* item = nullptr;
+    if (SUCCEEDED(
+            SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&item)))) {
+        const Com<IShellItem> held(item);
+        dialog->SetFolder(held.get());
+    }
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> AskSaveFile(HWND owner, SaveQuestion& question)
+{
+    const ComScope com;
+    IFileSaveDialog* made = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog,
+                                reinterpret_cast<void**>(&made))))
+        return std::nullopt;
+    const Com<IFileSaveDialog> dialog(made);
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    options |= FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR;
+    // Where the program asks itself, it asks after its own checks, so that a refused name is
+    // never first offered to be replaced.
+    options = question.askToReplace ? options | FOS_OVERWRITEPROMPT : options & ~FOS_OVERWRITEPROMPT;
+    dialog->SetOptions(options);
+    dialog->SetTitle(question.title.c_str());
+    const std::vector<COMDLG_FILTERSPEC> specs = Specs(question.types);
+    dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+    dialog->SetFileTypeIndex(question.type);
+    if (!question.extension.empty())
+        dialog->SetDefaultExtension(question.extension.c_str());
+    Events events(question);
+    DWORD cookie = 0;
+    const bool advised = SUCCEEDED(dialog->Advise(&events, &cookie));
+    const HRESULT shown = dialog->Show(owner);
+    if (advised)
+        dialog->Unadvise(cookie);
+    if (FAILED(shown))
+        return std::nullopt;
+    UINT type = question.type;
+    if (SUCCEEDED(dialog->GetFileTypeIndex(&type)))
+        question.type = type;
+    IShellItem* chosen = nullptr;
+    if (FAILED(dialog->GetResult(&chosen)))
+        return std::nullopt;
+    const Com<IShellItem> item(chosen);
+    return PathOf(item.get());
+}
+
+std::optional<std::filesystem::path> AskOpenFile(HWND owner, const std::wstring& title,
+                                                 const std::vector<FileType>& types,
+                                                 const std::filesystem::path& folder)
+{
+    const ComScope com;
+    IFileOpenDialog* made = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                reinterpret_cast<void**>(&made))))
+        return std::nullopt;
+    const Com<IFileOpenDialog> dialog(made);
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | FOS_NOCHANGEDIR);
+    dialog->SetTitle(title.c_str());
+    const std::vector<COMDLG_FILTERSPEC> specs = Specs(types);
+    dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+    StartIn(dialog.get(), folder);
+    if (FAILED(dialog->Show(owner)))
+        return std::nullopt;
+    IShellItem* chosen = nullptr;
+    if (FAILED(dialog->GetResult(&chosen)))
+        return std::nullopt;
+    const Com<IShellItem> item(chosen);
+    return PathOf(item.get());
+}
