@@ -70,6 +70,33 @@ std::string DifferenceCountText(const Comparison& comparison)
     return text;
 }
 
+std::string FailureText(const CompareFailure& failure)
+{
+    const std::string file = Utf8Text(failure.path);
+    const std::string& reason = failure.reason;
+    if (failure.path.empty())
+        return failure.message;
+    const bool data = failure.file == 3;
+    switch (failure.act) {
+    case FileAct::Open:
+        return Filled(data ? Tr("Errors", "Cannot open data file \"%1\". %2")
+                           : Tr("Errors", "Cannot open file \"%1\". %2"),
+                      {file, reason});
+    case FileAct::Read:
+        return Filled(data ? Tr("Errors", "Cannot read data file \"%1\". %2")
+                           : Tr("Errors", "Cannot read file \"%1\". %2"),
+                      {file, reason});
+    case FileAct::Use:
+        return Filled(
+            Tr("Errors", "Cannot use data file \"%1\". It is no plain file, and a data file is read at offsets."),
+            {file});
+    case FileAct::Change:
+        return Filled(Tr("Errors", "The data file \"%1\" changed while it was read; compare again."), {file});
+    case FileAct::Other: break;
+    }
+    return failure.message;
+}
+
 std::string ShortFileText(int fileNumber, std::size_t wholeRecords)
 {
     if (wholeRecords >= SlotCount)
@@ -135,7 +162,7 @@ void CompareView::ShowFailure(const CompareFailure& failure)
         listed1_ = failure.table1;
         listed2_ = failure.table2;
     }
-    failure_ = Filled(Tr("Summary", "The last compare failed: %1"), {failure.message});
+    failure_ = Filled(Tr("Summary", "The last compare failed: %1"), {FailureText(failure)});
     // The shorter forms still say which file failed and why.
     const std::string number = std::to_string(failure.file == 3 ? failure.dataFile : failure.file);
     const std::string which = failure.file != 3      ? Filled(Tr("Summary", "File %1"), {number})

@@ -17,6 +17,8 @@ namespace artidx {
 // short file and a partial data compare, in the user's language.
 std::string DifferenceCountText(const Comparison& comparison);
 std::string ShortFileText(int fileNumber, std::size_t wholeRecords);
+// A failed compare's message in the user's language: our sentence, with the system's reason.
+std::string FailureText(const CompareFailure& failure);
 std::string PartialText(const DataPartial& partial);
 // One line on what differs between the two records of a slot: "Size 0x800 → 0xA00",
 // "absent → present", or "no difference".

@@ -198,10 +198,11 @@ void CompareSession::Failed(const CompareFailure& failure)
         CompareAgain(verdict.notice, std::chrono::milliseconds(SettleMilliseconds));
         return;
     }
-    if (const auto notice = notices_.Failed(failure.message))
+    const std::string message = FailureText(failure);
+    if (const auto notice = notices_.Failed(message))
         face_.SetPhase(*notice);
     else
-        face_.ErrorBox(failure.message);
+        face_.ErrorBox(message);
 }
 
 void CompareSession::FilesSettled() { CheckWatched(); }

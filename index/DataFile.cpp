@@ -19,7 +19,7 @@ std::string Named(const std::filesystem::path& file) { return "data file \"" + U
 DataFileError Changed(const std::filesystem::path& file)
 {
     return {"The " + Named(file) + " changed while it was read; compare again.", file,
-            "Changed while it was read; compare again"};
+            "Changed while it was read; compare again", FileAct::Change};
 }
 
 }  // namespace
@@ -31,11 +31,11 @@ DataReader::DataReader(const std::filesystem::path& file)
     // Looked at before it is opened: opening a pipe would wait for its writer.
     if (stamp_.exists && !stamp_.regular)
         throw DataFileError("Cannot use " + Named(file) + ". It is no plain file, and a data file is read at offsets.",
-                            file, "Not a plain file; a data file is read at offsets");
+                            file, "Not a plain file; a data file is read at offsets", FileAct::Use);
     try {
         file_ = OpenIndex(file);
     } catch (const FileOpenError& error) {
-        throw DataFileError("Cannot open " + Named(file) + ". " + error.Reason(), file, error.Reason());
+        throw DataFileError("Cannot open " + Named(file) + ". " + error.Reason(), file, error.Reason(), FileAct::Open);
     }
     buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BlockBytes);
 }
@@ -69,7 +69,7 @@ std::span<const unsigned char> DataReader::Read(std::uint64_t offset, std::size_
             continue;
         if (read < 0) {
             const std::string reason = std::generic_category().message(errno);
-            throw DataFileError("Cannot read " + Named(path_) + ". " + reason, path_, reason);
+            throw DataFileError("Cannot read " + Named(path_) + ". " + reason, path_, reason, FileAct::Read);
         }
         if (read == 0)
             break;

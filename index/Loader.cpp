@@ -81,20 +81,21 @@ FileHandle OpenShared(const std::filesystem::path& fileName)
 
 }  // namespace
 
-IndexFileError::IndexFileError(const std::string& message, std::filesystem::path file, std::string reason)
+IndexFileError::IndexFileError(const std::string& message, std::filesystem::path file, std::string reason, FileAct act)
     : std::runtime_error(message)
     , file_(std::move(file))
     , reason_(std::move(reason))
+    , act_(act)
 {
 }
 
 FileOpenError::FileOpenError(const std::filesystem::path& file, const std::string& reason)
-    : IndexFileError(Message("open", file, reason), file, reason)
+    : IndexFileError(Message("open", file, reason), file, reason, FileAct::Open)
 {
 }
 
 FileReadError::FileReadError(const std::filesystem::path& file, const std::string& reason)
-    : IndexFileError(Message("read", file, reason), file, reason)
+    : IndexFileError(Message("read", file, reason), file, reason, FileAct::Read)
 {
 }
 

@@ -15,20 +15,26 @@
 
 namespace artidx {
 
+// What was done to a file when it failed, so that a front end can say it in its own words.
+enum class FileAct : std::uint8_t { Other, Open, Read, Use, Change };
+
 // An index file that cannot be opened or read; the message names its full path and the reason.
 class IndexFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    IndexFileError(const std::string& message, std::filesystem::path file, std::string reason);
+    IndexFileError(const std::string& message, std::filesystem::path file, std::string reason,
+                   FileAct act = FileAct::Other);
 
     // The file as it was named, empty where the error is of no one file.
     const std::filesystem::path& File() const { return file_; }
     // The system's reason alone, for a message that names the file otherwise.
     const std::string& Reason() const { return reason_; }
+    FileAct Act() const { return act_; }
 
 private:
     std::filesystem::path file_;
     std::string reason_;
+    FileAct act_ = FileAct::Other;
 };
 
 class FileOpenError : public IndexFileError {

@@ -24,7 +24,9 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
         try {
             return ReadIndex(file, progress.stop);
         } catch (const IndexFileError& error) {
-            throw CompareFailed({number, error.what(), result->table1, {}, error.Reason()}, error);
+            throw CompareFailed(
+                {number, error.what(), result->table1, {}, error.Reason(), 0, error.Act(), FullPath(error.File())},
+                error);
         }
     };
     result->path1 = FullPath(file1);
@@ -70,7 +72,9 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
             CompareData(result->comparison, *result->table1, *result->table2, reader1, reader2, true, pacing);
         } catch (const DataFileError& error) {
             const int which = SameFile(error.File(), data.data1) ? 1 : SameFile(error.File(), data.data2) ? 2 : 0;
-            throw CompareFailed({3, error.what(), result->table1, result->table2, error.Reason(), which}, error);
+            throw CompareFailed({3, error.what(), result->table1, result->table2, error.Reason(), which, error.Act(),
+                                 FullPath(error.File())},
+                                error);
         }
     }
     say("Finished comparing");

@@ -44,6 +44,9 @@ struct CompareFailure {
     SharedTable table2;
     std::string reason;  // the system's reason alone, for a message that names the file otherwise
     int dataFile = 0;    // with file 3, which data file failed, where known
+    // What was done to which file, for a front end to say the message in its own words.
+    FileAct act = FileAct::Other;
+    std::filesystem::path path;
 };
 
 // Reads both files and compares them, naming each phase as it starts ("Loading File 1", ...,

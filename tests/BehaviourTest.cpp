@@ -242,7 +242,7 @@ TEST_F(CompareViewTest, AFailedCompareListsWhatWasReadAndSaysWhy)
 {
     view.Select(3);
     auto read = std::make_shared<const IndexTable>(table2);
-    view.ShowFailure({2, "Cannot open file \"/x\". Is a directory", read, {}, "Is a directory", 0});
+    view.ShowFailure({2, "Cannot open file \"/x\". Is a directory", read, {}, "Is a directory", 0, FileAct::Other, {}});
     EXPECT_FALSE(view.Result());
     EXPECT_EQ(view.Listed(1), read);
     EXPECT_FALSE(view.Listed(2));
@@ -253,7 +253,7 @@ TEST_F(CompareViewTest, AFailedCompareListsWhatWasReadAndSaysWhy)
               (std::vector<std::string>{"The last compare failed: Cannot open file \"/x\". Is a directory",
                                         "Failed: File 2: Is a directory", "Failed: File 2"}))
         << "every short form keeps which file failed, and all but the shortest why";
-    view.ShowFailure({1, "gone", {}, {}, {}, 0});
+    view.ShowFailure({1, "gone", {}, {}, {}, 0, FileAct::Other, {}});
     EXPECT_EQ(view.RowCount(1), 0);
     EXPECT_EQ(view.Selected(), std::nullopt) << "no list has the slot any more";
 }

@@ -413,6 +413,31 @@ TEST_F(SessionTest, AReportNamedWithoutAnEndingGetsTheChosenTypes)
     EXPECT_EQ(ReportFormatAt(1), ReportFormat::Json) << "the dialog's types counted from 0, as both faces count";
 }
 
+// The window says a failure in its own words: in English, the command line's exactly.
+TEST_F(SessionTest, AFailureIsSaidInTheWindowsWordsAsTheCommandLineSaysIt)
+{
+    std::filesystem::create_directory(dir / "folder");
+    const struct {
+        const char* name;
+        const char* index2;
+        const char* data2;
+        FileAct act;
+    } cases[] = {{"missing index", "missing.mul", nullptr, FileAct::Open},
+                 {"missing data file", "b.mul", "missing.dat", FileAct::Open},
+                 {"a folder for a data file", "b.mul", "folder", FileAct::Use}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            CompareFiles(dir / "a.mul", dir / c.index2,
+                         c.data2 != nullptr ? DataPaths{dir / "a.dat", dir / c.data2} : DataPaths{});
+            ADD_FAILURE() << "no failure";
+        } catch (const CompareFailed& failed) {
+            EXPECT_EQ(failed.failure().act, c.act);
+            EXPECT_EQ(FailureText(failed.failure()), failed.what());
+        }
+    }
+}
+
 // Past the 260 characters of old Windows paths too.
 TEST_F(SessionTest, SavesAReportUnderAPathLongerThan260Characters)
 {
@@ -485,7 +510,8 @@ TEST_F(SessionTest, AFileChangedWhileItIsReadIsComparedAgainOnceItIsQuiet)
                 WriteFile(dir / "b.dat", bytes);
                 const SharedResult read = CompareFiles(file1, file2);
                 const std::string message = "The second data file changed while it was read; compare again.";
-                throw CompareFailed({3, message, read->table1, read->table2, {}, 2}, DataFileError(message));
+                throw CompareFailed({3, message, read->table1, read->table2, {}, 2, FileAct::Other, {}},
+                                    DataFileError(message));
             }
             return CompareFiles(file1, file2, data, progress);
         });

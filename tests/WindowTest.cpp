@@ -343,6 +343,13 @@ TEST_F(WindowTest, SpeaksGermanWhereTheSystemDoesAndKeepsTheReportsOwnWords)
         other.SelectSlot(0x1A);
         EXPECT_TRUE(other.StatusBar1->SlotText().startsWith(QStringLiteral("Unterschied 1 von 2 · ")))
             << other.StatusBar1->SlotText().toStdString();
+        // A failure is said in German as a whole, not only in the system's reason.
+        other.Edit2->setText(QString::fromStdString((dir / "missing.mul").string()));
+        other.Button1Click(other.Button1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !other.Comparing(); }, 10000));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back().rfind("Die Datei \u201e", 0), 0U) << errors.back();
+        errors.clear();
     }
     TForm1 after;
     EXPECT_EQ(after.DifferencesOnlyAction()->text(), QStringLiteral("Show Differences Only")) << "English again";

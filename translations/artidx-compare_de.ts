@@ -138,6 +138,33 @@
     </message>
 </context>
 <context>
+    <name>Errors</name>
+    <message>
+        <source>Cannot open data file &quot;%1&quot;. %2</source>
+        <translation>Die Datendatei „%1“ kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read data file &quot;%1&quot;. %2</source>
+        <translation>Die Datendatei „%1“ kann nicht gelesen werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht gelesen werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot use data file &quot;%1&quot;. It is no plain file, and a data file is read at offsets.</source>
+        <translation>Die Datendatei „%1“ ist nicht verwendbar. Sie ist keine gewöhnliche Datei, und eine Datendatei wird an Offsets gelesen.</translation>
+    </message>
+    <message>
+        <source>The data file &quot;%1&quot; changed while it was read; compare again.</source>
+        <translation>Die Datendatei „%1“ hat sich beim Lesen geändert; bitte erneut vergleichen.</translation>
+    </message>
+</context>
+<context>
     <name>Export</name>
     <message>
         <source>The report was not saved: &quot;%1&quot; is one of the compared index files, which are never written.</source>
