@@ -79,8 +79,9 @@ TForm1::TForm1(QWidget* parent)
     Edit2->setAccessibleName(tr("Second file (working copy)"));
     Data1->setAccessibleName(tr("Data file of the first file"));
     Data2->setAccessibleName(tr("Data file of the second file"));
-    Data1->setPlaceholderText(tr("Data file of the first index"));
-    Data2->setPlaceholderText(tr("Data file of the second index"));
+    // Short enough to show whole in the field's stored width, in German too.
+    Data1->setPlaceholderText(tr("Data of the first index"));
+    Data2->setPlaceholderText(tr("Data of the second index"));
     ListBox1->setAccessibleName(tr("Slots of the first file"));
     ListBox2->setAccessibleName(tr("Slots of the second file"));
     Memo1->setAccessibleName(tr("Difference report"));

@@ -338,6 +338,25 @@ TEST_F(Win32WindowTest, AFieldShowsTheEndOfItsPathAndTheWholeAsATooltip)
     Pump(std::chrono::milliseconds(20));
     const auto first = LOWORD(SendMessageW(form->Edit1, EM_CHARFROMPOS, 0, MAKELPARAM(4, 4)));
     EXPECT_GT(first, 10) << "scrolled to the file's name";
+
+    // A path that fits once the window is wide shows from its start, as the field was widened.
+    const std::wstring shorter = (dir / "first.mul").wstring();
+    SetWindowTextW(form->Edit1, shorter.c_str());
+    Pump(std::chrono::milliseconds(20));
+    EXPECT_GT(LOWORD(SendMessageW(form->Edit1, EM_CHARFROMPOS, 0, MAKELPARAM(4, 4))), 0) << "too narrow at first";
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 1270, 700, SWP_NOMOVE | SWP_NOZORDER);
+    Pump(std::chrono::milliseconds(20));
+    RECT box{};
+    GetClientRect(form->Edit1, &box);
+    HDC dc = GetDC(form->Edit1);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(form->Edit1, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, shorter.c_str(), static_cast<int>(shorter.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(form->Edit1, dc);
+    ASSERT_LT(extent.cx, box.right - 8) << "the test's path should fit the widened field";
+    EXPECT_EQ(LOWORD(SendMessageW(form->Edit1, EM_CHARFROMPOS, 0, MAKELPARAM(4, 4))), 0)
+        << "the whole path fits, so it shows from the start";
 }
 
 // Hovering a row or a report line shows its slot's details.

@@ -541,14 +541,6 @@ Möchten Sie sie ersetzen?</translation>
         <translation>Datendatei der zweiten Datei</translation>
     </message>
     <message>
-        <source>Data file of the first index</source>
-        <translation>Datendatei des ersten Index</translation>
-    </message>
-    <message>
-        <source>Data file of the second index</source>
-        <translation>Datendatei des zweiten Index</translation>
-    </message>
-    <message>
         <source>Slots of the first file</source>
         <translation>Slots der ersten Datei</translation>
     </message>

@@ -41,6 +41,9 @@ void ShowEnd(HWND field)
 {
     if (GetFocus() == field)
         return;
+    // From the start, so that a path that fits shows whole, then to the end, where the file name is.
+    SendMessageW(field, EM_SETSEL, 0, 0);
+    SendMessageW(field, EM_SCROLLCARET, 0, 0);
     const int length = GetWindowTextLengthW(field);
     SendMessageW(field, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
     SendMessageW(field, EM_SCROLLCARET, 0, 0);

@@ -289,6 +289,9 @@ void TForm1::Anchor()
         }
     }
     EndDeferWindowPos(places);
+    // A field grown wide enough shows its whole path again; one still too narrow, its end.
+    for (HWND field : {Edit1, Edit2, Data1, Data2})
+        ShowEnd(field);
     SizeColumns();
     status_->Layout(font_, dpi_);
     SyncScroll(ListBox1);
