@@ -268,6 +268,7 @@ void TForm1::FitOnScreen()
         return;
     const QRect available = screen->availableGeometry();
     const QMargins frame = FrameMargins();
+    fittedFrame_ = frame;
     setMinimumSize(minimumSize().boundedTo(available.marginsRemoved(frame).size()));
     // A window's place is its frame's.
     const QSize whole = size().grownBy(frame);
@@ -284,6 +285,21 @@ void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Anchor();
+    RefitForFrame();
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    RefitForFrame();
+}
+
+void TForm1::RefitForFrame()
+{
+    // The title bar and borders arrive after the first fit: fitted without them, the window would
+    // reach past the screen's bottom and cut the status line.
+    if (shown_ && FrameMargins() != fittedFrame_)
+        QMetaObject::invokeMethod(this, &TForm1::FitOnScreen, Qt::QueuedConnection);
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -61,6 +61,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -89,6 +90,7 @@ private:
     void StartCompare();
     void ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_t> slot);
     void FitOnScreen();
+    void RefitForFrame();
     // How far the window's frame reaches beyond its client area on each side.
     QMargins FrameMargins() const;
     void Anchor();
@@ -111,6 +113,8 @@ private:
     // from at any other.
     QSize storedSize_;
     bool shown_ = false;
+    // The frame the window was last fitted with: a window manager tells it only after showing.
+    QMargins fittedFrame_;
     artidx::FormBoxes stored_;
 
 public:
