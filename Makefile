@@ -240,7 +240,8 @@ check-package: package build
 	tests/check-package.sh $(PACKAGE_DIR) build/examples
 
 # Quick checks and the tests first, so that a fault shows within minutes; the slow checks last.
-# Each step's time is said as it ends, and all of them at the end.
+# Each step's time is said as it ends, and all of them at the end. The package is built without
+# running the suite again, which ran on the same sources above; autopkgtest checks what it installs.
 TIMES := build/test-times.txt
 timed = start=$$(date +%s); $(2); status=$$?; \
         echo "make test: $(1) took $$(( $$(date +%s) - start )) s" | tee -a $(TIMES); exit $$status
@@ -257,7 +258,7 @@ test: deps
 	@$(call timed,fuzz the patch reader,$(MAKE) --no-print-directory fuzz)
 	@$(call timed,build-windows,$(MAKE) --no-print-directory build-windows)
 	@$(call timed,test-windows and check-installer with check-tidy beside them,$(MAKE) --no-print-directory windows-and-tidy)
-	@$(call timed,package,$(MAKE) --no-print-directory package)
+	@$(call timed,package,$(MAKE) --no-print-directory package PACKAGE_BUILD_OPTIONS=nocheck)
 	@$(call timed,check-package,ARTIDX_TESTBED=$(CACHE)/testbed tests/check-package.sh $(PACKAGE_DIR) build/examples)
 	@echo "make test: every step passed"; cat $(TIMES)
 

@@ -198,30 +198,35 @@ TEST_F(Win32GermanTest, TheWindowsOwnWordsAreGermanAndTheOriginalsStayAsTheyAre)
         << StatusText(form->StatusBar1, 2);
 }
 
+// The visible dialogs of a thread.
+std::vector<HWND> Dialogs(DWORD thread)
+{
+    std::vector<HWND> boxes;
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM found) {
+            wchar_t type[16] = {};
+            GetClassNameW(window, type, 16);
+            if (std::wstring(type) == L"#32770" && IsWindowVisible(window))
+                reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
 // Opens a modal dialog with open(); a second thread, as a user would, finds it, reads it with
-// read() and closes it.
-void WithDialog(const std::function<void()>& open, const std::function<void(HWND)>& read)
+// read() and closes it with the command given.
+void WithDialog(const std::function<void()>& open, const std::function<void(HWND)>& read, WPARAM close = IDCANCEL)
 {
     std::atomic<bool> done = false;
     const DWORD thread = GetCurrentThreadId();
     std::thread user([&] {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done && std::chrono::steady_clock::now() < end) {
-            HWND box = nullptr;
-            EnumThreadWindows(
-                thread,
-                [](HWND window, LPARAM found) {
-                    wchar_t type[16] = {};
-                    GetClassNameW(window, type, 16);
-                    if (std::wstring(type) != L"#32770" || !IsWindowVisible(window))
-                        return TRUE;
-                    *reinterpret_cast<HWND*>(found) = window;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&box));
-            if (box != nullptr) {
-                read(box);
-                PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+            if (const std::vector<HWND> boxes = Dialogs(thread); !boxes.empty()) {
+                read(boxes.front());
+                PostMessageW(boxes.front(), WM_COMMAND, close, 0);
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -425,23 +430,7 @@ TEST_F(Win32WindowTest, ShowingTheDataFieldsKeepsTheSelectedRowInView)
     EXPECT_EQ(ListView_GetTopIndex(form->ListBox2), top);
 }
 
-// The visible dialogs of a thread, and the first name field in one, if it has one.
-std::vector<HWND> Dialogs(DWORD thread)
-{
-    std::vector<HWND> boxes;
-    EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM found) {
-            wchar_t type[16] = {};
-            GetClassNameW(window, type, 16);
-            if (std::wstring(type) == L"#32770" && IsWindowVisible(window))
-                reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&boxes));
-    return boxes;
-}
-
+// The first name field in a dialog, if it has one.
 HWND NameField(HWND dialog)
 {
     HWND field = nullptr;
@@ -522,35 +511,13 @@ TEST_F(Win32WindowTest, SavingOverAComparedFileIsRefusedInTheDialog)
 TEST_F(Win32WindowTest, MissingFileShowsAnErrorBoxAndTheWindowStaysUsable)
 {
     // The error box is modal: a second thread reads it and closes it, as a user would.
-    std::atomic<bool> done = false;
     std::wstring said;
-    const DWORD thread = GetCurrentThreadId();
-    std::thread user([&] {
-        while (!done) {
-            HWND box = nullptr;
-            EnumThreadWindows(
-                thread,
-                [](HWND window, LPARAM found) {
-                    wchar_t type[16] = {};
-                    GetClassNameW(window, type, 16);
-                    if (std::wstring(type) != L"#32770" || !IsWindowVisible(window))
-                        return TRUE;
-                    *reinterpret_cast<HWND*>(found) = window;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&box));
-            if (box != nullptr) {
-                said = Text(GetDlgItem(box, 0xFFFF));
-                PostMessageW(box, WM_COMMAND, IDOK, 0);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
-    Compare("missing.mul", "second.mul");
-    Pump(std::chrono::milliseconds(200));
-    done = true;
-    user.join();
+    WithDialog(
+        [this] {
+            Compare("missing.mul", "second.mul");
+            Pump(std::chrono::milliseconds(200));
+        },
+        [&said](HWND box) { said = Text(GetDlgItem(box, 0xFFFF)); }, IDOK);
 
     const std::wstring full = (dir / "missing.mul").wstring();
     EXPECT_EQ(said, L"Cannot open file \"" + full + L"\". " + Wide(NotFound()));

@@ -121,26 +121,45 @@ void StartIn(IFileDialog* dialog, const std::filesystem::path& folder)
     }
 }
 
+// A new dialog of the class, set up with the options, title and types; nothing if COM cannot make one.
+Com<IFileDialog> Made(const CLSID& type, FILEOPENDIALOGOPTIONS add, FILEOPENDIALOGOPTIONS remove,
+                      const std::wstring& title, const std::vector<FileType>& types)
+{
+    IFileDialog* made = nullptr;
+    if (FAILED(CoCreateInstance(type, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog, reinterpret_cast<void**>(&made))))
+        return nullptr;
+    Com<IFileDialog> dialog(made);
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions((options | add | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR) & ~remove);
+    dialog->SetTitle(title.c_str());
+    const std::vector<COMDLG_FILTERSPEC> specs = Specs(types);
+    dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+    return dialog;
+}
+
+std::optional<std::filesystem::path> ResultOf(IFileDialog* dialog)
+{
+    IShellItem* chosen = nullptr;
+    if (FAILED(dialog->GetResult(&chosen)))
+        return std::nullopt;
+    const Com<IShellItem> item(chosen);
+    return PathOf(item.get());
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> AskSaveFile(HWND owner, SaveQuestion& question)
 {
     const ComScope com;
-    IFileSaveDialog* made = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog,
-                                reinterpret_cast<void**>(&made))))
-        return std::nullopt;
-    const Com<IFileSaveDialog> dialog(made);
-    FILEOPENDIALOGOPTIONS options = 0;
-    dialog->GetOptions(&options);
-    options |= FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR;
     // Where the program asks itself, it asks after its own checks, so that a refused name is
     // never first offered to be replaced.
-    options = question.askToReplace ? options | FOS_OVERWRITEPROMPT : options & ~FOS_OVERWRITEPROMPT;
-    dialog->SetOptions(options);
-    dialog->SetTitle(question.title.c_str());
-    const std::vector<COMDLG_FILTERSPEC> specs = Specs(question.types);
-    dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+    const FILEOPENDIALOGOPTIONS replace = FOS_OVERWRITEPROMPT;
+    const Com<IFileDialog> dialog =
+        Made(CLSID_FileSaveDialog, FOS_PATHMUSTEXIST | (question.askToReplace ? replace : 0),
+             question.askToReplace ? 0 : replace, question.title, question.types);
+    if (!dialog)
+        return std::nullopt;
     dialog->SetFileTypeIndex(question.type);
     if (!question.extension.empty())
         dialog->SetDefaultExtension(question.extension.c_str());
@@ -155,11 +174,7 @@ std::optional<std::filesystem::path> AskSaveFile(HWND owner, SaveQuestion& quest
     UINT type = question.type;
     if (SUCCEEDED(dialog->GetFileTypeIndex(&type)))
         question.type = type;
-    IShellItem* chosen = nullptr;
-    if (FAILED(dialog->GetResult(&chosen)))
-        return std::nullopt;
-    const Com<IShellItem> item(chosen);
-    return PathOf(item.get());
+    return ResultOf(dialog.get());
 }
 
 std::optional<std::filesystem::path> AskOpenFile(HWND owner, const std::wstring& title,
@@ -167,23 +182,11 @@ std::optional<std::filesystem::path> AskOpenFile(HWND owner, const std::wstring&
                                                  const std::filesystem::path& folder)
 {
     const ComScope com;
-    IFileOpenDialog* made = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                reinterpret_cast<void**>(&made))))
+    const Com<IFileDialog> dialog = Made(CLSID_FileOpenDialog, FOS_FILEMUSTEXIST, 0, title, types);
+    if (!dialog)
         return std::nullopt;
-    const Com<IFileOpenDialog> dialog(made);
-    FILEOPENDIALOGOPTIONS options = 0;
-    dialog->GetOptions(&options);
-    dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | FOS_NOCHANGEDIR);
-    dialog->SetTitle(title.c_str());
-    const std::vector<COMDLG_FILTERSPEC> specs = Specs(types);
-    dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
     StartIn(dialog.get(), folder);
     if (FAILED(dialog->Show(owner)))
         return std::nullopt;
-    IShellItem* chosen = nullptr;
-    if (FAILED(dialog->GetResult(&chosen)))
-        return std::nullopt;
-    const Com<IShellItem> item(chosen);
-    return PathOf(item.get());
+    return ResultOf(dialog.get());
 }
