@@ -680,18 +680,24 @@ TEST_F(Win32WindowTest, ADpiChangeScalesTheLayout)
     EXPECT_EQ(box.bottom - box.top, 42);
 }
 
-// A stored place smaller than the window's least size gives the least size, so that the report
-// and the status line stay. (A window manager under wine may still shrink the X window below it.)
-TEST_F(Win32WindowTest, NeverGetsSmallerThanItsLeastSize)
+// Stores a place of the size given, taken at 96 DPI, as the last run would have, and restores it.
+void RestoreStoredPlace(TForm1& form, int width, int height)
 {
     WINDOWPLACEMENT stored{};
     stored.length = sizeof stored;
     stored.showCmd = SW_SHOWNORMAL;
-    stored.rcNormalPosition = {100, 50, 100 + 300, 50 + 200};
+    stored.rcNormalPosition = {100, 50, 100 + width, 50 + height};
     const DWORD dpi = 96;
     RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\artidx-compare", L"Placement", REG_BINARY, &stored, sizeof stored);
     RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\artidx-compare", L"PlacementDpi", REG_DWORD, &dpi, sizeof dpi);
-    form->RestorePlace();
+    form.RestorePlace();
+}
+
+// A stored place smaller than the window's least size gives the least size, so that the report
+// and the status line stay. (A window manager under wine may still shrink the X window below it.)
+TEST_F(Win32WindowTest, NeverGetsSmallerThanItsLeastSize)
+{
+    RestoreStoredPlace(*form, 300, 200);
     RECT client{};
     GetClientRect(form->Handle(), &client);
     EXPECT_GE(client.right, 480);
@@ -719,14 +725,7 @@ TEST_F(Win32WindowTest, AtAnotherScaleTheWindowStaysWithinTheWorkArea)
     EXPECT_TRUE(within(place)) << place.left << "," << place.top << " " << place.right << "," << place.bottom;
     EXPECT_EQ(place.right - place.left, 1042) << "the whole window, moved rather than cut";
 
-    WINDOWPLACEMENT stored{};
-    stored.length = sizeof stored;
-    stored.showCmd = SW_SHOWNORMAL;
-    stored.rcNormalPosition = {100, 50, 100 + 600, 50 + 400};
-    const DWORD dpi = 96;
-    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\artidx-compare", L"Placement", REG_BINARY, &stored, sizeof stored);
-    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\artidx-compare", L"PlacementDpi", REG_DWORD, &dpi, sizeof dpi);
-    form->RestorePlace();
+    RestoreStoredPlace(*form, 600, 400);
     GetWindowRect(form->Handle(), &place);
     EXPECT_EQ(place.right - place.left, 900) << "600 pixels at 96 DPI are 900 at 144";
     EXPECT_EQ(place.bottom - place.top, 600);
