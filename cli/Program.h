@@ -2,9 +2,13 @@
 
 #include "Output.h"
 
+#include <getopt.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace artidx {
 
@@ -12,6 +16,50 @@ namespace artidx {
 struct UsageError {
     std::string message;
 };
+
+// "/?" asks for help on Windows, as it does of every program there; elsewhere it is a file's name.
+inline bool AsksForHelpTheWindowsWay(int argc, char** argv)
+{
+#ifdef _WIN32
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+        if (std::string_view(argv[i]) == "/?")
+            return true;
+    }
+#else
+    (void)argc;
+    (void)argv;
+#endif
+    return false;
+}
+
+// What is wrong with the option getopt_long refused, in getopt's words, naming the long option
+// that was meant where an abbreviation or an argument is at fault.
+inline UsageError OptionError(const option* options, std::string_view arg, int shortOption)
+{
+    if (!arg.starts_with("--"))
+        return {"invalid option -- '" + std::string(1, static_cast<char>(shortOption)) + "'"};
+    const std::string_view name = arg.substr(2, arg.find('=') - 2);
+    std::vector<std::string_view> meant;
+    for (const option* o = options; o->name != nullptr; ++o) {
+        if (std::string_view(o->name) == name) {
+            meant = {o->name};
+            break;
+        }
+        if (std::string_view(o->name).starts_with(name))
+            meant.emplace_back(o->name);
+    }
+    if (meant.size() > 1) {
+        std::string message = "option '--" + std::string(name) + "' is ambiguous; possibilities:";
+        for (const std::string_view option : meant)
+            message += " '--" + std::string(option) + "'";
+        return {message};
+    }
+    if (meant.size() == 1 && arg.find('=') == std::string_view::npos)
+        return {"option '--" + std::string(meant.front()) + "' requires an argument"};
+    if (meant.size() == 1)
+        return {"option '--" + std::string(meant.front()) + "' doesn't allow an argument"};
+    return {"unrecognized option '" + std::string(arg) + "'"};
+}
 
 // "PROGRAM: message" on standard error.
 inline void SayAs(const char* program, const std::string& message)

@@ -114,51 +114,15 @@ constexpr option LongOptions[] = {{"list", no_argument, nullptr, 'l'},
                                   {"reversible", no_argument, nullptr, ReversibleOption},
                                   {nullptr, 0, nullptr, 0}};
 
-// The long options a name given on the command line may mean: itself, or all it abbreviates.
-std::vector<std::string_view> LongOptionsMeant(std::string_view name)
-{
-    std::vector<std::string_view> meant;
-    for (const option* o = LongOptions; o->name != nullptr; ++o) {
-        if (std::string_view(o->name) == name)
-            return {o->name};
-        if (std::string_view(o->name).starts_with(name))
-            meant.emplace_back(o->name);
-    }
-    return meant;
-}
-
-// What is wrong with the long option the user gave, in getopt's words but naming what was meant.
-UsageError LongOptionError(std::string_view arg)
-{
-    const std::string_view name = arg.substr(2, arg.find('=') - 2);
-    const std::vector<std::string_view> meant = LongOptionsMeant(name);
-    if (meant.size() > 1) {
-        std::string message = "option '--" + std::string(name) + "' is ambiguous; possibilities:";
-        for (const std::string_view option : meant)
-            message += " '--" + std::string(option) + "'";
-        return {message};
-    }
-    if (meant.size() == 1 && arg.find('=') == std::string_view::npos)
-        return {"option '--" + std::string(meant.front()) + "' requires an argument"};
-    if (meant.size() == 1)
-        return {"option '--" + std::string(meant.front()) + "' doesn't allow an argument"};
-    return {"unrecognized option '" + std::string(arg) + "'"};
-}
-
 constexpr const char* VersionText = "artidx-diff (artidx-compare) " ARTIDX_VERSION "\n" ARTIDX_VERSION_NOTICE;
 
 Options ParseOptions(int argc, char** argv)
 {
     Options options;
-#ifdef _WIN32
-    // "/?" asks for help on Windows, as it does of every program there.
-    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
-        if (std::string_view(argv[i]) == "/?") {
-            options.help = true;
-            return options;
-        }
+    if (artidx::AsksForHelpTheWindowsWay(argc, argv)) {
+        options.help = true;
+        return options;
     }
-#endif
     opterr = 0;
     for (int c; (c = getopt_long(argc, argv, "lqvh", LongOptions, nullptr)) != -1;) {
         switch (c) {
@@ -173,12 +137,7 @@ Options ParseOptions(int argc, char** argv)
         case ProgressOption: options.progress = true; break;
         case PatchOption: options.patch = optarg; break;
         case ReversibleOption: options.reversible = true; break;
-        default: {
-            const std::string_view arg = argv[optind - 1];
-            if (!arg.starts_with("--"))
-                throw UsageError{"invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'"};
-            throw LongOptionError(arg);
-        }
+        default: throw artidx::OptionError(LongOptions, argv[optind - 1], optopt);
         }
     }
     if (options.help || options.version)

@@ -113,6 +113,10 @@ struct Options {
 Options Parse(int argc, char** argv)
 {
     Options options;
+    if (artidx::AsksForHelpTheWindowsWay(argc, argv)) {
+        options.help = true;
+        return options;
+    }
     opterr = 0;
     for (int c; (c = getopt_long(argc, argv, "Rvqh", LongOptions, nullptr)) != -1;) {
         switch (c) {
@@ -134,12 +138,7 @@ Options Parse(int argc, char** argv)
         }
         case 'h': options.help = true; break;
         case VersionOption: options.version = true; break;
-        default: {
-            const std::string_view arg = argv[optind - 1];
-            if (!arg.starts_with("--"))
-                throw UsageError{"invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'"};
-            throw UsageError{"unrecognized option '" + std::string(arg) + "'"};
-        }
+        default: throw artidx::OptionError(LongOptions, argv[optind - 1], optopt);
         }
     }
     if (options.help || options.version)

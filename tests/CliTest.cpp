@@ -216,6 +216,22 @@ TEST_F(CliTest, SlashQuestionMarkAsksForHelpOnWindows)
     const Outcome outcome = Run({"/?"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_TRUE(outcome.out.starts_with(Printed("Usage: artidx-diff [OPTION]... FILE1 FILE2\n"))) << outcome.out;
+    const Outcome patch = RunProgram(ProgramBeside(ARTIDX_PATCH), {"/?"}, dir.path());
+    EXPECT_EQ(patch.status, 0);
+    EXPECT_TRUE(patch.out.starts_with(Printed("Usage: artidx-patch show"))) << patch.out;
+}
+
+// Both programs say a wrong option in the same words.
+TEST_F(CliTest, BothProgramsSayAWrongOptionAlike)
+{
+    for (const char* program : {ARTIDX_DIFF, ARTIDX_PATCH}) {
+        SCOPED_TRACE(program);
+        const std::string name = std::filesystem::path(program).stem().string();
+        const Outcome outcome = RunProgram(ProgramBeside(program), {"--quiet=1"}, dir.path());
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err.rfind(Printed(name + ": option '--quiet' doesn't allow an argument\n"), 0), 0U)
+            << outcome.err;
+    }
 }
 
 TEST_F(CliTest, TakesOptionsTheGnuWay)
@@ -387,9 +403,9 @@ std::string Shell(const std::filesystem::path& folder, const std::string& comman
 }
 
 #ifdef _WIN32
-TEST_F(CliTest, CarriesItsVersionAndAManifestThatAllowsLongPaths)
+// The version resource and the manifest of a program.
+void CarriesItsVersionAndAManifest(const std::wstring& exe)
 {
-    const std::wstring exe = ProgramBeside(ARTIDX_DIFF).wstring();
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
     ASSERT_GT(size, 0U);
@@ -410,6 +426,14 @@ TEST_F(CliTest, CarriesItsVersionAndAManifestThatAllowsLongPaths)
     EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << manifest;
     EXPECT_NE(manifest.find(">UTF-8</activeCodePage>"), std::string::npos) << manifest;
     FreeLibrary(module);
+}
+
+TEST_F(CliTest, EveryProgramCarriesItsVersionAndAManifestThatAllowsLongPaths)
+{
+    for (const char* program : {ARTIDX_DIFF, ARTIDX_PATCH}) {
+        SCOPED_TRACE(program);
+        CarriesItsVersionAndAManifest(ProgramBeside(program).wstring());
+    }
 }
 #endif
 

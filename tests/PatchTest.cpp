@@ -925,6 +925,29 @@ TEST_F(PatchCliTest, HandsAChangeOnFromTheCommandLine)
                       2));
 }
 
+// A user folder named "Jürgen" is enough to need it: paths in any script, read and written.
+TEST_F(PatchCliTest, ReadsAndWritesPathsInAnyScript)
+{
+    ASSERT_EQ(Diff({"--patch=" + P("change.aip"), "--data1", P("installed.dat"), "--data2", P("working.dat"),
+                    P("installed.mul"), P("working.mul")})
+                  .status,
+              1);
+    const std::filesystem::path folder = dir.path() / PathFromUtf8("J\u00fcrgen");
+    std::filesystem::create_directory(folder);
+    for (const char* name : {"Gr\u00fc\u00dfe.aip", "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.aip"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path patch = folder / PathFromUtf8(name);
+        std::filesystem::copy_file(At("change.aip"), patch, std::filesystem::copy_options::overwrite_existing);
+        const Outcome shown = Patch({"show", Utf8Text(patch)});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.out.rfind(Printed("Land: Difference in CONTENT :0x1A"), 0), 0U) << shown.out;
+        const Outcome applied = Patch({"apply", "--overwrite", Utf8Text(patch), P("installed.mul"), P("installed.dat"),
+                                       Utf8Text(folder / "o.mul"), Utf8Text(folder / "o.dat")});
+        EXPECT_EQ(applied.status, 0) << applied.err;
+        EXPECT_TRUE(std::filesystem::exists(folder / "o.dat"));
+    }
+}
+
 TEST_F(PatchCliTest, ErrorsNameTheFilesAsGivenAndMergeChoicesAreChecked)
 {
     ASSERT_EQ(Diff({"--patch=" + P("change.aip"), "--data1", P("installed.dat"), "--data2", P("working.dat"),
