@@ -202,12 +202,17 @@ check-format: deps
 check-tidy: build
 	tests/tidy-cached.py build '^($(OURS))' $(CURDIR) $(CACHE)/tidy
 
-# The Windows tests mostly wait on wine, so clang-tidy runs beside them, at the lowest priority.
+# The Windows tests mostly wait on wine and the packages' check on dpkg and apt, so clang-tidy (at
+# the lowest priority) and the packages' check run beside them, each into a file said afterwards.
 windows-and-tidy: build build-windows
 	@nice -n 19 $(MAKE) --no-print-directory check-tidy >build/tidy-output.txt 2>&1 & tidy=$$!; \
+	if [ -n "$(WITH_PACKAGE_CHECK)" ]; then \
+	    ARTIDX_TESTBED=$(CACHE)/testbed tests/check-package.sh $(PACKAGE_DIR) build/examples >build/package-check.txt 2>&1 & \
+	fi; packages=$$!; \
 	$(MAKE) --no-print-directory test-windows check-installer; windows=$$?; \
 	wait $$tidy; tidy=$$?; cat build/tidy-output.txt; \
-	[ $$windows -eq 0 ] && [ $$tidy -eq 0 ]
+	checked=0; if [ -n "$(WITH_PACKAGE_CHECK)" ]; then wait $$packages; checked=$$?; cat build/package-check.txt; fi; \
+	[ $$windows -eq 0 ] && [ $$tidy -eq 0 ] && [ $$checked -eq 0 ]
 
 # The upstream tarball: what git tracks, with the changes not yet committed; without git, the
 # files here but the builds. debian/ is the distribution's, and goes into its own tarball.
@@ -257,9 +262,8 @@ test: deps
 	@$(call timed,the suite under the sanitizers,ctest --preset asan --stop-on-failure)
 	@$(call timed,fuzz the patch reader,$(MAKE) --no-print-directory fuzz)
 	@$(call timed,build-windows,$(MAKE) --no-print-directory build-windows)
-	@$(call timed,test-windows and check-installer with check-tidy beside them,$(MAKE) --no-print-directory windows-and-tidy)
 	@$(call timed,package,$(MAKE) --no-print-directory package PACKAGE_BUILD_OPTIONS=nocheck)
-	@$(call timed,check-package,ARTIDX_TESTBED=$(CACHE)/testbed tests/check-package.sh $(PACKAGE_DIR) build/examples)
+	@$(call timed,test-windows and check-installer with check-tidy and check-package beside them,$(MAKE) --no-print-directory windows-and-tidy WITH_PACKAGE_CHECK=1)
 	@echo "make test: every step passed"; cat $(TIMES)
 
 # Only the programs and the example files: the window opens without waiting for tests and benchmarks.
