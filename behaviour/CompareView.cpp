@@ -168,10 +168,11 @@ void CompareView::ShowFailure(const CompareFailure& failure)
     const std::string which = failure.file != 3      ? Filled(Tr("Summary", "File %1"), {number})
                               : failure.dataFile > 0 ? Filled(Tr("Summary", "Data file %1"), {number})
                                                      : Tr("Summary", "Data files");
-    failureShort_ = failure.reason.empty()
-                        ? std::vector<std::string>{}
-                        : std::vector{Filled(Tr("Summary", "Failed: %1: %2"), {which, failure.reason})};
-    failureShort_.push_back(Filled(Tr("Summary", "Failed: %1"), {which}));
+    if (failure.reason.empty())
+        failureShort_ = {Filled(Tr("Summary", "Failed: %1"), {which})};
+    else
+        failureShort_ = {Filled(Tr("Summary", "Failed: %1: %2"), {which, failure.reason}),
+                         Filled(Tr("Summary", "%1: %2"), {which, failure.reason})};
     message_.clear();
     if (selected_ && RowCount(1) == 0 && RowCount(2) == 0)
         selected_.reset();

@@ -521,6 +521,10 @@ Möchten Sie sie ersetzen?</translation>
         <source>%1 differs %2</source>
         <translation>%1 unterscheidet sich %2</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
