@@ -251,8 +251,8 @@ TEST_F(CompareViewTest, AFailedCompareListsWhatWasReadAndSaysWhy)
     EXPECT_EQ(view.KindAtRow(0x1A), std::nullopt) << "no marks without a compare";
     EXPECT_EQ(view.SummaryTexts(),
               (std::vector<std::string>{"The last compare failed: Cannot open file \"/x\". Is a directory",
-                                        "Failed: File 2: Is a directory", "Failed: File 2"}))
-        << "every short form keeps which file failed, and all but the shortest why";
+                                        "Failed: File 2: Is a directory", "File 2: Is a directory"}))
+        << "every short form keeps which file failed, and why";
     view.ShowFailure({1, "gone", {}, {}, {}, 0, FileAct::Other, {}});
     EXPECT_EQ(view.RowCount(1), 0);
     EXPECT_EQ(view.Selected(), std::nullopt) << "no list has the slot any more";
