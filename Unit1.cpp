@@ -1,6 +1,6 @@
 #include "Unit1.h"
 
-#include "index/Loader.h"
+#include "index/Files.h"
 #include "widgets/Application.h"
 #include "widgets/BytesDialog.h"
 #include "widgets/SaveDialog.h"

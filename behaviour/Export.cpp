@@ -2,9 +2,9 @@
 
 #include "Words.h"
 #include "index/Describe.h"
+#include "index/Files.h"
 #include "index/JsonReport.h"
 #include "index/Lines.h"
-#include "index/Loader.h"
 
 #include <algorithm>
 #include <cerrno>

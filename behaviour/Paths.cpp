@@ -1,7 +1,7 @@
 #include "Paths.h"
 
 #include "Words.h"
-#include "index/Loader.h"
+#include "index/Files.h"
 
 #include <cctype>
 #include <stdexcept>

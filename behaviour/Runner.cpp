@@ -1,6 +1,6 @@
 #include "Runner.h"
 
-#include "index/Loader.h"
+#include "index/Errors.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -4,7 +4,7 @@
 #include "Words.h"
 #include "artidx/Version.h"
 #include "index/Describe.h"
-#include "index/Loader.h"
+#include "index/Files.h"
 #include "patch/Apply.h"
 
 #include <algorithm>

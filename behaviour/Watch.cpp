@@ -1,7 +1,7 @@
 #include "Watch.h"
 
 #include "Words.h"
-#include "index/Loader.h"
+#include "index/Files.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,6 @@
 // A long data compare in the window: how soon the indexes' result is painted, and how soon a
 // stop ends the compare's thread, with two data files of 1 GiB.
 #include "Unit1.h"
-#include "index/Loader.h"
 
 #include <QApplication>
 

@@ -6,7 +6,6 @@
 #include "Window.h"
 #include "behaviour/CompareView.h"
 #include "index/IndexTable.h"
-#include "index/Loader.h"
 #include "index/Record.h"
 #include "index/Result.h"
 

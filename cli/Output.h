@@ -1,6 +1,7 @@
 #pragma once
 
-#include "index/Loader.h"
+#include "index/Errors.h"
+#include "index/Files.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "Program.h"
 #include "artidx/Version.h"
 #include "index/Describe.h"
-#include "index/Loader.h"
+#include "index/Files.h"
 #include "patch/Apply.h"
 
 #include <getopt.h>

@@ -1,7 +1,5 @@
 #include "Compare.h"
 
-#include "Loader.h"
-
 #include <algorithm>
 #include <cstring>
 

@@ -2,7 +2,6 @@
 
 #include "IndexTable.h"
 #include "Lines.h"
-#include "Loader.h"
 #include "Sinks.h"
 
 #include <cstddef>
@@ -98,16 +97,6 @@ Comparison CompareTables(const IndexTable& table1, const IndexTable& table2);
 // Adds the differences of two runs of records that start at the slot first.
 void AppendDifferences(Comparison& comparison, std::span<const IndexEntry> run1, std::span<const IndexEntry> run2,
                        std::size_t first);
-
-// An open index file and how errors name it.
-struct IndexStream {
-    std::FILE* file;
-    std::string source;
-};
-
-// Compares two open index files block by block as they are read, with no table; the record
-// counts are filled too. With firstDifferenceOnly it stops at the first differing slot.
-Comparison CompareIndexStreams(const IndexStream& first, const IndexStream& second, bool firstDifferenceOnly = false);
 
 // "Land: Difference in existance :0x1A", "Art: Difference in SIZE :0x0", ...
 LineText ReportLine(const SlotDifference& difference);

@@ -3,8 +3,9 @@
 // The data files an index points into: each record's Position is the byte offset of the slot's
 // data, and its Size the length in bytes.
 #include "Compare.h"
+#include "Errors.h"
+#include "Files.h"
 #include "IndexTable.h"
-#include "Loader.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "JsonReport.h"
 
+#include "index/Files.h"
 #include "index/Lines.h"
-#include "index/Loader.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,20 +1,15 @@
 #include "Loader.h"
 
-#include "Compare.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <system_error>
 
 #ifdef _WIN32
-#include <share.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <windows.h>
 #else
 #include <fcntl.h>
 #include <poll.h>
@@ -24,53 +19,7 @@
 
 namespace artidx {
 
-void FileCloser::operator()(std::FILE* file) const { std::fclose(file); }
-
 namespace {
-
-using FileHandle = IndexFile;
-
-std::string Reason(int error) { return std::generic_category().message(error); }
-
-std::string Source(const std::filesystem::path& file) { return "file \"" + Utf8Text(FullPath(file)) + "\""; }
-
-std::string Message(const char* verb, const std::filesystem::path& file, const std::string& reason)
-{
-    return std::string("Cannot ") + verb + " " + Source(file) + ". " + reason;
-}
-
-// Read-only, and other programs may go on reading and writing the file meanwhile.
-FileHandle OpenShared(const std::filesystem::path& fileName)
-{
-#ifdef _WIN32
-    std::error_code error;
-    if (std::filesystem::is_directory(fileName, error))
-        throw FileOpenError(fileName, Reason(EISDIR));
-    SetLastError(ERROR_SUCCESS);
-    FileHandle file(_wfsopen(fileName.c_str(), L"rb", _SH_DENYNO));
-    if (!file) {
-        const DWORD code = GetLastError();
-        throw FileOpenError(fileName, code != ERROR_SUCCESS ? WindowsReason(code) : Reason(ENOENT));
-    }
-#else
-    // A pipe waits for its writer here, as cat and cmp wait; the window reads off its own thread.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw FileOpenError(fileName, Reason(errno));
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-        ::close(fd);
-        throw FileOpenError(fileName, Reason(EISDIR));
-    }
-    FileHandle file(::fdopen(fd, "rb"));
-    if (!file) {
-        const int error = errno;
-        ::close(fd);
-        throw FileOpenError(fileName, Reason(error));
-    }
-#endif
-    return file;
-}
 
 // Used on big-endian hosts only.
 [[maybe_unused]] std::int32_t SwapBytes(std::int32_t value)
@@ -80,63 +29,6 @@ FileHandle OpenShared(const std::filesystem::path& fileName)
 }
 
 }  // namespace
-
-IndexFileError::IndexFileError(const std::string& message, std::filesystem::path file, std::string reason, FileAct act)
-    : std::runtime_error(message)
-    , file_(std::move(file))
-    , reason_(std::move(reason))
-    , act_(act)
-{
-}
-
-FileOpenError::FileOpenError(const std::filesystem::path& file, const std::string& reason)
-    : IndexFileError(Message("open", file, reason), file, reason, FileAct::Open)
-{
-}
-
-FileReadError::FileReadError(const std::filesystem::path& file, const std::string& reason)
-    : IndexFileError(Message("read", file, reason), file, reason, FileAct::Read)
-{
-}
-
-FileReadError::FileReadError(const std::string& message)
-    : IndexFileError(message)
-{
-}
-
-FileReadError FileReadError::Of(const std::string& source, const std::string& reason)
-{
-    return FileReadError("Cannot read " + source + ". " + reason);
-}
-
-std::filesystem::path PathFromUtf8(std::string_view text)
-{
-#ifdef _WIN32
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-#else
-    // The bytes as they are, so that a name that is not valid UTF-8 still opens.
-    return std::filesystem::path(std::string(text));
-#endif
-}
-
-std::string Utf8Text(const std::filesystem::path& file)
-{
-    const auto text = file.u8string();
-    return {text.begin(), text.end()};
-}
-
-std::filesystem::path FullPath(const std::filesystem::path& file)
-{
-    std::error_code error;
-    const auto full = std::filesystem::absolute(file, error);
-    return error ? file : full.lexically_normal();
-}
-
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) || FullPath(a) == FullPath(b);
-}
 
 namespace {
 
@@ -149,7 +41,7 @@ std::size_t ReadBytes(std::FILE* file, void* into, const Source& source, std::si
     errno = 0;
     const std::size_t bytes = std::fread(into, 1, wanted, file);
     if (bytes < wanted && std::ferror(file))
-        throw FileReadError::Of(source(), Reason(errno != 0 ? errno : EIO));
+        throw FileReadError::Of(source(), SystemReason(errno != 0 ? errno : EIO));
     return bytes;
 #else
     // Straight from the descriptor: stdio would only copy, and checks we need not pay for.
@@ -163,7 +55,7 @@ std::size_t ReadBytes(std::FILE* file, void* into, const Source& source, std::si
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileReadError::Of(source(), Reason(errno));
+            throw FileReadError::Of(source(), SystemReason(errno));
         }
         bytes += static_cast<std::size_t>(got);
     }
@@ -217,7 +109,7 @@ ReadTable ReadPipe(const std::filesystem::path& fileName, const std::stop_token&
 {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        throw FileOpenError(fileName, Reason(errno));
+        throw FileOpenError(fileName, SystemReason(errno));
     const std::unique_ptr<const int, void (*)(const int*)> closer(&fd, [](const int* open) { ::close(*open); });
     ReadTable read{std::make_unique_for_overwrite<IndexTable>()};
     auto* at = reinterpret_cast<char*>(read.table->data());
@@ -229,7 +121,7 @@ ReadTable ReadPipe(const std::filesystem::path& fileName, const std::stop_token&
         pollfd ready{fd, POLLIN, 0};
         const int events = ::poll(&ready, 1, 50);
         if (events < 0 && errno != EINTR)
-            throw FileReadError(fileName, Reason(errno));
+            throw FileReadError(fileName, SystemReason(errno));
         if (events <= 0)
             continue;
         const ssize_t got = ::read(fd, at + bytes, TableBytes - bytes);
@@ -238,7 +130,7 @@ ReadTable ReadPipe(const std::filesystem::path& fileName, const std::stop_token&
         if (got < 0) {
             if (errno == EAGAIN || errno == EINTR)
                 continue;
-            throw FileReadError(fileName, Reason(errno));
+            throw FileReadError(fileName, SystemReason(errno));
         }
         bytes += static_cast<std::size_t>(got);
     }
@@ -309,78 +201,6 @@ Comparison CompareIndexStreams(const IndexStream& first, const IndexStream& seco
     return comparison;
 }
 
-IndexFile OpenIndex(const std::filesystem::path& fileName)
-{
-    IndexFile file{OpenShared(fileName).release()};
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    return file;
-}
-
-std::string SourceName(const std::filesystem::path& fileName) { return Source(fileName); }
-
-#ifdef _WIN32
-std::string WindowsReason(unsigned long code)
-{
-    wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring words(text != nullptr ? text : L"", length);
-    LocalFree(text);
-    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' '))
-        words.pop_back();
-    if (words.empty())
-        return "Windows error " + std::to_string(code);
-    std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(
-                         CP_UTF8, 0, words.data(), static_cast<int>(words.size()), nullptr, 0, nullptr, nullptr)),
-                     '\0');
-    WideCharToMultiByte(CP_UTF8, 0, words.data(), static_cast<int>(words.size()), utf8.data(),
-                        static_cast<int>(utf8.size()), nullptr, nullptr);
-    return utf8;
-}
-#endif
-
-FileStamp StampOf(const std::filesystem::path& file)
-{
-    FileStamp stamp;
-#ifdef _WIN32
-    // Windows' own times, to 100 ns: the C runtime's are whole seconds, and a file written twice
-    // in one second would look unchanged.
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) {
-        std::error_code error;
-        stamp.exists = std::filesystem::exists(std::filesystem::status(file, error));
-        return stamp;
-    }
-    stamp.exists = true;
-    stamp.regular = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-    if (!stamp.regular)
-        return stamp;
-    stamp.size = (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    stamp.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32)
-                                               | data.ftLastWriteTime.dwLowDateTime);
-    HANDLE handle = CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        BY_HANDLE_FILE_INFORMATION information{};
-        if (GetFileInformationByHandle(handle, &information))
-            stamp.identity =
-                (static_cast<std::uintmax_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
-        CloseHandle(handle);
-    }
-#else
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.regular = S_ISREG(status.st_mode);
-    stamp.size = static_cast<std::uintmax_t>(status.st_size);
-    stamp.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    stamp.identity = static_cast<std::uintmax_t>(status.st_ino);
-#endif
-    return stamp;
-}
-
 ReadTable ReadIndex(std::FILE* file, const std::string& source)
 {
     return ReadFrom(file, [&source] { return source; });
@@ -388,10 +208,9 @@ ReadTable ReadIndex(std::FILE* file, const std::string& source)
 
 ReadTable ReadIndex(const std::filesystem::path& fileName)
 {
-    const FileHandle file = OpenShared(fileName);
-    // Our one large read goes straight into the table; a stream buffer would only copy it.
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    return ReadFrom(file.get(), [&fileName] { return Source(fileName); });
+    // Unbuffered: our one large read goes straight into the table.
+    const IndexFile file = OpenIndex(fileName);
+    return ReadFrom(file.get(), [&fileName] { return SourceName(fileName); });
 }
 
 ReadTable ReadIndex(const std::filesystem::path& fileName, const std::stop_token& stop)
@@ -404,11 +223,6 @@ ReadTable ReadIndex(const std::filesystem::path& fileName, const std::stop_token
     if (stop.stop_requested())
         throw ReadStopped();
     return ReadIndex(fileName);
-}
-
-ReadStopped::ReadStopped()
-    : std::runtime_error("The compare was stopped.")
-{
 }
 
 std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& table)

@@ -1,5 +1,8 @@
 #pragma once
-
+// Reading index files into tables, and comparing two as they are read.
+#include "Compare.h"
+#include "Errors.h"
+#include "Files.h"
 #include "IndexTable.h"
 #include "Sinks.h"
 
@@ -9,65 +12,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <stop_token>
 #include <string>
 
 namespace artidx {
-
-// What was done to a file when it failed, so that a front end can say it in its own words.
-enum class FileAct : std::uint8_t { Other, Open, Read, Use, Change };
-
-// An index file that cannot be opened or read; the message names its full path and the reason.
-class IndexFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-    IndexFileError(const std::string& message, std::filesystem::path file, std::string reason,
-                   FileAct act = FileAct::Other);
-
-    // The file as it was named, empty where the error is of no one file.
-    const std::filesystem::path& File() const { return file_; }
-    // The system's reason alone, for a message that names the file otherwise.
-    const std::string& Reason() const { return reason_; }
-    FileAct Act() const { return act_; }
-
-private:
-    std::filesystem::path file_;
-    std::string reason_;
-    FileAct act_ = FileAct::Other;
-};
-
-class FileOpenError : public IndexFileError {
-public:
-    FileOpenError(const std::filesystem::path& file, const std::string& reason);
-};
-
-// The file opened but reading it failed part way.
-class FileReadError : public IndexFileError {
-public:
-    FileReadError(const std::filesystem::path& file, const std::string& reason);
-    // "Cannot read <source>. <reason>", for a source that is no named file.
-    static FileReadError Of(const std::string& source, const std::string& reason);
-
-private:
-    explicit FileReadError(const std::string& message);
-};
-
-// A read given up because it was asked to stop.
-class ReadStopped : public std::runtime_error {
-public:
-    ReadStopped();
-};
-
-// Turns path text as a user typed it (UTF-8) into a path, untrimmed.
-std::filesystem::path PathFromUtf8(std::string_view text);
-// The path as UTF-8 text, whatever the platform's own encoding.
-std::string Utf8Text(const std::filesystem::path& file);
-// The absolute, normalised path that messages name.
-std::filesystem::path FullPath(const std::filesystem::path& file);
-// Whether two paths name one file, by any of its names (a symbolic or hard link included), or
-// would once it exists.
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // A table read afresh, and how many whole records the file gave for it.
 struct ReadTable {
@@ -90,33 +38,15 @@ ReadTable ReadIndex(std::FILE* file, const std::string& source);
 // A file that cannot be opened or read leaves the table as it was.
 std::size_t ReadIndexFile(const std::filesystem::path& fileName, IndexTable& table);
 
-// What a file looked like when it was read, so that a later change on disk can be told apart.
-struct FileStamp {
-    bool exists = false;
-    bool regular = false;  // a plain file; pipes and devices cannot be watched for changes
-    std::uintmax_t size = 0;
-    std::int64_t modified = 0;
-    std::uintmax_t identity = 0;  // the file's inode or index, so that a replaced file differs
-
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+// An open index file and how errors name it.
+struct IndexStream {
+    std::FILE* file;
+    std::string source;
 };
 
-FileStamp StampOf(const std::filesystem::path& file);
-
-#ifdef _WIN32
-// Windows' own words for one of its error codes, as its other programs say them.
-std::string WindowsReason(unsigned long code);
-#endif
-
-struct FileCloser {
-    void operator()(std::FILE* file) const;
-};
-using IndexFile = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens an index file as the reader does: read-only, shared with other programs' reads and writes.
-IndexFile OpenIndex(const std::filesystem::path& fileName);
-// How errors name the file: file "/full/path".
-std::string SourceName(const std::filesystem::path& fileName);
+// Compares two open index files block by block as they are read, with no table; the record
+// counts are filled too. With firstDifferenceOnly it stops at the first differing slot.
+Comparison CompareIndexStreams(const IndexStream& first, const IndexStream& second, bool firstDifferenceOnly = false);
 
 // Reads a file into a table as ReadIndexFile does; a front end may read elsewhere meanwhile.
 using IndexReader = std::function<std::size_t(const std::filesystem::path& fileName, IndexTable& table)>;

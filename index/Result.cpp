@@ -1,6 +1,7 @@
 #include "Result.h"
 
 #include "DataFile.h"
+#include "Loader.h"
 
 namespace artidx {
 

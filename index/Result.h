@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Compare.h"
+#include "Errors.h"
+#include "Files.h"
 #include "IndexTable.h"
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 #include "Output.h"
 
 #include "Patch.h"
-#include "index/Loader.h"
+#include "index/Errors.h"
+#include "index/Files.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // A new file written whole or not at all: it is written under a temporary name in its own
 // folder, flushed to the disk and renamed into place only once complete, so that a program
 // killed at any moment leaves the old state or the new one, never half of it.
-#include "index/Loader.h"
+#include "index/Errors.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,9 @@
 #include "Patch.h"
 
 #include "index/Describe.h"
+#include "index/Errors.h"
+#include "index/Files.h"
 #include "index/Lines.h"
-#include "index/Loader.h"
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "index/Files.h"
 #include "index/IndexTable.h"
-#include "index/Loader.h"
 #include "index/Record.h"
 #include "index/Result.h"
 #include "index/Sinks.h"

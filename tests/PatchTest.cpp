@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "RunProgram.h"
 #include "index/Describe.h"
+#include "index/Loader.h"
 #include "patch/Apply.h"
 #include "patch/Output.h"
 

@@ -1,7 +1,5 @@
 #include "RunProgram.h"
 
-#include "index/Loader.h"
-
 #include <fstream>
 #include <sstream>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 
 #include "WideText.h"
 #include "behaviour/Paths.h"
-#include "index/Loader.h"
+#include "index/Files.h"
 
 #include <commctrl.h>
 

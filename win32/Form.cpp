@@ -10,7 +10,6 @@
 #include "behaviour/Layout.h"
 #include "behaviour/Words.h"
 #include "index/Lines.h"
-#include "index/Loader.h"
 #include "resource.h"
 
 #include <commctrl.h>
