@@ -1,6 +1,6 @@
 #include "Errors.h"
 
-#include "Files.h"
+#include "Utf8Paths.h"
 
 #include <system_error>
 #include <utility>

@@ -1,6 +1,7 @@
 #pragma once
-// Paths as the user and the messages see them, what a file looked like when it was read, and
-// opening a file to read as every reader here does.
+// What a file looked like when it was read, and opening a file to read as every reader here does.
+#include "Utf8Paths.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -9,16 +10,6 @@
 #include <string_view>
 
 namespace artidx {
-
-// Turns path text as a user typed it (UTF-8) into a path, untrimmed.
-std::filesystem::path PathFromUtf8(std::string_view text);
-// The path as UTF-8 text, whatever the platform's own encoding.
-std::string Utf8Text(const std::filesystem::path& file);
-// The absolute, normalised path that messages name.
-std::filesystem::path FullPath(const std::filesystem::path& file);
-// Whether two paths name one file, by any of its names (a symbolic or hard link included), or
-// would once it exists.
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // What a file looked like when it was read, so that a later change on disk can be told apart.
 struct FileStamp {
