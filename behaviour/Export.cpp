@@ -48,15 +48,20 @@ ReportFormat ReportFormatAt(std::size_t index)
     return index < types.size() ? types[index].format : ReportFormat::Text;
 }
 
+std::string ReportExtension(ReportFormat format)
+{
+    for (const ReportType& type : ReportTypes()) {
+        if (type.format == format)
+            return type.extension;
+    }
+    return "txt";
+}
+
 std::filesystem::path ReportFileName(const std::filesystem::path& file, ReportFormat chosen)
 {
     if (file.has_extension() || !file.has_filename())
         return file;
-    for (const ReportType& type : ReportTypes()) {
-        if (type.format == chosen)
-            return std::filesystem::path(file).concat("." + type.extension);
-    }
-    return file;
+    return std::filesystem::path(file).concat("." + ReportExtension(chosen));
 }
 
 ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen)

@@ -24,6 +24,8 @@ struct ReportType {
 std::vector<ReportType> ReportTypes();
 // The type at a place in the dialog's list, counted from 0; Text for any other.
 ReportFormat ReportFormatAt(std::size_t index);
+// The ending of a type's files, without the dot: "txt".
+std::string ReportExtension(ReportFormat format);
 
 // The form a file name asks for by its ending (.json, .csv), else the one the chosen filter names.
 ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen);

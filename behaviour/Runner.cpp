@@ -47,8 +47,7 @@ void CompareRunner::Reap()
 void CompareRunner::Start(const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data,
                           std::chrono::milliseconds wait)
 {
-    if (!workers_.empty())
-        workers_.back().thread.request_stop();
+    Stop();
     Reap();
     const std::uint64_t run = ++run_;
     running_ = true;
@@ -141,8 +140,7 @@ void CompareRunner::Stop()
 
 void CompareRunner::Abandon()
 {
-    if (!workers_.empty())
-        workers_.back().thread.request_stop();
+    Stop();
     ++run_;
     running_ = false;
 }

@@ -194,10 +194,8 @@ Comparison CompareIndexStreams(const IndexStream& first, const IndexStream& seco
     }
     comparison.wholeRecords1 = a.whole;
     comparison.wholeRecords2 = b.whole;
-    if (!firstDifferenceOnly || comparison.differences.empty()) {
-        comparison.heldRecords1 = RecordsHeld(first.file, a.whole);
-        comparison.heldRecords2 = RecordsHeld(second.file, b.whole);
-    }
+    comparison.heldRecords1 = RecordsHeld(first.file, a.whole);
+    comparison.heldRecords2 = RecordsHeld(second.file, b.whole);
     return comparison;
 }
 

@@ -23,11 +23,7 @@ artidx::ReportFormat ReportSaveDialog::ChosenFormat() const
 void ReportSaveDialog::accept()
 {
     // A name typed without an ending gets the ending of the type chosen.
-    const auto types = artidx::ReportTypes();
-    for (const artidx::ReportType& type : types) {
-        if (type.format == ChosenFormat())
-            setDefaultSuffix(QString::fromStdString(type.extension));
-    }
+    setDefaultSuffix(QString::fromStdString(artidx::ReportExtension(ChosenFormat())));
     const QStringList files = selectedFiles();
     if (!files.isEmpty()) {
         if (const auto refused = refusal_(files.front())) {
