@@ -283,7 +283,7 @@ run: run-deps
 
 # The catalogues of the window's words brought up to date with the sources; then translate what
 # is marked unfinished in them with Qt Linguist.
-LUPDATE_OPTIONS := -tr-function-alias translate+=Tr,translate+=WideTr -locations none -no-obsolete -source-language en Unit1.cpp Unit1.ui widgets behaviour app win32
+LUPDATE_OPTIONS := -tr-function-alias translate+=Tr,translate+=WideTr,QT_TRANSLATE_NOOP+=TrMark -locations none -no-obsolete -source-language en Unit1.cpp Unit1.ui widgets behaviour app win32
 translations:
 	/usr/lib/qt6/bin/lupdate $(LUPDATE_OPTIONS) -ts translations/*.ts
 

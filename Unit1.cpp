@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "behaviour/Words.h"
 #include "index/Files.h"
 #include "widgets/Application.h"
 #include "widgets/BytesDialog.h"
@@ -18,7 +19,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
-#include <QShortcut>
 
 #include <algorithm>
 #include <array>
@@ -32,6 +32,35 @@ QString PathQText(const std::filesystem::path& path) { return ToQString(artidx::
 
 // Where the window opens, as the original did.
 constexpr QPoint StoredPlace(232, 129);
+
+// A label of the table, in the language in use; the table marks it for translation.
+QString Label(const artidx::CommandInfo& info)
+{
+    return info.label[0] != '\0' ? ToQString(artidx::Tr("Commands", info.label)) : QString();
+}
+
+QKeySequence QtKeys(const artidx::Key& key)
+{
+    int modifiers = 0;
+    if ((key.modifiers & artidx::Ctrl) != 0)
+        modifiers |= Qt::CTRL;
+    if ((key.modifiers & artidx::Shift) != 0)
+        modifiers |= Qt::SHIFT;
+    if ((key.modifiers & artidx::Alt) != 0)
+        modifiers |= Qt::ALT;
+    int code = 0;
+    switch (key.code) {
+    case artidx::KeyCode::F4: code = Qt::Key_F4; break;
+    case artidx::KeyCode::F5: code = Qt::Key_F5; break;
+    case artidx::KeyCode::F7: code = Qt::Key_F7; break;
+    case artidx::KeyCode::F10: code = Qt::Key_F10; break;
+    case artidx::KeyCode::Up: code = Qt::Key_Up; break;
+    case artidx::KeyCode::Down: code = Qt::Key_Down; break;
+    case artidx::KeyCode::Escape: code = Qt::Key_Escape; break;
+    default: code = Qt::Key_A + (static_cast<int>(key.code) - 'A'); break;
+    }
+    return QKeySequence(modifiers | code);
+}
 
 std::vector<std::string> Utf8Paths(const QStringList& files)
 {
@@ -120,31 +149,22 @@ TForm1::TForm1(QWidget* parent)
     connect(bar1, &QScrollBar::valueChanged, bar2, &QScrollBar::setValue);
     connect(bar2, &QScrollBar::valueChanged, bar1, &QScrollBar::setValue);
 
-    const auto action = [this](const QString& text, const QKeySequence& keys, auto slot) {
-        auto* made = new QAction(text, this);
-        made->setShortcut(keys);
+    // One action a command, carrying its keys: keys of the window itself, not of the windows it
+    // opens, such as the bytes of a slot. A field takes its own copy and select-all keys first.
+    for (const artidx::CommandInfo& info : artidx::Commands()) {
+        auto* made = new QAction(Label(info), this);
+        made->setCheckable(info.checkable);
+        QList<QKeySequence> keys;
+        for (const artidx::Key& key : info.keys)
+            keys.push_back(QtKeys(key));
+        made->setShortcuts(keys);
         made->setShortcutContext(Qt::WindowShortcut);
         addAction(made);
-        connect(made, &QAction::triggered, this, slot);
-        return made;
-    };
-    differencesOnly_ = action(tr("Show Differences Only"), QKeySequence(Qt::CTRL | Qt::Key_D),
-                              [this](bool on) { SetDifferencesOnly(on); });
-    differencesOnly_->setCheckable(true);
-    swap_ = action(tr("Swap Sides"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), [this] { session_.Swap(); });
-    save_ = action(tr("Save Report…"), QKeySequence::Save, [this] { session_.SaveReport(); });
-    patch_ =
-        action(tr("Save as Patch…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { session_.SavePatch(); });
-    data_ = action(tr("Compare Data Files"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
-                   [this](bool on) { ShowDataFields(on); });
-    data_->setCheckable(true);
-    stop_ = action(tr("Stop Comparing"), QKeySequence(Qt::Key_Escape), [this] { session_.Stop(); });
-    // Esc is the fields' and the popups' own while nothing runs.
-    stop_->setEnabled(false);
-    copy_ = action(tr("Copy Slot Details"), QKeySequence(), [this] {
-        if (const std::string details = session_.SelectedDetails(); !details.empty())
-            QApplication::clipboard()->setText(ToQString(details));
-    });
+        connect(made, &QAction::triggered, this,
+                [this, command = info.command] { Run(command, QApplication::focusWidget()); });
+        actions_.push_back(made);
+    }
+    UpdateCommands();
     for (TListBox* list : {ListBox1, ListBox2}) {
         connect(list, &QAbstractItemView::activated, this,
                 [this, list](const QModelIndex& index) { session_.ShowBytes(list->Rows().SlotAt(index.row())); });
@@ -161,26 +181,6 @@ TForm1::TForm1(QWidget* parent)
                     line.isValid() ? View().SlotOfReportLine(static_cast<std::size_t>(line.row())) : std::nullopt);
     });
 
-    // Keys of the window itself, not of the windows it opens, such as the bytes of a slot.
-    const auto shortcut = [this](const QKeySequence& keys, auto command) {
-        connect(new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut), &QShortcut::activated,
-                this, command);
-    };
-    shortcut(QKeySequence(Qt::Key_F7), [this] { session_.Next(); });
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Down), [this] { session_.Next(); });
-    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), [this] { session_.Previous(); });
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { session_.Previous(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { GoToSlot(); });
-    shortcut(QKeySequence(Qt::Key_F5), [this] { StartCompare(); });
-    // Shift+F10 opens the context menu of the list or report that has the focus, as the Menu key does.
-    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] {
-        for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{ListBox1, ListBox2, Memo1}) {
-            if (view->hasFocus()) {
-                const QRect item = view->visualRect(view->currentIndex());
-                emit view->customContextMenuRequested(item.isValid() ? item.center() : QPoint(0, 0));
-            }
-        }
-    });
     FitOnScreen();
 }
 
@@ -205,7 +205,7 @@ void TForm1::ShowDataFields(bool shown)
 {
     Data1->setVisible(shown);
     Data2->setVisible(shown);
-    data_->setChecked(shown);
+    UpdateCommands();
     Anchor();
     if (shown && Data1->text().isEmpty())
         Data1->setFocus();
@@ -389,7 +389,7 @@ void TForm1::RowsChanged()
             Memo1->Clear();
     }
     Overview1->Refresh();
-    differencesOnly_->setChecked(View().DifferencesOnly());
+    UpdateCommands();
     ShowSelection();
     if (rows == ListBox1->Rows().rowCount())
         ListBox1->verticalScrollBar()->setValue(scrolled);
@@ -397,7 +397,55 @@ void TForm1::RowsChanged()
         ListBox1->scrollTo(ListBox1->Rows().index(*row), QAbstractItemView::PositionAtCenter);
 }
 
-void TForm1::ShowComparing(bool comparing) { stop_->setEnabled(comparing); }
+void TForm1::ShowComparing(bool /*comparing*/) { UpdateCommands(); }
+
+void TForm1::UpdateCommands()
+{
+    if (actions_.empty())
+        return;
+    for (const artidx::CommandInfo& info : artidx::Commands()) {
+        const artidx::CommandState state = session_.State(info.command);
+        QAction* action = ActionOf(info.command);
+        // Esc, for one, is the fields' and the popups' own while nothing runs.
+        action->setEnabled(state.shown);
+        action->setChecked(state.checked);
+    }
+}
+
+void TForm1::CopyText(const std::string& text) { QApplication::clipboard()->setText(ToQString(text)); }
+
+void TForm1::Run(artidx::Command command, QWidget* on)
+{
+    if (session_.Do(command)) {
+        UpdateCommands();
+        return;
+    }
+    auto* field = qobject_cast<PathField*>(on);
+    switch (command) {
+    case artidx::Command::Copy:
+        if (on == Memo1)
+            QApplication::clipboard()->setText(Memo1->SelectedText());
+        else if (on == ListBox1 || on == ListBox2)
+            session_.Do(artidx::Command::CopyDetails);
+        break;
+    case artidx::Command::SelectAll:
+        if (on == Memo1)
+            Memo1->selectAll();
+        break;
+    case artidx::Command::Browse:
+        if (field != nullptr)
+            field->Browse();
+        break;
+    case artidx::Command::ContextMenu:
+        // The context menu of the list or report that has the focus, as the Menu key opens it.
+        if (auto* view = qobject_cast<QAbstractItemView*>(on); view == ListBox1 || view == ListBox2 || view == Memo1) {
+            const QRect item = view->visualRect(view->currentIndex());
+            emit view->customContextMenuRequested(item.isValid() ? item.center() : QPoint(0, 0));
+        }
+        break;
+    default: break;
+    }
+}
 
 void TForm1::MarksChanged()
 {
@@ -506,17 +554,22 @@ void TForm1::ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_
     if (slot)
         session_.SelectSlot(*slot);
     auto* menu = new QMenu(this);
-    if (on == Memo1) {
-        menu->addAction(tr("Copy"), QKeySequence::Copy, this,
-                        [this] { QApplication::clipboard()->setText(Memo1->SelectedText()); });
-        menu->addAction(tr("Select All"), QKeySequence::SelectAll, Memo1, &QAbstractItemView::selectAll);
-        menu->addSeparator();
+    const artidx::MenuPlace place = on == Memo1 ? artidx::ReportMenu : artidx::ListMenu;
+    for (const artidx::CommandInfo& info : artidx::Commands()) {
+        const artidx::CommandState state = session_.State(info.command);
+        if ((info.menus & place) == 0 || !state.shown)
+            continue;
+        // An entry of this menu alone: its key shows beside it, and the window's keys stay as they are.
+        QAction* entry = menu->addAction(Label(info), this, [this, on, command = info.command] { Run(command, on); });
+        if (!info.keys.empty())
+            entry->setShortcut(QtKeys(info.keys.front()));
+        entry->setShortcutContext(Qt::WidgetShortcut);
+        entry->setCheckable(info.checkable);
+        entry->setChecked(state.checked);
+        entry->setEnabled(state.enabled);
+        if (info.separatorAfter)
+            menu->addSeparator();
     }
-    copy_->setEnabled(View().Selected() && View().Result());
-    if (stop_->isEnabled())
-        menu->addActions({stop_});
-    patch_->setEnabled(session_.CanSavePatch());
-    menu->addActions({copy_, differencesOnly_, swap_, data_, save_, patch_});
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Lists and the report give the place in their viewport.
     auto* area = qobject_cast<QAbstractScrollArea*>(on);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "behaviour/Commands.h"
 #include "behaviour/Layout.h"
 #include "behaviour/Session.h"
 #include "index/IndexTable.h"
@@ -52,12 +53,11 @@ public:
     QInputDialog* GoToDialog() const { return goTo_; }
     ReportSaveDialog* SaveDialog() const { return saveDialog_; }
     void SaveReportAs(const QString& file, artidx::ReportFormat format);
-    QAction* DifferencesOnlyAction() const { return differencesOnly_; }
-    QAction* SwapAction() const { return swap_; }
-    QAction* CopyAction() const { return copy_; }
-    QAction* DataAction() const { return data_; }
-    QAction* StopAction() const { return stop_; }
-    QAction* PatchAction() const { return patch_; }
+    // The window's action of a command of the table, which carries its keys.
+    QAction* ActionOf(artidx::Command command) const { return actions_.at(static_cast<std::size_t>(command)); }
+    // Carries out a command of the table, as its key or its menu entry does, on the control it
+    // was given in.
+    void Run(artidx::Command command, QWidget* on);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -85,7 +85,11 @@ private:
     void ShowBytes(const artidx::SharedResult& result, std::size_t slot) override;
     void AskSaveFile() override;
     void AskPatchFile() override;
+    void AskGoTo() override { GoToSlot(); }
+    void CopyText(const std::string& text) override;
 
+    // Each action's state from the session: a command not shown takes no key.
+    void UpdateCommands();
     PathField* FieldOf(artidx::Field field) const;
     void StartCompare();
     void ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_t> slot);
@@ -101,13 +105,7 @@ private:
     artidx::SharedResult reported_;  // the result the report shows
     QInputDialog* goTo_ = nullptr;
     ReportSaveDialog* saveDialog_ = nullptr;
-    QAction* differencesOnly_ = nullptr;
-    QAction* swap_ = nullptr;
-    QAction* copy_ = nullptr;
-    QAction* save_ = nullptr;
-    QAction* data_ = nullptr;
-    QAction* stop_ = nullptr;
-    QAction* patch_ = nullptr;
+    std::vector<QAction*> actions_;
     class BytesDialog* bytes_ = nullptr;
     // The stored layout's places, which the controls keep at the stored size and are anchored
     // from at any other.
@@ -119,8 +117,8 @@ private:
 
 public:
     // Zero until the first load; filled from each compare's result.
-    const artidx::IndexTable& Table1 = session_.Table1;
-    const artidx::IndexTable& Table2 = session_.Table2;
+    const artidx::IndexTable& Table1() const { return session_.Table1(); }
+    const artidx::IndexTable& Table2() const { return session_.Table2(); }
 };
 
 extern TForm1* Form1;

@@ -1,5 +1,6 @@
 #include "Paths.h"
 
+#include "Commands.h"
 #include "Words.h"
 #include "index/Files.h"
 
@@ -80,8 +81,9 @@ DataPaths DataFilesNamed(bool shown, std::string_view text1, std::string_view te
     if (!shown || (text1.empty() && text2.empty()))
         return {};
     if (text1.empty() || text2.empty())
-        throw std::runtime_error(Tr("Paths", "Name both data files to compare the bytes of the slots, or hide their "
-                                             "fields (Ctrl+Shift+D) to compare the index files alone."));
+        throw std::runtime_error(Filled(Tr("Paths", "Name both data files to compare the bytes of the slots, or hide "
+                                                    "their fields (%1) to compare the index files alone."),
+                                        {KeyText(InfoOf(Command::DataFields).keys.front())}));
     return {PathFromUtf8(PathTextAsMeant(text1, home)), PathFromUtf8(PathTextAsMeant(text2, home))};
 }
 

@@ -13,9 +13,24 @@
 
 namespace artidx {
 
+namespace {
+
+// What the lists show before the first load.
+const SharedTable& NoTable()
+{
+    static const SharedTable zero = std::make_shared<const IndexTable>();
+    return zero;
+}
+
+std::string DataFieldsKey() { return KeyText(InfoOf(Command::DataFields).keys.front()); }
+
+}  // namespace
+
 CompareSession::CompareSession(SessionFace& face, PathStore& store, CompareRunner::Post post, std::string home,
                                CompareRunner::Compare compare)
     : face_(face)
+    , table1_(NoTable())
+    , table2_(NoTable())
     , store_(store)
     , home_(std::move(home))
     , runner_(std::move(post),
@@ -70,6 +85,43 @@ bool CompareSession::Start(const StartFiles& files)
     for (const std::string* text : {&files.data1, &files.data2})
         given_.push_back(text->empty() ? std::filesystem::path() : AbsolutePath(*text, home_));
     return files.indexes.size() >= 2;
+}
+
+CommandState CompareSession::State(Command command) const
+{
+    switch (command) {
+    case Command::Stop: return {.shown = Comparing(), .enabled = Comparing()};
+    case Command::CopyDetails: return {.enabled = view_.Selected() && view_.Result()};
+    case Command::DifferencesOnly: return {.checked = view_.DifferencesOnly()};
+    case Command::DataFields: return {.checked = face_.DataFieldsShown()};
+    case Command::SavePatch: return {.enabled = CanSavePatch()};
+    default: return {};
+    }
+}
+
+bool CompareSession::Do(Command command)
+{
+    switch (command) {
+    case Command::Stop: Stop(); return true;
+    case Command::CopyDetails:
+        if (const std::string details = SelectedDetails(); !details.empty())
+            face_.CopyText(details);
+        return true;
+    case Command::DifferencesOnly: SetDifferencesOnly(!view_.DifferencesOnly()); return true;
+    case Command::Swap: Swap(); return true;
+    case Command::DataFields: ToggleDataFields(); return true;
+    case Command::SaveReport: SaveReport(); return true;
+    case Command::SavePatch: SavePatch(); return true;
+    case Command::Compare: Compare(); return true;
+    case Command::Next: Next(); return true;
+    case Command::Previous: Previous(); return true;
+    case Command::GoTo: face_.AskGoTo(); return true;
+    case Command::Copy:
+    case Command::SelectAll:
+    case Command::Browse:
+    case Command::ContextMenu: return false;
+    }
+    return false;
 }
 
 void CompareSession::Compare()
@@ -129,10 +181,8 @@ void CompareSession::Show(const SharedResult& result)
     // slots are listed.
     const bool sameRun = view_.Result() && view_.Result()->table1 == result->table1;
     view_.ShowResult(result);
-    if (!sameRun) {
-        Table1 = *result->table1;
-        Table2 = *result->table2;
-    }
+    table1_ = result->table1;
+    table2_ = result->table2;
     if (!sameRun || view_.DifferencesOnly()) {
         RowsChanged();
     } else {
@@ -184,9 +234,9 @@ void CompareSession::Failed(const CompareFailure& failure)
     face_.ShowComparing(false);
     view_.ShowFailure(failure);
     if (failure.file >= 2 && failure.table1)
-        Table1 = *failure.table1;
+        table1_ = failure.table1;
     if (failure.file >= 3 && failure.table2)
-        Table2 = *failure.table2;
+        table2_ = failure.table2;
     RowsChanged();
     face_.SetSummaryTexts(view_.SummaryTexts());
     // What the run read stays watched as it was when the run began: a change while it ran, or
@@ -379,7 +429,8 @@ bool CompareSession::CanSavePatch() const
 void CompareSession::SavePatch()
 {
     if (!CanSavePatch()) {
-        face_.SetPhase(Tr("Session", "Name the data files (Ctrl+Shift+D) and compare them to the end to save a patch"));
+        face_.SetPhase(Filled(Tr("Session", "Name the data files (%1) and compare them to the end to save a patch"),
+                              {DataFieldsKey()}));
         return;
     }
     face_.AskPatchFile();
@@ -406,7 +457,8 @@ void CompareSession::ShowBytes(std::size_t slot)
 {
     const SharedResult& result = view_.Result();
     if (!result || !result->comparison.dataCompared) {
-        face_.SetPhase(Tr("Session", "Name the data files (Ctrl+Shift+D) and compare to see a slot's bytes"));
+        face_.SetPhase(
+            Filled(Tr("Session", "Name the data files (%1) and compare to see a slot's bytes"), {DataFieldsKey()}));
         return;
     }
     SelectSlot(slot);

@@ -3,6 +3,7 @@
 // What the window does, once for every face: it compares the files the fields name, takes the
 // result or the failure, compares again after a change on disk, and answers the user's commands.
 // Each face draws what it is told through SessionFace and forwards its input here.
+#include "Commands.h"
 #include "CompareView.h"
 #include "Export.h"
 #include "Runner.h"
@@ -56,6 +57,9 @@ public:
     virtual void AskSaveFile() = 0;
     // Asks where to save a patch; the answer comes as SavePatchAs.
     virtual void AskPatchFile() = 0;
+    // Asks for a slot to go to; the answer comes as GoTo.
+    virtual void AskGoTo() = 0;
+    virtual void CopyText(const std::string& text) = 0;
 };
 
 // The paths of the last compare the user made, kept between runs.
@@ -88,6 +92,11 @@ public:
     // Fills the fields at start: the files given, with exactly the data files given with them,
     // else what the last compare remembered. Returns whether to compare once the window shows.
     bool Start(const StartFiles& files);
+
+    // What a command of the table does now, and the command done; false for a command the face
+    // carries out itself.
+    CommandState State(Command command) const;
+    bool Do(Command command);
 
     // The user asked for a compare of the files the fields name.
     void Compare();
@@ -138,8 +147,8 @@ public:
 
     const CompareView& View() const { return view_; }
     // The tables listed, as each compare leaves them: zero until the first load.
-    IndexTable Table1{};
-    IndexTable Table2{};
+    const IndexTable& Table1() const { return *table1_; }
+    const IndexTable& Table2() const { return *table2_; }
 
 private:
     void Run(std::chrono::milliseconds wait = {});
@@ -158,6 +167,8 @@ private:
     std::vector<std::filesystem::path> FieldPaths() const;
 
     SessionFace& face_;
+    SharedTable table1_;
+    SharedTable table2_;
     PathStore& store_;
     std::string home_;
     CompareView view_;

@@ -98,7 +98,7 @@ TEST_F(CompareViewTest, DifferencesOnlyKeepsTheSlotAndEverythingLinked)
 {
     form.SelectSlot(0x4000);
     QTest::keyClick(form.ListBox1, Qt::Key_D, Qt::ControlModifier);
-    ASSERT_TRUE(form.DifferencesOnlyAction()->isChecked());
+    ASSERT_TRUE(form.ActionOf(artidx::Command::DifferencesOnly)->isChecked());
     EXPECT_EQ(RowsOf(*form.ListBox1),
               (std::vector<std::string>{"Land: 0x1A(S:0x40)", "Art: 0x0(S:0x40)", "Art: 0x3FFE(S:0x40)"}));
     EXPECT_EQ(RowsOf(*form.ListBox2),
@@ -113,7 +113,7 @@ TEST_F(CompareViewTest, DifferencesOnlyKeepsTheSlotAndEverythingLinked)
     EXPECT_EQ(Caption(), "64") << "the caption shows the slot's size, not the row's";
 
     QTest::keyClick(form.ListBox1, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_FALSE(form.DifferencesOnlyAction()->isChecked());
+    EXPECT_FALSE(form.ActionOf(artidx::Command::DifferencesOnly)->isChecked());
     EXPECT_EQ(form.ListBox1->Rows().rowCount(), static_cast<int>(SlotCount));
     EXPECT_EQ(Selected1(), 0x1A);
 }

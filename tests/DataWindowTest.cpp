@@ -37,7 +37,7 @@ TEST_F(DataWindowTest, DataFilesNamedAtStartShowTheirFieldsAndAreCompared)
 {
     form.OpenAtStart({Text("d1.mul"), Text("d2.mul")}, {Text("d1.dat"), Text("d2.dat")});
     ASSERT_TRUE(form.DataFieldsShown());
-    EXPECT_TRUE(form.DataAction()->isChecked());
+    EXPECT_TRUE(form.ActionOf(artidx::Command::DataFields)->isChecked());
     EXPECT_EQ(Describe(form.ListBox1->geometry()), "16,64 185x361") << "the lists make room for the data row";
     EXPECT_EQ(Describe(form.Data2->geometry()), "216,40 161x21");
     QApplication::processEvents();

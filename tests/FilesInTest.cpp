@@ -258,7 +258,9 @@ TEST_F(FilesInTest, TypingAfterAClickBesideTheCompletionListGoesToTheFieldClicke
     EXPECT_EQ(QApplication::focusWidget(), form.Edit2);
     form.Edit2->clear();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
-    QTest::qWait(300);
+    // The second field's completer has answered what was typed, and what it posted has run.
+    EXPECT_EQ(form.Edit2->completer()->completionPrefix(), QStringLiteral("x"));
+    QApplication::processEvents();
     EXPECT_FALSE(popup->isVisible()) << "the list never opens again for a field without the focus";
     EXPECT_EQ(form.Edit1->text(), first) << "the first path is kept";
     EXPECT_EQ(form.Edit2->text(), QStringLiteral("x"));
@@ -273,9 +275,14 @@ TEST_F(FilesInTest, ACompletionListNeverOpensForAFieldThatLostTheFocus)
     form.Edit1->setFocus();
     // A path typed fast, as a paste gives it, and a click on the second field at once: the
     // folder's names arrive after the click.
+    auto* names = qobject_cast<QFileSystemModel*>(form.Edit1->completer()->model());
+    ASSERT_NE(names, nullptr);
     QTest::keyClicks(form.Edit1, Text(dir / "first.mul"));
     QTest::mouseClick(form.Edit2, Qt::LeftButton);
-    QTest::qWait(600);
+    const QModelIndex folder = names->index(Text(dir.path()));
+    EXPECT_TRUE(QTest::qWaitFor([names, &folder] { return names->rowCount(folder) >= 3; }, 5000))
+        << "the folder's names never arrived";
+    QApplication::processEvents();
     EXPECT_FALSE(form.Edit1->completer()->popup()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), form.Edit2);
 }
@@ -444,7 +451,7 @@ TEST_F(FilesInTest, APipeIsReadOnceItsWriterComesAndTheWindowAnswersMeanwhile)
     EXPECT_EQ(::write(writer, record.data(), record.size()), 12);
     ::close(writer);
     WaitForCompare();
-    EXPECT_EQ(form.Table2[0], (IndexEntry{1, 2, 3}));
+    EXPECT_EQ(form.Table2()[0], (IndexEntry{1, 2, 3}));
     EXPECT_TRUE(
         form.StatusBar1->Summary().endsWith(QStringLiteral("File 2 has 1 of 32767 records; the rest read as empty")));
     EXPECT_EQ(Status(), QStringLiteral("The second file is not a plain file, so its changes on disk are not followed"));

@@ -59,6 +59,8 @@ public:
     }
     void AskSaveFile() override { ++saveAsked; }
     void AskPatchFile() override { ++patchAsked; }
+    void AskGoTo() override { ++goToAsked; }
+    void CopyText(const std::string& text) override { copied.push_back(text); }
 
     std::array<std::string, 4> fields = {StoredEdit1, StoredEdit2, "", ""};
     bool dataShown = false;
@@ -76,6 +78,8 @@ public:
     std::vector<std::pair<SharedResult, std::size_t>> bytes;
     int saveAsked = 0;
     int patchAsked = 0;
+    int goToAsked = 0;
+    std::vector<std::string> copied;
     std::function<void()> echo;
 };
 
@@ -167,6 +171,80 @@ protected:
     Queue queue;
     CompareSession session{face, store, queue.Post(), "/home/me"};
 };
+
+// Every command of the table, given as a key or a menu gives it, on Land 0x20 after a compare of
+// the data files: what the session does, or that it leaves it to the face.
+struct CommandCase {
+    Command command;
+    std::function<bool(const RecordingFace&, const CompareSession&)> done;
+};
+
+TEST_F(SessionTest, EveryCommandOfTheTableDoesWhatItSays)
+{
+    const std::vector<CommandCase> cases = {
+        {Command::Next, [](auto&, auto& s) { return s.View().Selected() == std::size_t{0x4000}; }},
+        {Command::Previous, [](auto&, auto& s) { return s.View().Selected() == std::size_t{0x1A}; }},
+        {Command::CopyDetails,
+         [](auto& f, auto&) { return f.copied.size() == 1 && f.copied[0].starts_with("Land 0x20 (slot 32)"); }},
+        {Command::DifferencesOnly, [](auto&, auto& s) { return s.View().DifferencesOnly(); }},
+        {Command::GoTo, [](auto& f, auto&) { return f.goToAsked == 1; }},
+        {Command::SaveReport, [](auto& f, auto&) { return f.saveAsked == 1; }},
+        {Command::SavePatch, [](auto& f, auto&) { return f.patchAsked == 1; }},
+        {Command::DataFields, [](auto& f, auto&) { return !f.dataShown; }},
+        {Command::Swap, [](auto& f, auto&) { return f.fields[0].ends_with("b.mul") && f.comparing; }},
+        {Command::Compare, [](auto& f, auto&) { return f.comparing; }},
+    };
+    for (const CommandCase& c : cases) {
+        RecordingFace face;
+        Queue queue;
+        CompareSession session{face, store, queue.Post(), "/home/me"};
+        face.fields = {At("a.mul"), At("b.mul"), At("a.dat"), At("b.dat")};
+        face.dataShown = true;
+        session.Compare();
+        ASSERT_TRUE(queue.RunUntil([&session] { return !session.Comparing(); }));
+        EXPECT_FALSE(session.State(Command::Stop).shown) << "Esc is the controls' while nothing runs";
+        session.SelectSlot(0x20);
+        EXPECT_TRUE(session.Do(c.command));
+        EXPECT_TRUE(c.done(face, session)) << static_cast<int>(c.command);
+        queue.RunUntil([&session] { return !session.Comparing(); });
+    }
+    RecordingFace face;
+    Queue queue;
+    CompareSession session{face, store, queue.Post(), "/home/me"};
+    for (const Command own : {Command::Copy, Command::SelectAll, Command::Browse, Command::ContextMenu}) {
+        EXPECT_TRUE(InfoOf(own).faceOwn);
+        EXPECT_FALSE(session.Do(own)) << "the face's own";
+    }
+}
+
+TEST_F(SessionTest, TheStatesOfTheCommandsFollowTheSession)
+{
+    EXPECT_FALSE(session.State(Command::CopyDetails).enabled) << "no slot selected";
+    EXPECT_FALSE(session.State(Command::SavePatch).enabled) << "nothing compared";
+    Fill("a.mul", "b.mul", "a.dat", "b.dat");
+    session.Compare();
+    EXPECT_TRUE(session.State(Command::Stop).shown);
+    Wait();
+    EXPECT_FALSE(session.State(Command::Stop).shown);
+    EXPECT_TRUE(session.State(Command::SavePatch).enabled);
+    EXPECT_TRUE(session.State(Command::DataFields).checked);
+    session.SelectSlot(0x20);
+    EXPECT_TRUE(session.State(Command::CopyDetails).enabled);
+    session.SetDifferencesOnly(true);
+    EXPECT_TRUE(session.State(Command::DifferencesOnly).checked);
+}
+
+// The lists read the tables of the result they show, not a copy of each.
+TEST_F(SessionTest, TheTablesAreTheResultsOwn)
+{
+    EXPECT_EQ(session.Table1()[0], IndexEntry{}) << "zero before the first load";
+    Fill("a.mul", "b.mul");
+    session.Compare();
+    Wait();
+    EXPECT_EQ(&session.Table1(), session.View().Result()->table1.get());
+    EXPECT_EQ(&session.Table2(), session.View().Result()->table2.get());
+    EXPECT_EQ(session.Table2()[0x1A].Position, -1);
+}
 
 struct StartCase {
     const char* name;

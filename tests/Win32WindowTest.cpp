@@ -241,7 +241,7 @@ TEST_F(Win32GermanTest, TheGoToDialogAndTheHelpSpeakGermanAndTheHelpsLinesStandA
 {
     std::wstring caption;
     std::wstring cancel;
-    WithDialog([this] { SendMessageW(form->Handle(), WM_COMMAND, ID_GOTO, 0); },
+    WithDialog([this] { SendMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::GoTo), 0); },
                [&](HWND box) {
                    caption = Text(box);
                    cancel = Text(GetDlgItem(box, IDCANCEL));
@@ -270,7 +270,7 @@ TEST_F(Win32GermanTest, TheCatalogueCarriesEveryKindOfCharacterWhole)
         {"TForm1", "Patches (*.aip);;All files (*)", "Patches (*.aip);;Alle Dateien (*)"},
         {"ReportSaveDialog", "%1 already exists.\nDo you want to replace it?",
          "%1 ist bereits vorhanden.\nM\u00f6chten Sie sie ersetzen?"},
-        {"TForm1", "S&wap Sides\tCtrl+Shift+X", "Seiten &tauschen\tStrg+Umschalt+X"},
+        {"Commands", "&Save Report\u2026", "Bericht &speichern \u2026"},
         {"Export", "Cannot save the report as \"%1\". %2",
          "Der Bericht kann nicht als \u201e%1\u201c gespeichert werden. %2"},
         {"TForm1", "Not in the catalogue", "Not in the catalogue"},
@@ -408,7 +408,7 @@ TEST_F(Win32WindowTest, F7StepsToTheNextDifference)
     EXPECT_EQ(Text(form->Handle()), L"64");
 
     // Swapped, the caption shows the same slot's size in the file that is first now.
-    PostMessageW(form->Handle(), WM_COMMAND, ID_SWAP, 0);
+    PostMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::Swap), 0);
     Pump(std::chrono::milliseconds(50));
     Wait();
     EXPECT_EQ(Text(form->Edit1), (dir / "second.mul").wstring());
@@ -422,7 +422,7 @@ TEST_F(Win32WindowTest, ShowingTheDataFieldsKeepsTheSelectedRowInView)
     const int last = ListView_GetTopIndex(form->ListBox1) + ListView_GetCountPerPage(form->ListBox1) - 1;
     form->Session().SelectSlot(static_cast<std::size_t>(last));
     Pump(std::chrono::milliseconds(20));
-    SendMessageW(form->Handle(), WM_COMMAND, ID_DATA, 0);
+    SendMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::DataFields), 0);
     Pump(std::chrono::milliseconds(20));
     const int top = ListView_GetTopIndex(form->ListBox1);
     EXPECT_LE(top, last);
@@ -484,7 +484,7 @@ std::wstring SaveReportAs(TForm1& form, const std::wstring& name, bool* stayedOp
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    PostMessageW(form.Handle(), WM_COMMAND, ID_SAVE, 0);
+    PostMessageW(form.Handle(), WM_COMMAND, CommandId(artidx::Command::SaveReport), 0);
     // Until a message box answered, or the dialog has come and gone.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < end && !answered && !(opened && Dialogs(thread).empty()))
@@ -732,25 +732,128 @@ TEST_F(Win32WindowTest, AtAnotherScaleTheWindowStaysWithinTheWorkArea)
     EXPECT_TRUE(within(place));
 }
 
-TEST_F(Win32WindowTest, CtrlDShowsTheDifferencesOnly)
+// Presses keys as a user does, through the system's input, with the modifiers held.
+void Type(std::initializer_list<WORD> held, WORD key)
+{
+    std::vector<INPUT> keys;
+    const auto add = [&keys](WORD code, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.dwFlags = flags;
+        keys.push_back(input);
+    };
+    for (const WORD modifier : held)
+        add(modifier, 0);
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+    for (const WORD modifier : held)
+        add(modifier, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+}
+
+// The table's keys reach their commands through the window's own loop, modifiers and all; Esc
+// while nothing runs is left to the controls.
+TEST_F(Win32WindowTest, TheTablesKeysReachTheirCommands)
 {
     Compare("first.mul", "second.mul");
     SetForegroundWindow(form->Handle());
     SetFocus(form->ListBox1);
     Pump(std::chrono::milliseconds(50));
-    std::array<INPUT, 4> keys{};
-    for (INPUT& key : keys)
-        key.type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = VK_CONTROL;
-    keys[1].ki.wVk = 'D';
-    keys[2].ki.wVk = 'D';
-    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    keys[3].ki.wVk = VK_CONTROL;
-    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
-    Pump(std::chrono::milliseconds(200));
-    EXPECT_TRUE(form->View().DifferencesOnly());
-    EXPECT_EQ(ListView_GetItemCount(form->ListBox1), 2);
+    struct KeyCase {
+        std::initializer_list<WORD> held;
+        WORD key;
+        std::function<bool()> done;
+    };
+    const std::vector<KeyCase> cases = {
+        {{}, VK_F7, [this] { return SelectedRow(form->ListBox1) == 0x1A; }},
+        {{VK_MENU}, VK_DOWN, [this] { return SelectedRow(form->ListBox1) == 0x4000; }},
+        {{VK_MENU}, VK_UP, [this] { return SelectedRow(form->ListBox1) == 0x1A; }},
+        {{}, VK_ESCAPE, [this] { return !form->Comparing() && SelectedRow(form->ListBox1) == 0x1A; }},
+        {{VK_CONTROL},
+         'D',
+         [this] { return form->View().DifferencesOnly() && ListView_GetItemCount(form->ListBox1) == 2; }},
+        {{VK_CONTROL, VK_SHIFT}, 'D', [this] { return form->DataFieldsShown(); }},
+        {{VK_CONTROL, VK_SHIFT}, 'D', [this] { return !form->DataFieldsShown(); }},
+        {{VK_CONTROL, VK_SHIFT}, 'X', [this] { return Text(form->Edit1) == (dir / "second.mul").wstring(); }},
+    };
+    for (const KeyCase& c : cases) {
+        SetFocus(form->ListBox1);
+        Type(c.held, c.key);
+        Pump(std::chrono::milliseconds(200));
+        Wait();
+        EXPECT_TRUE(c.done()) << "key " << c.key;
+    }
+}
+
+// The visible popup menu of a thread.
+HWND PopupMenu(DWORD thread)
+{
+    HWND menu = nullptr;
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM found) {
+            wchar_t type[16] = {};
+            GetClassNameW(window, type, 16);
+            if (std::wstring(type) == L"#32768" && IsWindowVisible(window))
+                *reinterpret_cast<HWND*>(found) = window;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&menu));
+    return menu;
+}
+
+// Opens the context menu of a view as Shift+F10 does and reads its entries, as the table makes them.
+std::vector<std::wstring> ContextMenuOf(HWND form, HWND view)
+{
+    std::vector<std::wstring> entries;
+    const DWORD thread = GetCurrentThreadId();
+    std::thread user([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            if (const HWND menu = PopupMenu(thread)) {
+                const auto handle = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+                for (int i = 0; i < GetMenuItemCount(handle); ++i) {
+                    std::wstring text(128, L'\0');
+                    text.resize(static_cast<std::size_t>(
+                        GetMenuStringW(handle, static_cast<UINT>(i), text.data(), 128, MF_BYPOSITION)));
+                    const UINT state = GetMenuState(handle, static_cast<UINT>(i), MF_BYPOSITION);
+                    entries.push_back(text + ((state & MF_GRAYED) != 0 ? L" (grey)" : L"")
+                                      + ((state & MF_CHECKED) != 0 ? L" (checked)" : L""));
+                }
+                PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    SendMessageW(form, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view), MAKELPARAM(-1, -1));
+    user.join();
+    return entries;
+}
+
+TEST_F(Win32WindowTest, TheContextMenusAreTheTablesWithTheirKeys)
+{
+    Compare("first.mul", "second.mul");
+    EXPECT_EQ(ContextMenuOf(form->Handle(), form->ListBox1),
+              (std::vector<std::wstring>{L"Cop&y Slot Details (grey)", L"Show &Differences Only\tCtrl+D",
+                                         L"S&wap Sides\tCtrl+Shift+X", L"Compare Data &Files\tCtrl+Shift+D",
+                                         L"&Save Report…\tCtrl+S", L"Save as &Patch…\tCtrl+Shift+S (grey)"}));
+    form->SetDifferencesOnly(true);
+    const std::vector<std::wstring> report = ContextMenuOf(form->Handle(), form->Memo1);
+    ASSERT_EQ(report.size(), 9U);
+    EXPECT_EQ(report[0], L"&Copy\tCtrl+C");
+    EXPECT_EQ(report[1], L"Select &All\tCtrl+A");
+    EXPECT_EQ(report[4], L"Show &Differences Only\tCtrl+D (checked)");
+}
+
+TEST_F(Win32GermanTest, TheContextMenusKeysAreSaidInGerman)
+{
+    Compare("first.mul", "second.mul");
+    const std::vector<std::wstring> menu = ContextMenuOf(form->Handle(), form->ListBox1);
+    ASSERT_EQ(menu.size(), 6U);
+    EXPECT_EQ(menu[1], L"Nur &Unterschiede zeigen\tStrg+D");
+    EXPECT_EQ(menu[2], L"Seiten &tauschen\tStrg+Umschalt+X");
 }
 
 // What Explorer hands a window when files are dropped on it.

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 
 #include <fstream>
 
@@ -140,7 +141,7 @@ TEST_F(WindowTest, FailingFirstFileShowsTheErrorAndKeepsTheRest)
     EXPECT_EQ(form.StatusBar1->SimpleText(), QStringLiteral("Loading File 1"));
     EXPECT_EQ(form.ListBox1->Rows().rowCount(), 0);
     EXPECT_EQ(form.ListBox1->ItemIndex(), -1);
-    EXPECT_EQ((std::vector<IndexEntry>{form.Table1.begin(), form.Table1.end()}), FirstFile());
+    EXPECT_EQ((std::vector<IndexEntry>{form.Table1().begin(), form.Table1().end()}), FirstFile());
     EXPECT_EQ(form.ListBox2->Rows().rowCount(), static_cast<int>(SlotCount));
     EXPECT_EQ(form.Memo1->toPlainText(), QString()) << "no report of other files beside the lists";
     EXPECT_EQ(form.StatusBar1->Summary().toStdString(),
@@ -162,9 +163,9 @@ TEST_F(WindowTest, FailingSecondFileLeavesTheFirstListed)
     EXPECT_EQ(errors, std::vector<std::string>{"Cannot open file \"" + Full("folder") + "\". Is a directory"});
     EXPECT_EQ(form.StatusBar1->SimpleText(), QStringLiteral("Loading File 2"));
     EXPECT_EQ(RowsOf(*form.ListBox1)[0x1A], "Land: 0x1A(leer)");
-    EXPECT_EQ((std::vector<IndexEntry>{form.Table1.begin(), form.Table1.end()}), SecondFile());
+    EXPECT_EQ((std::vector<IndexEntry>{form.Table1().begin(), form.Table1().end()}), SecondFile());
     EXPECT_EQ(form.ListBox2->Rows().rowCount(), 0);
-    EXPECT_EQ((std::vector<IndexEntry>{form.Table2.begin(), form.Table2.end()}), FirstFile());
+    EXPECT_EQ((std::vector<IndexEntry>{form.Table2().begin(), form.Table2().end()}), FirstFile());
     EXPECT_EQ(form.Memo1->toPlainText(), QString());
     EXPECT_TRUE(form.StatusBar1->Summary().startsWith(QStringLiteral("The last compare failed: ")));
 }
@@ -235,19 +236,53 @@ TEST_F(WindowTest, SwapSidesSwapsThePathsAndComparesAgain)
 {
     Compare("first.mul", "second.mul");
     form.SelectSlot(0x1A);
-    EXPECT_TRUE(form.SwapAction()->shortcut().toString().contains(QStringLiteral("X")));
+    EXPECT_TRUE(form.ActionOf(artidx::Command::Swap)->shortcut().toString().contains(QStringLiteral("X")));
     QTest::keyClick(form.ListBox1, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
     WaitForCompare();
     EXPECT_EQ(form.Edit1->text().toStdString(), (dir / "second.mul").string());
     EXPECT_EQ(form.StatusBar1->SlotText().toStdString(), "Difference 1 of 2 · Land 0x1A: absent → present");
 }
 
+// Each command's action carries the table's keys, and its first key, pressed in a list, runs it;
+// Esc only while a compare runs.
+TEST_F(WindowTest, EveryKeyOfTheCommandTableRunsItsCommand)
+{
+    Compare("first.mul", "second.mul");
+    for (const CommandInfo& info : Commands()) {
+        QAction* action = form.ActionOf(info.command);
+        ASSERT_TRUE(form.actions().contains(action));
+        QStringList keys;
+        for (const Key& key : info.keys)
+            keys.push_back(QString::fromStdString(KeyText(key)));
+        QStringList shortcuts;
+        for (const QKeySequence& keySequence : action->shortcuts())
+            shortcuts.push_back(keySequence.toString());
+        EXPECT_EQ(shortcuts, keys);
+        if (keys.isEmpty())
+            continue;
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.ListBox1->setFocus();
+        const QSignalSpy triggered(action, &QAction::triggered);
+        QTest::keySequence(form.ListBox1, action->shortcuts().front());
+        EXPECT_EQ(triggered.count(), info.command == Command::Stop ? 0 : 1) << keys.front().toStdString();
+        WaitForCompare();
+        // What the command opened goes again, so that the next key reaches the window.
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != &form && window->isVisible())
+                window->close();
+        }
+    }
+}
+
 TEST_F(WindowTest, ContextMenuCopiesTheSlotDetails)
 {
     Compare("first.mul", "second.mul");
     form.SelectSlot(0x4000);
-    form.CopyAction()->setEnabled(true);
-    form.CopyAction()->trigger();
+    form.ActionOf(artidx::Command::CopyDetails)->setEnabled(true);
+    form.ActionOf(artidx::Command::CopyDetails)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
               "Art 0x0 (slot 16384)\nFile 1: Position 0x100, Size 0x40 (64), Extra 0x0\n"
               "File 2: Position 0x100, Size 0x120 (288), Extra 0x0");
@@ -273,7 +308,7 @@ TEST_F(WindowTest, ShiftF10OpensTheContextMenuAndTabbingIntoTheReportKeepsTheSel
     QTest::keyClick(form.Memo1, Qt::Key_F10, Qt::ShiftModifier);
     menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr) << "no context menu on the report";
-    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Copy"));
+    EXPECT_EQ(menu->actions().front()->iconText(), QStringLiteral("Copy"));
     menu->close();
 }
 
@@ -331,8 +366,9 @@ TEST_F(WindowTest, SpeaksGermanWhereTheSystemDoesAndKeepsTheReportsOwnWords)
         const Translations german(QLocale(QLocale::German, QLocale::Germany));
         ASSERT_TRUE(german.Ours());
         TForm1 other;
-        EXPECT_EQ(other.DifferencesOnlyAction()->text(), QStringLiteral("Nur Unterschiede zeigen"));
-        EXPECT_EQ(other.StopAction()->text(), QStringLiteral("Vergleich anhalten"));
+        EXPECT_EQ(other.ActionOf(artidx::Command::DifferencesOnly)->iconText(),
+                  QStringLiteral("Nur Unterschiede zeigen"));
+        EXPECT_EQ(other.ActionOf(artidx::Command::Stop)->iconText(), QStringLiteral("Vergleich anhalten"));
         EXPECT_EQ(other.Button1->text(), QStringLiteral("Start Compare"));
         other.Edit1->setText(QString::fromStdString((dir / "first.mul").string()));
         other.Edit2->setText(QString::fromStdString((dir / "second.mul").string()));
@@ -352,7 +388,8 @@ TEST_F(WindowTest, SpeaksGermanWhereTheSystemDoesAndKeepsTheReportsOwnWords)
         errors.clear();
     }
     TForm1 after;
-    EXPECT_EQ(after.DifferencesOnlyAction()->text(), QStringLiteral("Show Differences Only")) << "English again";
+    EXPECT_EQ(after.ActionOf(artidx::Command::DifferencesOnly)->iconText(), QStringLiteral("Show Differences Only"))
+        << "English again";
     EXPECT_FALSE(Translations(QLocale(QLocale::C)).Ours());
 }
 

@@ -138,6 +138,45 @@
     </message>
 </context>
 <context>
+    <name>Commands</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
+    </message>
+    <message>
+        <source>S&amp;top Comparing</source>
+        <translation>Vergleich an&amp;halten</translation>
+    </message>
+    <message>
+        <source>Cop&amp;y Slot Details</source>
+        <translation>Slot-&amp;Details kopieren</translation>
+    </message>
+    <message>
+        <source>Show &amp;Differences Only</source>
+        <translation>Nur &amp;Unterschiede zeigen</translation>
+    </message>
+    <message>
+        <source>S&amp;wap Sides</source>
+        <translation>Seiten &amp;tauschen</translation>
+    </message>
+    <message>
+        <source>Compare Data &amp;Files</source>
+        <translation>Datendateien &amp;vergleichen</translation>
+    </message>
+    <message>
+        <source>&amp;Save Report…</source>
+        <translation>Bericht &amp;speichern …</translation>
+    </message>
+    <message>
+        <source>Save as &amp;Patch…</source>
+        <translation>Als &amp;Patch speichern …</translation>
+    </message>
+</context>
+<context>
     <name>Errors</name>
     <message>
         <source>Cannot open data file &quot;%1&quot;. %2</source>
@@ -177,6 +216,33 @@
     <message>
         <source>Cannot save the report as &quot;%1&quot;. %2</source>
         <translation>Der Bericht kann nicht als „%1“ gespeichert werden. %2</translation>
+    </message>
+</context>
+<context>
+    <name>Keys</name>
+    <message>
+        <source>Ctrl</source>
+        <translation>Strg</translation>
+    </message>
+    <message>
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Umschalt</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
     </message>
 </context>
 <context>
@@ -220,8 +286,8 @@
 <context>
     <name>Paths</name>
     <message>
-        <source>Name both data files to compare the bytes of the slots, or hide their fields (Ctrl+Shift+D) to compare the index files alone.</source>
-        <translation>Beide Datendateien angeben, um die Bytes der Slots zu vergleichen, oder ihre Felder ausblenden (Strg+Umschalt+D), um nur die Indexdateien zu vergleichen.</translation>
+        <source>Name both data files to compare the bytes of the slots, or hide their fields (%1) to compare the index files alone.</source>
+        <translation>Beide Datendateien angeben, um die Bytes der Slots zu vergleichen, oder ihre Felder ausblenden (%1), um nur die Indexdateien zu vergleichen.</translation>
     </message>
 </context>
 <context>
@@ -287,10 +353,6 @@ Möchten Sie sie ersetzen?</translation>
         <translation>Bericht gespeichert als %1</translation>
     </message>
     <message>
-        <source>Name the data files (Ctrl+Shift+D) and compare them to the end to save a patch</source>
-        <translation>Zum Speichern eines Patches die Datendateien angeben (Strg+Umschalt+D) und bis zum Ende vergleichen</translation>
-    </message>
-    <message>
         <source>Patch saved as %1: %2 slot</source>
         <translation>Patch gespeichert als %1: %2 Slot</translation>
     </message>
@@ -299,12 +361,16 @@ Möchten Sie sie ersetzen?</translation>
         <translation>Patch gespeichert als %1: %2 Slots</translation>
     </message>
     <message>
-        <source>Name the data files (Ctrl+Shift+D) and compare to see a slot&apos;s bytes</source>
-        <translation>Um die Bytes eines Slots zu sehen, die Datendateien angeben (Strg+Umschalt+D) und vergleichen</translation>
-    </message>
-    <message>
         <source>Comparing Data Files</source>
         <translation>Datendateien werden verglichen</translation>
+    </message>
+    <message>
+        <source>Name the data files (%1) and compare them to the end to save a patch</source>
+        <translation>Zum Speichern eines Patches die Datendateien angeben (%1) und bis zum Ende vergleichen</translation>
+    </message>
+    <message>
+        <source>Name the data files (%1) and compare to see a slot&apos;s bytes</source>
+        <translation>Um die Bytes eines Slots zu sehen, die Datendateien angeben (%1) und vergleichen</translation>
     </message>
 </context>
 <context>
@@ -561,34 +627,6 @@ Möchten Sie sie ersetzen?</translation>
         <translation>Status</translation>
     </message>
     <message>
-        <source>Show Differences Only</source>
-        <translation>Nur Unterschiede zeigen</translation>
-    </message>
-    <message>
-        <source>Swap Sides</source>
-        <translation>Seiten tauschen</translation>
-    </message>
-    <message>
-        <source>Save Report…</source>
-        <translation>Bericht speichern …</translation>
-    </message>
-    <message>
-        <source>Save as Patch…</source>
-        <translation>Als Patch speichern …</translation>
-    </message>
-    <message>
-        <source>Compare Data Files</source>
-        <translation>Datendateien vergleichen</translation>
-    </message>
-    <message>
-        <source>Stop Comparing</source>
-        <translation>Vergleich anhalten</translation>
-    </message>
-    <message>
-        <source>Copy Slot Details</source>
-        <translation>Slot-Details kopieren</translation>
-    </message>
-    <message>
         <source>Go to slot</source>
         <translation>Gehe zu Slot</translation>
     </message>
@@ -603,14 +641,6 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Patches (*.aip);;All files (*)</source>
         <translation>Patches (*.aip);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Kopieren</translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation>Alles auswählen</translation>
     </message>
     <message>
         <source>All files (*.*)</source>
@@ -635,42 +665,6 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Patches (*.aip)</source>
         <translation>Patches (*.aip)</translation>
-    </message>
-    <message>
-        <source>&amp;Copy	Ctrl+C</source>
-        <translation>&amp;Kopieren	Strg+C</translation>
-    </message>
-    <message>
-        <source>Select &amp;All	Ctrl+A</source>
-        <translation>&amp;Alles auswählen	Strg+A</translation>
-    </message>
-    <message>
-        <source>S&amp;top Comparing	Esc</source>
-        <translation>Vergleich an&amp;halten	Esc</translation>
-    </message>
-    <message>
-        <source>Cop&amp;y Slot Details</source>
-        <translation>Slot-&amp;Details kopieren</translation>
-    </message>
-    <message>
-        <source>Show &amp;Differences Only	Ctrl+D</source>
-        <translation>Nur &amp;Unterschiede zeigen	Strg+D</translation>
-    </message>
-    <message>
-        <source>S&amp;wap Sides	Ctrl+Shift+X</source>
-        <translation>Seiten &amp;tauschen	Strg+Umschalt+X</translation>
-    </message>
-    <message>
-        <source>Compare Data &amp;Files	Ctrl+Shift+D</source>
-        <translation>Datendateien &amp;vergleichen	Strg+Umschalt+D</translation>
-    </message>
-    <message>
-        <source>&amp;Save Report…	Ctrl+S</source>
-        <translation>Bericht &amp;speichern …	Strg+S</translation>
-    </message>
-    <message>
-        <source>Save as &amp;Patch…	Ctrl+Shift+S</source>
-        <translation>Als &amp;Patch speichern …	Strg+Umschalt+S</translation>
     </message>
     <message>
         <source>Cancel</source>

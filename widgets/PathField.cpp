@@ -73,15 +73,6 @@ void PathField::Browse()
     browse_->open();
 }
 
-void PathField::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
-        Browse();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
 void PathField::focusOutEvent(QFocusEvent* event)
 {
     // The popup takes no focus of its own: losing it to the popup is no reason to close it.

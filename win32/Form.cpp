@@ -130,24 +130,6 @@ TForm1::TForm1(HINSTANCE instance)
     // The stored place where the window fits there, at this scale; moved onto the screen if not.
     KeepOnScreen();
     Anchor();
-
-    const std::array<ACCEL, 14> keys{{
-        {FVIRTKEY | FCONTROL | FSHIFT, 'S', ID_SAVE_PATCH},
-        {FVIRTKEY, VK_F7, ID_NEXT},
-        {FVIRTKEY | FSHIFT, VK_F7, ID_PREVIOUS},
-        {FVIRTKEY | FALT, VK_DOWN, ID_NEXT},
-        {FVIRTKEY | FALT, VK_UP, ID_PREVIOUS},
-        {FVIRTKEY | FCONTROL, 'G', ID_GOTO},
-        {FVIRTKEY, VK_F5, ID_COMPARE},
-        {FVIRTKEY | FCONTROL, 'D', ID_DIFFERENCES_ONLY},
-        {FVIRTKEY | FCONTROL, 'S', ID_SAVE},
-        {FVIRTKEY | FCONTROL | FSHIFT, 'X', ID_SWAP},
-        {FVIRTKEY | FCONTROL | FSHIFT, 'D', ID_DATA},
-        {FVIRTKEY | FCONTROL, 'C', ID_COPY},
-        {FVIRTKEY | FCONTROL, 'A', ID_SELECT_ALL},
-        {FVIRTKEY, VK_F4, ID_BROWSE},
-    }};
-    accelerators_ = CreateAcceleratorTableW(const_cast<ACCEL*>(keys.data()), static_cast<int>(keys.size()));
 }
 
 TForm1::~TForm1()
@@ -157,8 +139,6 @@ TForm1::~TForm1()
     if (IsWindow(handle_))
         DestroyWindow(handle_);
     watch_.Close();
-    if (accelerators_ != nullptr)
-        DestroyAcceleratorTable(accelerators_);
     if (font_ != nullptr)
         DeleteObject(font_);
 }
@@ -189,8 +169,9 @@ void TForm1::CreateControls()
     Data1 = make(WS_EX_CLIENTEDGE, L"EDIT", L"", field & ~WS_VISIBLE);
     label(WideTr("TForm1", "Data file of the second file"));
     Data2 = make(WS_EX_CLIENTEDGE, L"EDIT", L"", field & ~WS_VISIBLE);
-    Button1 = CreateWindowExW(0, L"BUTTON", StoredButton1Text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0,
-                              0, 0, handle_, reinterpret_cast<HMENU>(ID_COMPARE), instance, nullptr);
+    Button1 = CreateWindowExW(
+        0, L"BUTTON", StoredButton1Text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, handle_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(artidx::Command::Compare))), instance, nullptr);
     constexpr DWORD list =
         WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS;
     ListBox1 =
@@ -468,49 +449,75 @@ LRESULT TForm1::ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM
 
 void TForm1::Command(int id)
 {
+    if (id >= ID_BROWSE_FIELD && id < ID_BROWSE_FIELD + 4) {
+        const HWND target = std::array{Edit1, Edit2, Data1, Data2}[id - ID_BROWSE_FIELD];
+        BrowseInto(handle_, target, home_, target == Data1 || target == Data2);
+        return;
+    }
+    if (id < ID_COMMANDS || id >= ID_COMMANDS + static_cast<int>(artidx::Commands().size()))
+        return;
+    const auto command = static_cast<artidx::Command>(id - ID_COMMANDS);
+    if (session_.Do(command))
+        return;
     const HWND focus = GetFocus();
     const bool field = focus == Edit1 || focus == Edit2 || focus == Data1 || focus == Data2;
-    switch (id) {
-    case ID_COMPARE: Button1Click(Button1); break;
-    case ID_NEXT: session_.Next(); break;
-    case ID_PREVIOUS: session_.Previous(); break;
-    case ID_GOTO: GoToSlot(); break;
-    case ID_DIFFERENCES_ONLY: session_.SetDifferencesOnly(!View().DifferencesOnly()); break;
-    case ID_SWAP: session_.Swap(); break;
-    case ID_STOP: session_.Stop(); break;
-    case ID_SAVE_PATCH: session_.SavePatch(); break;
-    case ID_SAVE: session_.SaveReport(); break;
-    case ID_DATA: session_.ToggleDataFields(); break;
-    case ID_COPY:
+    switch (command) {
+    case artidx::Command::Copy:
         if (field)
             SendMessageW(focus, WM_COPY, 0, 0);
         else
             Copy();
         break;
-    case ID_SELECT_ALL:
+    case artidx::Command::SelectAll:
         if (field)
             SendMessageW(focus, EM_SETSEL, 0, -1);
         else if (focus == Memo1)
             ListView_SetItemState(Memo1, -1, LVIS_SELECTED, LVIS_SELECTED);
         break;
-    case ID_COPY_DETAILS:
-        if (const std::string details = session_.SelectedDetails(); !details.empty())
-            SetClipboardText(handle_, Wide(details));
-        break;
-    case ID_BROWSE:
+    case artidx::Command::Browse:
         if (field)
             BrowseInto(handle_, focus, home_, focus == Data1 || focus == Data2);
         break;
-    case ID_BROWSE_FIELD:
-    case ID_BROWSE_FIELD + 1:
-    case ID_BROWSE_FIELD + 2:
-    case ID_BROWSE_FIELD + 3: {
-        const HWND target = std::array{Edit1, Edit2, Data1, Data2}[id - ID_BROWSE_FIELD];
-        BrowseInto(handle_, target, home_, target == Data1 || target == Data2);
+    case artidx::Command::ContextMenu:
+        if (focus == ListBox1 || focus == ListBox2 || focus == Memo1)
+            ContextMenu(focus, {-1, -1});
         break;
-    }
     default: break;
     }
+}
+
+bool TForm1::KeyCommand(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
+        return false;
+    const auto code = [](WPARAM key) -> std::optional<artidx::KeyCode> {
+        switch (key) {
+        case VK_F4: return artidx::KeyCode::F4;
+        case VK_F5: return artidx::KeyCode::F5;
+        case VK_F7: return artidx::KeyCode::F7;
+        case VK_F10: return artidx::KeyCode::F10;
+        case VK_UP: return artidx::KeyCode::Up;
+        case VK_DOWN: return artidx::KeyCode::Down;
+        case VK_ESCAPE: return artidx::KeyCode::Escape;
+        default:
+            if (key >= 'A' && key <= 'Z')
+                return static_cast<artidx::KeyCode>(key);
+            return std::nullopt;
+        }
+    }(message.wParam);
+    if (!code)
+        return false;
+    const auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+    const auto modifiers =
+        static_cast<std::uint8_t>((down(VK_CONTROL) ? artidx::Ctrl : 0) | (down(VK_SHIFT) ? artidx::Shift : 0)
+                                  | (down(VK_MENU) ? artidx::Alt : 0));
+    const auto command = artidx::CommandOfKey({modifiers, *code});
+    // A command not shown now, such as Stop while nothing runs, leaves its key to the controls;
+    // the system opens the focused control's context menu on Shift+F10 itself.
+    if (!command || !session_.State(*command).shown || *command == artidx::Command::ContextMenu)
+        return false;
+    Command(CommandId(*command));
+    return true;
 }
 
 LRESULT TForm1::Notify(NMHDR* header)
@@ -668,13 +675,7 @@ bool TForm1::ProcessMessages(DWORD timeout)
         }
         // The bytes window has keys of its own; the main window's are for the main window.
         const bool forBytes = bytes_ && bytes_->Owns(message);
-        // Esc stops a running compare, and only then: otherwise it is the controls' own.
-        if (!forBytes && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && session_.Comparing()) {
-            session_.Stop();
-            continue;
-        }
-        if (!forBytes && IsWindow(handle_)
-            && (TranslateAcceleratorW(handle_, accelerators_, &message) || IsDialogMessageW(handle_, &message)))
+        if (!forBytes && IsWindow(handle_) && (KeyCommand(message) || IsDialogMessageW(handle_, &message)))
             continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
@@ -685,7 +686,7 @@ bool TForm1::ProcessMessages(DWORD timeout)
 void TForm1::OpenAtStart(const std::vector<std::string>& files, const std::string& data1, const std::string& data2)
 {
     if (session_.Start({files, data1, data2}))
-        PostMessageW(handle_, WM_COMMAND, ID_COMPARE, 0);
+        PostMessageW(handle_, WM_COMMAND, CommandId(artidx::Command::Compare), 0);
 }
 
 void TForm1::RestorePlace()
@@ -942,24 +943,20 @@ void TForm1::ContextMenu(HWND on, POINT at)
             session_.SelectReportLine(row);
     }
     HMENU menu = CreatePopupMenu();
-    if (on == Memo1) {
-        AppendMenuW(menu, MF_STRING, ID_COPY, WideTr("TForm1", "&Copy\tCtrl+C").c_str());
-        AppendMenuW(menu, MF_STRING, ID_SELECT_ALL, WideTr("TForm1", "Select &All\tCtrl+A").c_str());
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    const artidx::MenuPlace place = on == Memo1 ? artidx::ReportMenu : artidx::ListMenu;
+    for (const artidx::CommandInfo& info : artidx::Commands()) {
+        const artidx::CommandState state = session_.State(info.command);
+        if ((info.menus & place) == 0 || !state.shown)
+            continue;
+        std::string text = artidx::Tr("Commands", info.label);
+        if (!info.keys.empty())
+            text += "\t" + artidx::KeyText(info.keys.front());
+        AppendMenuW(menu,
+                    MF_STRING | (state.enabled ? MF_ENABLED : MF_GRAYED) | (state.checked ? MF_CHECKED : MF_UNCHECKED),
+                    static_cast<UINT_PTR>(CommandId(info.command)), Wide(text).c_str());
+        if (info.separatorAfter)
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     }
-    const auto flag = [](bool on) -> UINT { return on ? MF_CHECKED : MF_UNCHECKED; };
-    if (session_.Comparing())
-        AppendMenuW(menu, MF_STRING, ID_STOP, WideTr("TForm1", "S&top Comparing\tEsc").c_str());
-    AppendMenuW(menu, MF_STRING | (View().Selected() && View().Result() ? MF_ENABLED : MF_GRAYED), ID_COPY_DETAILS,
-                WideTr("TForm1", "Cop&y Slot Details").c_str());
-    AppendMenuW(menu, MF_STRING | flag(View().DifferencesOnly()), ID_DIFFERENCES_ONLY,
-                WideTr("TForm1", "Show &Differences Only\tCtrl+D").c_str());
-    AppendMenuW(menu, MF_STRING, ID_SWAP, WideTr("TForm1", "S&wap Sides\tCtrl+Shift+X").c_str());
-    AppendMenuW(menu, MF_STRING | flag(DataFieldsShown()), ID_DATA,
-                WideTr("TForm1", "Compare Data &Files\tCtrl+Shift+D").c_str());
-    AppendMenuW(menu, MF_STRING, ID_SAVE, WideTr("TForm1", "&Save Report…\tCtrl+S").c_str());
-    AppendMenuW(menu, MF_STRING | (session_.CanSavePatch() ? MF_ENABLED : MF_GRAYED), ID_SAVE_PATCH,
-                WideTr("TForm1", "Save as &Patch…\tCtrl+Shift+S").c_str());
     SetFocus(on);
     const int chosen =
         static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, handle_, nullptr));
@@ -988,6 +985,8 @@ void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
     SetForegroundWindow(bytes_->Handle());
     SetFocus(bytes_->Table());
 }
+
+void TForm1::CopyText(const std::string& text) { SetClipboardText(handle_, Wide(text)); }
 
 void TForm1::ErrorBox(const std::string& message)
 {

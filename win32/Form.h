@@ -7,9 +7,12 @@
 #include "OverviewWindow.h"
 #include "RegistrySettings.h"
 #include "StatusParts.h"
+#include "behaviour/Commands.h"
 #include "behaviour/Layout.h"
 #include "behaviour/Session.h"
 #include "index/IndexTable.h"
+
+#include "resource.h"
 
 #include <windows.h>
 
@@ -21,6 +24,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// A command of the table as the window's menus and WM_COMMAND name it.
+constexpr int CommandId(artidx::Command command) { return ID_COMMANDS + static_cast<int>(command); }
 
 class TForm1 : private artidx::SessionFace {
 public:
@@ -81,6 +87,8 @@ private:
     void ShowBytes(const artidx::SharedResult& result, std::size_t slot) override;
     void AskSaveFile() override;
     void AskPatchFile() override;
+    void AskGoTo() override { GoToSlot(); }
+    void CopyText(const std::string& text) override;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -94,6 +102,8 @@ private:
     // The slot of the row or report line under the mouse in a list or the report.
     std::optional<std::size_t> SlotUnderMouse(HWND view) const;
     void Command(int id);
+    // Runs the command of a key pressed in the window, if it has one now.
+    bool KeyCommand(const MSG& message);
     void CreateControls();
     // The least the window may be, frame included, at its scale.
     POINT MinimumSize() const;
@@ -124,7 +134,6 @@ private:
     TTips tips_;
     std::wstring tipText_;  // the text a row's tip shows, kept while it shows
     std::optional<std::size_t> tipSlot_;
-    HACCEL accelerators_ = nullptr;
     HFONT font_ = nullptr;
     UINT dpi_ = 96;
     bool shown_ = false;
@@ -135,6 +144,6 @@ private:
 
 public:
     // Zero until the first load; filled from each compare's result.
-    const artidx::IndexTable& Table1 = session_.Table1;
-    const artidx::IndexTable& Table2 = session_.Table2;
+    const artidx::IndexTable& Table1() const { return session_.Table1(); }
+    const artidx::IndexTable& Table2() const { return session_.Table2(); }
 };

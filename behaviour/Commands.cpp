@@ -1,0 +1,94 @@
+#include "Commands.h"
+
+#include "Words.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace artidx {
+
+namespace {
+
+// Marks a label for Qt Linguist's lupdate, which reads it as QT_TRANSLATE_NOOP; faces translate
+// it when they show it.
+constexpr const char* TrMark(const char* /*context*/, const char* text) { return text; }
+
+const std::vector<CommandInfo>& Table()
+{
+    static const std::vector<CommandInfo> table = {
+        {Command::Copy, TrMark("Commands", "&Copy"), {{Ctrl, KeyCode::C}}, ReportMenu, false, true},
+        {Command::SelectAll, TrMark("Commands", "Select &All"), {{Ctrl, KeyCode::A}}, ReportMenu, false, true, true},
+        {Command::Stop, TrMark("Commands", "S&top Comparing"), {{NoModifier, KeyCode::Escape}}, BothMenus},
+        {Command::CopyDetails, TrMark("Commands", "Cop&y Slot Details"), {}, BothMenus},
+        {Command::DifferencesOnly, TrMark("Commands", "Show &Differences Only"), {{Ctrl, KeyCode::D}}, BothMenus, true},
+        {Command::Swap, TrMark("Commands", "S&wap Sides"), {{Ctrl | Shift, KeyCode::X}}, BothMenus},
+        {Command::DataFields, TrMark("Commands", "Compare Data &Files"), {{Ctrl | Shift, KeyCode::D}}, BothMenus, true},
+        {Command::SaveReport, TrMark("Commands", "&Save Report…"), {{Ctrl, KeyCode::S}}, BothMenus},
+        {Command::SavePatch, TrMark("Commands", "Save as &Patch…"), {{Ctrl | Shift, KeyCode::S}}, BothMenus},
+        {Command::Compare, "", {{NoModifier, KeyCode::F5}}},
+        {Command::Next, "", {{NoModifier, KeyCode::F7}, {Alt, KeyCode::Down}}},
+        {Command::Previous, "", {{Shift, KeyCode::F7}, {Alt, KeyCode::Up}}},
+        {Command::GoTo, "", {{Ctrl, KeyCode::G}}},
+        {Command::Browse, "", {{NoModifier, KeyCode::F4}}, NoMenu, false, true},
+        {Command::ContextMenu, "", {{Shift, KeyCode::F10}}, NoMenu, false, true},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::span<const CommandInfo> Commands() { return Table(); }
+
+const CommandInfo& InfoOf(Command command)
+{
+    const auto& table = Table();
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [command](const CommandInfo& info) { return info.command == command; });
+    if (found == table.end())
+        throw std::logic_error("a command missing from the table");
+    return *found;
+}
+
+std::optional<Command> CommandOfKey(const Key& key)
+{
+    for (const CommandInfo& info : Table()) {
+        if (std::find(info.keys.begin(), info.keys.end(), key) != info.keys.end())
+            return info.command;
+    }
+    return std::nullopt;
+}
+
+std::string KeyText(const Key& key)
+{
+    std::string text;
+    if ((key.modifiers & Ctrl) != 0)
+        text += Tr("Keys", "Ctrl") + "+";
+    if ((key.modifiers & Alt) != 0)
+        text += Tr("Keys", "Alt") + "+";
+    if ((key.modifiers & Shift) != 0)
+        text += Tr("Keys", "Shift") + "+";
+    switch (key.code) {
+    case KeyCode::F4: return text + "F4";
+    case KeyCode::F5: return text + "F5";
+    case KeyCode::F7: return text + "F7";
+    case KeyCode::F10: return text + "F10";
+    case KeyCode::Up: return text + Tr("Keys", "Up");
+    case KeyCode::Down: return text + Tr("Keys", "Down");
+    case KeyCode::Escape: return text + Tr("Keys", "Esc");
+    default: return text + static_cast<char>(key.code);
+    }
+}
+
+std::string PlainLabel(const std::string& label)
+{
+    std::string plain;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '&' && i + 1 < label.size())
+            ++i;
+        plain += label[i];
+    }
+    return plain;
+}
+
+}  // namespace artidx
