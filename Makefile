@@ -35,8 +35,8 @@ ifneq ($(CCACHE_DIR),)
 export CCACHE_DIR
 endif
 
-SOURCES = $(shell find index patch behaviour cli widgets win32 app tests bench examples -name '*.cpp' -o -name '*.h') Unit1.cpp Unit1.h
-OURS := $(CURDIR)/(index|patch|behaviour|cli|widgets|win32|app|tests|bench|examples)/|$(CURDIR)/Unit1
+SOURCES = $(shell find index patch behaviour cli qt win32 tests bench examples -name '*.cpp' -o -name '*.h')
+OURS := $(CURDIR)/(index|patch|behaviour|cli|qt|win32|tests|bench|examples)/
 
 .PHONY: deps run-deps windows-deps fuzz dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
         windows-and-tidy \
@@ -283,7 +283,7 @@ run: run-deps
 
 # The catalogues of the window's words brought up to date with the sources; then translate what
 # is marked unfinished in them with Qt Linguist.
-LUPDATE_OPTIONS := -tr-function-alias translate+=Tr,translate+=WideTr,QT_TRANSLATE_NOOP+=TrMark -locations none -no-obsolete -source-language en Unit1.cpp Unit1.ui widgets behaviour app win32
+LUPDATE_OPTIONS := -tr-function-alias translate+=Tr,translate+=WideTr,QT_TRANSLATE_NOOP+=TrMark -locations none -no-obsolete -source-language en qt behaviour win32
 translations:
 	/usr/lib/qt6/bin/lupdate $(LUPDATE_OPTIONS) -ts translations/*.ts
 
