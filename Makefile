@@ -39,6 +39,7 @@ SOURCES = $(shell find index patch behaviour cli qt win32 tests bench examples -
 OURS := $(CURDIR)/(index|patch|behaviour|cli|qt|win32|tests|bench|examples)/
 
 .PHONY: deps run-deps windows-deps fuzz dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
+        check-tidy-windows \
         windows-and-tidy \
         package check-package \
         run translations clean
@@ -202,10 +203,21 @@ check-format: deps
 check-tidy: build
 	tests/tidy-cached.py build '^($(OURS))' $(CURDIR) $(CACHE)/tidy
 
+# The Windows window's own sources, as the cross build compiles them: clang-tidy takes the target
+# from the cross compiler's name, and the C++ library's headers from what that compiler searches.
+# Win32 hands handles and command numbers over as integers, so its casts between them are no finding.
+MINGW_CXX_INCLUDES = $(shell echo | x86_64-w64-mingw32-g++-posix -xc++ -E -v - 2>&1 \
+                       | sed -n '/search starts here/,/End of search/{/\/c++/p}')
+TIDY_WINDOWS = tests/tidy-cached.py build-windows '^($(OURS))' $(CURDIR) $(CACHE)/tidy \
+                 '--units=/unity/artidx-win32-|/win32/|/Win32' --checks=-performance-no-int-to-ptr \
+                 $(addprefix --extra-arg=-isystem,$(MINGW_CXX_INCLUDES))
+check-tidy-windows: build-windows
+	$(TIDY_WINDOWS)
+
 # The Windows tests mostly wait on wine and the packages' check on dpkg and apt, so clang-tidy (at
 # the lowest priority) and the packages' check run beside them, each into a file said afterwards.
 windows-and-tidy: build build-windows
-	@nice -n 19 $(MAKE) --no-print-directory check-tidy >build/tidy-output.txt 2>&1 & tidy=$$!; \
+	@{ nice -n 19 $(MAKE) --no-print-directory check-tidy && nice -n 19 $(TIDY_WINDOWS); } >build/tidy-output.txt 2>&1 & tidy=$$!; \
 	if [ -n "$(WITH_PACKAGE_CHECK)" ]; then \
 	    ARTIDX_TESTBED=$(CACHE)/testbed tests/check-package.sh $(PACKAGE_DIR) build/examples >build/package-check.txt 2>&1 & \
 	fi; packages=$$!; \

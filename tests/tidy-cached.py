@@ -4,8 +4,12 @@ remembers in a folder the sources it found clean.
 
 A source is looked at again only when what clang-tidy would read changes: its preprocessed
 text (with the source folder's path taken out, so that another clone of the same commit finds
-it), its flags, the checks and clang-tidy itself. That the generated unity sources include
-ours is no finding."""
+it), its flags, the checks, clang-tidy itself and the arguments given it. That the generated
+unity sources include ours is no finding.
+
+Usage: tidy-cached.py BUILD HEADER-FILTER SOURCE CACHE [--units=REGEX] [CLANG-TIDY-ARGUMENT]...
+--units takes only the sources whose path the expression finds; the other arguments go to
+clang-tidy as they are."""
 import concurrent.futures
 import hashlib
 import json
@@ -16,10 +20,14 @@ import subprocess
 import sys
 
 build, header_filter, source, cache = sys.argv[1], sys.argv[2], os.path.realpath(sys.argv[3]), sys.argv[4]
+only = next((a[len("--units="):] for a in sys.argv[5:] if a.startswith("--units=")), None)
+extra = [a for a in sys.argv[5:] if not a.startswith("--units=")]
 os.makedirs(cache, exist_ok=True)
 with open(os.path.join(build, "compile_commands.json")) as f:
     units = [e for e in json.load(f) if re.search(r"/unity/[^/]+-[0-9]+\.cpp$", e["file"])
              or re.search(header_filter, os.path.realpath(os.path.join(e["directory"], e["file"])))]
+if only is not None:
+    units = [e for e in units if re.search(only, e["file"])]
 with open(os.path.join(source, ".clang-tidy"), "rb") as f:
     checks = f.read()
 version = subprocess.run(["clang-tidy", "--version"], capture_output=True, check=True).stdout
@@ -32,7 +40,7 @@ def key(unit):
     text = subprocess.run(preprocess, cwd=unit["directory"], capture_output=True, check=True).stdout
     digest = hashlib.sha256()
     for part in (text.replace(source.encode(), b"@SOURCE@"), unit["command"].replace(source, "@SOURCE@").encode(),
-                 checks, version, header_filter.replace(source, "@SOURCE@").encode()):
+                 checks, version, header_filter.replace(source, "@SOURCE@").encode(), " ".join(extra).encode()):
         digest.update(hashlib.sha256(part).digest())
     return digest.hexdigest()
 
@@ -45,7 +53,7 @@ def ours(line):
 
 
 def findings(unit):
-    run = subprocess.run(["clang-tidy", "-p", build, "--quiet", "--header-filter=.*", unit["file"]],
+    run = subprocess.run(["clang-tidy", "-p", build, "--quiet", "--header-filter=.*", *extra, unit["file"]],
                          capture_output=True, text=True)
     lines = [line for line in (run.stdout + run.stderr).splitlines()
              if re.search(r"warning:|error:", line) and ours(line)

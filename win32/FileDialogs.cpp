@@ -102,6 +102,7 @@ private:
 std::vector<COMDLG_FILTERSPEC> Specs(const std::vector<FileType>& types)
 {
     std::vector<COMDLG_FILTERSPEC> specs;
+    specs.reserve(types.size());
     for (const auto& [label, pattern] : types)
         specs.push_back({label.c_str(), pattern.c_str()});
     return specs;

@@ -4,16 +4,13 @@
 #include "Fields.h"
 #include "Language.h"
 #include "StoredLayout.h"
-#include "SystemColours.h"
 #include "WideText.h"
 #include "Window.h"
 #include "behaviour/Layout.h"
 #include "behaviour/Words.h"
-#include "index/Lines.h"
 #include "resource.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 #include <shellapi.h>
 #include <shlwapi.h>
 #include <windowsx.h>
@@ -33,56 +30,11 @@ constexpr const wchar_t* ErrorTitle = L"artidx-compare";
 // A call from the compare's thread, queued to the window's; lParam owns a std::function<void()>.
 constexpr UINT WM_RUN_CALL = WM_APP + 1;
 constexpr UINT_PTR SettleTimer = 1;
-constexpr int MinimumWidth = 480;
-constexpr int MinimumHeight = 300;
-constexpr int BrowseWidth = 18;
 
 std::string Home()
 {
     const wchar_t* home = _wgetenv(L"USERPROFILE");
     return home != nullptr ? Utf8(home) : std::string();
-}
-
-// Copies text into a control's buffer, cut to fit.
-void CopyInto(std::string_view text, wchar_t* buffer, int size)
-{
-    if (buffer == nullptr || size <= 0)
-        return;
-    const std::wstring wide = Wide(text);
-    const std::size_t count = std::min(wide.size(), static_cast<std::size_t>(size - 1));
-    std::copy_n(wide.begin(), count, buffer);
-    buffer[count] = L'\0';
-}
-
-// Clears the rows selected one by one: a list of owner data told to clear all of its rows may
-// visit each of them.
-void ClearSelection(HWND list)
-{
-    for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
-         row = ListView_GetNextItem(list, row, LVNI_SELECTED))
-        ListView_SetItemState(list, row, 0, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
-void SelectRow(HWND list, int row)
-{
-    if (row >= 0 && row < ListView_GetItemCount(list)
-        && ListView_GetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED) == (LVIS_SELECTED | LVIS_FOCUSED)) {
-        ListView_EnsureVisible(list, row, FALSE);
-        return;
-    }
-    ClearSelection(list);
-    if (row >= 0 && row < ListView_GetItemCount(list)) {
-        ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        ListView_EnsureVisible(list, row, FALSE);
-    }
-}
-
-int RowHeight(HWND list)
-{
-    RECT row{};
-    if (ListView_GetItemCount(list) == 0 || !ListView_GetItemRect(list, 0, &row, LVIR_BOUNDS))
-        return 1;
-    return std::max(1, static_cast<int>(row.bottom - row.top));
 }
 
 }  // namespace
@@ -216,106 +168,6 @@ void TForm1::CreateControls()
     const std::wstring cue2 = WideTr("TForm1", "Data of the second index");
     SendMessageW(Data1, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue1.c_str()));
     SendMessageW(Data2, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue2.c_str()));
-}
-
-POINT TForm1::MinimumSize() const
-{
-    RECT outer{0, 0, Scaled(MinimumWidth), Scaled(MinimumHeight)};
-    AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE)), FALSE,
-                             static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE)), dpi_);
-    return {outer.right - outer.left, outer.bottom - outer.top};
-}
-
-void TForm1::ApplyDpi(UINT dpi)
-{
-    dpi_ = dpi;
-    // The original's MS Sans Serif at 8 points, in its TrueType form, which scales without blur.
-    HFONT font = CreateFontW(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Microsoft Sans Serif");
-    for (HWND control : {Edit1, Edit2, Data1, Data2, Button1, ListBox1, ListBox2, Memo1, StatusBar1})
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    for (HWND browse : browse_)
-        SendMessageW(browse, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (font_ != nullptr)
-        DeleteObject(font_);
-    font_ = font;
-    MeasureReport();
-}
-
-void TForm1::Anchor()
-{
-    RECT client{};
-    GetClientRect(handle_, &client);
-    const int width = MulDiv(client.right, 96, static_cast<int>(dpi_));
-    const int height = MulDiv(client.bottom, 96, static_cast<int>(dpi_));
-    const artidx::FormBoxes boxes =
-        artidx::Anchored(StoredBoxes, StoredWidth, StoredHeight, width, height, DataFieldsShown());
-    HDWP places = BeginDeferWindowPos(14);
-    const auto place = [&](HWND control, const artidx::Box& box) {
-        places = DeferWindowPos(places, control, nullptr, Scaled(box.x), Scaled(box.y), Scaled(box.width),
-                                Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
-    };
-    // Each field keeps its stored place with its browse button at the end.
-    const std::array<HWND, 10> controls = {Edit1,    Edit2,   Data1,     Data2, ListBox1,
-                                           ListBox2, Button1, Overview1, Memo1, StatusBar1};
-    const std::array<artidx::Box, 10> boxesInOrder = boxes.InOrder();
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        const artidx::Box& box = boxesInOrder.at(i);
-        if (i < browse_.size()) {
-            place(controls.at(i), {box.x, box.y, box.width - BrowseWidth - 1, box.height});
-            place(browse_.at(i), {box.x + box.width - BrowseWidth, box.y, BrowseWidth, box.height});
-        } else {
-            place(controls.at(i), box);
-        }
-    }
-    EndDeferWindowPos(places);
-    // A field grown wide enough shows its whole path again; one still too narrow, its end.
-    for (HWND field : {Edit1, Edit2, Data1, Data2})
-        ShowEnd(field);
-    SizeColumns();
-    status_->Layout(font_, dpi_);
-    SyncScroll(ListBox1);
-}
-
-void TForm1::SizeColumns()
-{
-    for (HWND list : {ListBox1, ListBox2}) {
-        RECT client{};
-        GetClientRect(list, &client);
-        ListView_SetColumnWidth(list, 0, client.right);
-    }
-    RECT client{};
-    GetClientRect(Memo1, &client);
-    ListView_SetColumnWidth(Memo1, 0, std::max<int>(client.right, reportWidth_));
-}
-
-void TForm1::MeasureReport()
-{
-    // The report's lines are never wrapped: its column is as wide as its widest line.
-    reportWidth_ = 0;
-    const artidx::SharedResult& result = View().Result();
-    if (!result)
-        return;
-    const std::size_t lines = artidx::ReportLineCount(result->comparison);
-    std::size_t longest = 0;
-    std::size_t longestLine = 0;
-    for (std::size_t line = 0; line < lines; ++line) {
-        const std::size_t size = std::string_view(artidx::ReportLineAt(result->comparison, line)).size();
-        if (size > longest) {
-            longest = size;
-            longestLine = line;
-        }
-    }
-    if (lines == 0)
-        return;
-    const std::wstring text = Wide(artidx::ReportLineAt(result->comparison, longestLine));
-    HDC dc = GetDC(Memo1);
-    HGDIOBJ old = SelectObject(dc, font_);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(Memo1, dc);
-    reportWidth_ = static_cast<int>(extent.cx) + Scaled(16);
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -520,126 +372,6 @@ bool TForm1::KeyCommand(const MSG& message)
     return true;
 }
 
-LRESULT TForm1::Notify(NMHDR* header)
-{
-    if (header->code == TTN_GETDISPINFOW && header->hwndFrom == tips_.Handle())
-        return RowTip(reinterpret_cast<NMTTDISPINFOW*>(header));
-    const HWND from = header->hwndFrom;
-    const bool list = from == ListBox1 || from == ListBox2;
-    if (!list && from != Memo1)
-        return 0;
-    switch (header->code) {
-    case LVN_GETDISPINFOW: {
-        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
-        if ((item.mask & LVIF_TEXT) == 0)
-            return 0;
-        if (list) {
-            CopyInto(View().RowText(from == ListBox1 ? 1 : 2, item.iItem), item.pszText, item.cchTextMax);
-        } else if (const artidx::SharedResult& result = View().Result()) {
-            CopyInto(artidx::ReportLineAt(result->comparison, static_cast<std::size_t>(item.iItem)), item.pszText,
-                     item.cchTextMax);
-        }
-        return 0;
-    }
-    case LVN_ITEMCHANGED: {
-        const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
-        if (change->iItem < 0 || (change->uChanged & LVIF_STATE) == 0)
-            return 0;
-        const bool selected = (change->uNewState & LVIS_SELECTED) != 0 && (change->uOldState & LVIS_SELECTED) == 0;
-        const bool focused = (change->uNewState & LVIS_FOCUSED) != 0 && (change->uOldState & LVIS_FOCUSED) == 0;
-        if (from == ListBox1 && selected)
-            ListBox1Click(ListBox1);
-        else if (list && selected)
-            session_.SelectRow(change->iItem);
-        if (from == Memo1 && focused)
-            session_.SelectReportLine(change->iItem);
-        return 0;
-    }
-    case LVN_ITEMACTIVATE: {
-        const auto* activated = reinterpret_cast<NMITEMACTIVATE*>(header);
-        if (list && activated->iItem >= 0 && activated->iItem < View().RowCount(1))
-            session_.ShowBytes(View().SlotAt(activated->iItem));
-        return 0;
-    }
-    case NM_CUSTOMDRAW: return CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
-    default: return 0;
-    }
-}
-
-LRESULT TForm1::RowTip(NMTTDISPINFOW* tip)
-{
-    const auto view = reinterpret_cast<HWND>(tip->hdr.idFrom);
-    tipText_.clear();
-    if (const auto slot = SlotUnderMouse(view))
-        tipText_ = Wide(View().Details(*slot));
-    tip->lpszText = tipText_.data();
-    return 0;
-}
-
-std::optional<std::size_t> TForm1::SlotUnderMouse(HWND view) const
-{
-    LVHITTESTINFO hit{};
-    GetCursorPos(&hit.pt);
-    ScreenToClient(view, &hit.pt);
-    const int row = ListView_HitTest(view, &hit);
-    if (row < 0)
-        return std::nullopt;
-    if (view == Memo1)
-        return View().SlotOfReportLine(static_cast<std::size_t>(row));
-    if (row < View().RowCount(1))
-        return View().SlotAt(row);
-    return std::nullopt;
-}
-
-LRESULT TForm1::CustomDraw(NMLVCUSTOMDRAW* draw)
-{
-    switch (draw->nmcd.dwDrawStage) {
-    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT: {
-        const HWND from = draw->nmcd.hdr.hwndFrom;
-        const int row = static_cast<int>(draw->nmcd.dwItemSpec);
-        const artidx::MarkColours& marks = Marks();
-        // Selected rows take the colours here, the same focused or not, so that the list's own
-        // pale selection never hides a mark; the mark stays as a stripe beside the selection.
-        const bool selected = ListView_GetItemState(from, row, LVIS_SELECTED) != 0;
-        draw->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
-        const auto paint = [draw](const artidx::Rgb& back, const artidx::Rgb& text) {
-            draw->clrTextBk = ToColorRef(back);
-            draw->clrText = ToColorRef(text);
-        };
-        if (from == Memo1) {
-            if (View().SelectedReportLine() == static_cast<std::size_t>(row))
-                paint(marks.line, marks.lineText);
-            else if (selected)
-                paint(marks.selection, marks.selectionText);
-            return CDRF_NEWFONT;
-        }
-        const auto kind = View().KindAtRow(row);
-        if (selected)
-            paint(marks.selection, marks.selectionText);
-        else if (kind)
-            paint(marks.Back(*kind), marks.Text(*kind));
-        return selected && kind ? CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT : CDRF_NEWFONT;
-    }
-    case CDDS_ITEMPOSTPAINT: {
-        const int row = static_cast<int>(draw->nmcd.dwItemSpec);
-        const auto kind = View().KindAtRow(row);
-        RECT bounds{};
-        if (!kind || !ListView_GetItemRect(draw->nmcd.hdr.hwndFrom, row, &bounds, LVIR_BOUNDS))
-            return CDRF_DODEFAULT;
-        // The mark, and a line of the base between it and the selection, so it stands apart.
-        const RECT mark{bounds.left, bounds.top, bounds.left + Scaled(4), bounds.bottom};
-        const RECT gap{mark.right, mark.top, mark.right + Scaled(1), mark.bottom};
-        SetBkColor(draw->nmcd.hdc, ToColorRef(Marks().Back(*kind)));
-        ExtTextOutW(draw->nmcd.hdc, 0, 0, ETO_OPAQUE, &mark, nullptr, 0, nullptr);
-        SetBkColor(draw->nmcd.hdc, GetSysColor(COLOR_WINDOW));
-        ExtTextOutW(draw->nmcd.hdc, 0, 0, ETO_OPAQUE, &gap, nullptr, 0, nullptr);
-        return CDRF_DODEFAULT;
-    }
-    default: return CDRF_DODEFAULT;
-    }
-}
-
 void TForm1::Button1Click(HWND /*Sender*/) { session_.Compare(); }
 
 HWND TForm1::FieldOf(artidx::Field field) const
@@ -689,50 +421,6 @@ void TForm1::OpenAtStart(const std::vector<std::string>& files, const std::strin
         PostMessageW(handle_, WM_COMMAND, CommandId(artidx::Command::Compare), 0);
 }
 
-void TForm1::RestorePlace()
-{
-    std::optional<RegistrySettings::Place> stored = settings_.Placement();
-    if (!stored || MonitorFromRect(&stored->placement.rcNormalPosition, MONITOR_DEFAULTTONULL) == nullptr)
-        return;
-    WINDOWPLACEMENT& placement = stored->placement;
-    // A size taken at another scale is the same size in points at this one.
-    RECT& normal = placement.rcNormalPosition;
-    const auto scaled = [this, &stored](LONG value) {
-        return MulDiv(value, static_cast<int>(dpi_), static_cast<int>(stored->dpi));
-    };
-    normal.right = normal.left + scaled(normal.right - normal.left);
-    normal.bottom = normal.top + scaled(normal.bottom - normal.top);
-    placement.showCmd = placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_HIDE;
-    placement.flags = 0;
-    SetWindowPlacement(handle_, &placement);
-    KeepOnScreen();
-}
-
-artidx::Box TForm1::Place() const
-{
-    RECT place{};
-    GetWindowRect(handle_, &place);
-    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
-}
-
-artidx::Box TForm1::WorkArea() const
-{
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& work = monitor.rcWork;
-    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
-}
-
-void TForm1::KeepOnScreen()
-{
-    // Kept whole on the screen it is on, and never larger than that screen's work area.
-    const artidx::Box place = Place();
-    const artidx::Box kept = artidx::KeptWithin(place, WorkArea());
-    if (kept != place)
-        SetWindowPos(handle_, nullptr, kept.x, kept.y, kept.width, kept.height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void TForm1::ShowDataFields(bool shown)
 {
     for (HWND control : {Data1, Data2, browse_[2], browse_[3]})
@@ -748,180 +436,6 @@ void TForm1::ShowDataFields(bool shown)
 }
 
 void TForm1::ListBox1Click(HWND /*Sender*/) { session_.SelectRow(ListView_GetNextItem(ListBox1, -1, LVNI_SELECTED)); }
-
-void TForm1::RowsChanged()
-{
-    ListView_SetItemCountEx(ListBox1, View().RowCount(1), LVSICF_NOSCROLL);
-    ListView_SetItemCountEx(ListBox2, View().RowCount(2), LVSICF_NOSCROLL);
-    const artidx::SharedResult& result = View().Result();
-    ListView_SetItemCountEx(Memo1, result ? static_cast<int>(artidx::ReportLineCount(result->comparison)) : 0,
-                            LVSICF_NOSCROLL);
-    MeasureReport();
-    SizeColumns();
-    overview_->Refresh();
-    ShowSelection();
-}
-
-void TForm1::MarksChanged()
-{
-    // The report gains lines; nothing scrolls, and the selected slot's line stays marked.
-    const artidx::SharedResult& result = View().Result();
-    ListView_SetItemCountEx(Memo1, result ? static_cast<int>(artidx::ReportLineCount(result->comparison)) : 0,
-                            LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
-    MeasureReport();
-    ClearSelection(Memo1);
-    if (const auto line = View().SelectedReportLine())
-        ListView_SetItemState(Memo1, static_cast<int>(*line), LVIS_SELECTED | LVIS_FOCUSED,
-                              LVIS_SELECTED | LVIS_FOCUSED);
-    for (HWND list : {ListBox1, ListBox2, Memo1})
-        InvalidateRect(list, nullptr, FALSE);
-    overview_->Refresh();
-}
-
-void TForm1::ShowSelection()
-{
-    const int row = View().SelectedRow().value_or(-1);
-    SelectRow(ListBox1, row);
-    SelectRow(ListBox2, row);
-    const auto line = View().SelectedReportLine();
-    if (line)
-        SelectRow(Memo1, static_cast<int>(*line));
-    else
-        ClearSelection(Memo1);
-    InvalidateRect(Memo1, nullptr, FALSE);
-    SyncScroll(ListBox1);
-}
-
-void TForm1::SyncScroll(HWND from)
-{
-    const HWND other = from == ListBox1 ? ListBox2 : ListBox1;
-    const int top = ListView_GetTopIndex(from);
-    const int otherTop = ListView_GetTopIndex(other);
-    if (top != otherTop)
-        ListView_Scroll(other, 0, (top - otherTop) * RowHeight(other));
-    InvalidateRect(Overview1, nullptr, FALSE);
-}
-
-INT_PTR CALLBACK TForm1::GoToProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        // The dialog's words in the user's language, as the Qt window's are.
-        SetWindowTextW(dialog, WideTr("TForm1", "Go to slot").c_str());
-        SetDlgItemTextW(dialog, IDC_GOTO_LABEL, WideTr("TForm1", "Slot (Land 1A, Art 3001 or a slot number):").c_str());
-        SetDlgItemTextW(dialog, IDCANCEL, WideTr("TForm1", "Cancel").c_str());
-        return TRUE;
-    }
-    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    if (message != WM_COMMAND || form == nullptr)
-        return FALSE;
-    switch (LOWORD(wParam)) {
-    case IDOK: {
-        HWND text = GetDlgItem(dialog, IDC_GOTO_TEXT);
-        if (const auto refused = form->session_.GoTo(Utf8(WindowText(text)))) {
-            // A bad entry keeps the dialog open and says why.
-            SetDlgItemTextW(dialog, IDC_GOTO_LABEL, Wide(*refused).c_str());
-            SendMessageW(text, EM_SETSEL, 0, -1);
-            SetFocus(text);
-            return TRUE;
-        }
-        EndDialog(dialog, IDOK);
-        return TRUE;
-    }
-    case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-    default: return FALSE;
-    }
-}
-
-void TForm1::GoToSlot()
-{
-    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
-    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_GOTO), handle_, GoToProc, reinterpret_cast<LPARAM>(this));
-}
-
-void TForm1::AskSaveFile()
-{
-    SaveQuestion question;
-    question.title = WideTr("ReportSaveDialog", "Save the report");
-    for (const artidx::ReportType& type : artidx::ReportTypes())
-        question.types.emplace_back(Wide(type.label), L"*." + Wide(type.extension));
-    question.askToReplace = false;
-    // A compared file is refused before any question of replacing it; the dialog stays open.
-    // The name is the one the report is saved as: with the chosen type's ending if it has none.
-    question.accept = [this, &question](HWND dialog, const std::filesystem::path& chosen, unsigned type) {
-        const std::filesystem::path file = artidx::ReportFileName(chosen, artidx::ReportFormatAt(type - 1));
-        if (const auto refused = session_.SaveRefusal(file)) {
-            MessageBoxW(dialog, Wide(*refused).c_str(), question.title.c_str(), MB_OK | MB_ICONWARNING);
-            return false;
-        }
-        std::error_code error;
-        if (!std::filesystem::exists(file, error))
-            return true;
-        const std::wstring ask = Wide(artidx::Filled(
-            artidx::Tr("ReportSaveDialog", "%1 already exists.\nDo you want to replace it?"), {Utf8(file.wstring())}));
-        return MessageBoxW(dialog, ask.c_str(), question.title.c_str(), MB_YESNO | MB_ICONWARNING) == IDYES;
-    };
-    if (const auto file = ::AskSaveFile(handle_, question))
-        session_.SaveReportAs(*file, artidx::ReportFormatAt(question.type - 1));
-}
-
-void TForm1::AskPatchFile()
-{
-    SaveQuestion question;
-    question.title = WideTr("TForm1", "Save as Patch");
-    question.types = {{WideTr("TForm1", "Patches (*.aip)"), L"*.aip"}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}};
-    question.extension = L"aip";
-    if (const auto file = ::AskSaveFile(handle_, question))
-        session_.SavePatchAs(*file);
-}
-
-void TForm1::Copy()
-{
-    const HWND focus = GetFocus();
-    const artidx::SharedResult& result = View().Result();
-    if (focus == Memo1 && result) {
-        // The selected lines exactly, each ended as Windows ends lines.
-        std::wstring text;
-        for (int line = ListView_GetNextItem(Memo1, -1, LVNI_SELECTED); line >= 0;
-             line = ListView_GetNextItem(Memo1, line, LVNI_SELECTED)) {
-            text += Wide(artidx::ReportLineAt(result->comparison, static_cast<std::size_t>(line)));
-            text += L"\r\n";
-        }
-        if (!text.empty())
-            SetClipboardText(handle_, text);
-    } else if (focus == ListBox1 || focus == ListBox2) {
-        if (const std::string details = session_.SelectedDetails(); !details.empty())
-            SetClipboardText(handle_, Wide(details));
-    }
-}
-
-void TForm1::DropFiles(HDROP drop)
-{
-    std::vector<std::wstring> files(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0));
-    for (UINT i = 0; i < files.size(); ++i) {
-        files[i].resize(DragQueryFileW(drop, i, nullptr, 0) + 1);
-        files[i].resize(DragQueryFileW(drop, i, files[i].data(), static_cast<UINT>(files[i].size())));
-    }
-    POINT at{};
-    DragQueryPoint(drop, &at);
-    DragFinish(drop);
-    std::vector<std::string> paths;
-    for (const std::wstring& file : files)
-        paths.push_back(Utf8(file));
-    // One file dropped on a field, its button, or the list below it, sets that field.
-    const HWND on = ChildWindowFromPointEx(handle_, at, CWP_SKIPINVISIBLE);
-    const std::array<HWND, 4> fields = {Edit1, Edit2, Data1, Data2};
-    const auto button = std::find(browse_.begin(), browse_.end(), on);
-    const auto field = std::find(fields.begin(), fields.end(), on);
-    std::optional<artidx::Field> target;
-    if (on == ListBox1 || on == ListBox2)
-        target = on == ListBox1 ? artidx::Field::Index1 : artidx::Field::Index2;
-    else if (button != browse_.end())
-        target = static_cast<artidx::Field>(button - browse_.begin());
-    else if (field != fields.end())
-        target = static_cast<artidx::Field>(field - fields.begin());
-    session_.Dropped(paths, target);
-}
 
 void TForm1::ContextMenu(HWND on, POINT at)
 {

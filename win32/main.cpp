@@ -18,9 +18,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
 {
     UseLanguage(GetUserDefaultUILanguage());
     std::vector<std::string> utf8;
+    utf8.reserve(static_cast<std::size_t>(__argc));
     for (int i = 0; i < __argc; ++i)
         utf8.push_back(Utf8(__wargv[i]));
     std::vector<const char*> argv;
+    argv.reserve(utf8.size());
     for (const std::string& arg : utf8)
         argv.push_back(arg.c_str());
 
