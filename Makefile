@@ -35,8 +35,8 @@ ifneq ($(CCACHE_DIR),)
 export CCACHE_DIR
 endif
 
-SOURCES = $(shell find index patch behaviour cli qt win32 tests bench examples -name '*.cpp' -o -name '*.h')
-OURS := $(CURDIR)/(index|patch|behaviour|cli|qt|win32|tests|bench|examples)/
+SOURCES = $(shell find index patch report behaviour cli qt win32 tests bench examples -name '*.cpp' -o -name '*.h')
+OURS := $(CURDIR)/(index|patch|report|behaviour|cli|qt|win32|tests|bench|examples)/
 
 .PHONY: deps run-deps windows-deps fuzz dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
         check-tidy-windows \

@@ -3,6 +3,7 @@
 #include "CompareView.h"
 #include "Words.h"
 #include "index/Describe.h"
+#include "index/Hex.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,18 +11,6 @@
 #include <exception>
 
 namespace artidx {
-
-std::string Hex(std::uint64_t value, int width)
-{
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), "0123456789ABCDEF"[value % 16]);
-        value /= 16;
-    } while (value != 0);
-    if (static_cast<int>(digits.size()) < width)
-        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
-    return digits;
-}
 
 bool SlotBytes::Row::Differs(int side, int byte) const
 {

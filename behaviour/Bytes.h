@@ -161,7 +161,4 @@ private:
 // The slot, both records and, where its bytes differ, how many and the first; a heading.
 std::string BytesSummary(const CompareResult& result, std::size_t slot);
 
-// The value in uppercase hex digits, padded with zeros to width.
-std::string Hex(std::uint64_t value, int width = 0);
-
 }  // namespace artidx

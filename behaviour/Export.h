@@ -2,6 +2,7 @@
 
 // The report saved to a file, in the form the user chose.
 #include "index/Result.h"
+#include "report/Formats.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -31,24 +32,6 @@ std::string ReportExtension(ReportFormat format);
 ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen);
 // The name the report is saved as: a name without an ending gets the chosen type's.
 std::filesystem::path ReportFileName(const std::filesystem::path& file, ReportFormat chosen);
-
-// How a line of text ends on this system: CR LF on Windows, LF elsewhere.
-#ifdef _WIN32
-inline constexpr const char* LineEnd = "\r\n";
-#else
-inline constexpr const char* LineEnd = "\n";
-#endif
-
-// The text with each "\n" made LineEnd, for the clipboard and files of this system.
-std::string WithLineEnds(std::string_view text);
-
-// Exactly the report's lines, each ended by LineEnd.
-std::string ReportText(const CompareResult& result);
-// The same document as artidx-diff --json gives.
-std::string ReportJson(const CompareResult& result);
-// A header, then per differing slot: slot, group, number, kind, both files' Position, Size, Extra;
-// each row ended by LineEnd.
-std::string ReportCsv(const CompareResult& result);
 
 // A report that cannot be saved; the message says why.
 class SaveError : public std::runtime_error {

@@ -3,6 +3,7 @@
 #include "Output.h"
 #include "index/Compare.h"
 #include "index/Sinks.h"
+#include "report/Verbose.h"
 
 #include <cstddef>
 #include <string>
@@ -53,13 +54,9 @@ public:
     {
         out_ << line;
         if (comparison_ != nullptr && line_ < comparison_->Count()) {
-            const std::size_t slot = comparison_->differences[line_].slot;
-            out_ << '\t' << ListingState((*table1_)[slot]) << ' ' << ListingState((*table2_)[slot]);
-            if (const ContentDifference* content = comparison_->ContentAt(slot)) {
-                out_ << "\tfirst difference at byte " << HexText(static_cast<std::uint32_t>(content->firstDifference))
-                     << ", " << std::to_string(content->differingBytes) << " of "
-                     << std::to_string((*table1_)[slot].Size) << " bytes differ";
-            }
+            verbose_.clear();
+            AppendVerbose(verbose_, *comparison_, line_, *table1_, *table2_);
+            out_ << verbose_;
         }
         out_ << '\n';
         ++line_;
@@ -72,6 +69,7 @@ private:
     const IndexTable* table1_ = nullptr;
     const IndexTable* table2_ = nullptr;
     std::size_t line_ = 0;
+    std::string verbose_;
 };
 
 }  // namespace artidx

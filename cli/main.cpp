@@ -6,9 +6,9 @@
 #include "index/Compare.h"
 #include "index/DataFile.h"
 #include "index/Describe.h"
-#include "index/JsonReport.h"
 #include "index/Loader.h"
 #include "patch/Apply.h"
+#include "report/Json.h"
 
 #include <getopt.h>
 

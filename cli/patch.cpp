@@ -2,12 +2,11 @@
 #include "Output.h"
 #include "Program.h"
 #include "artidx/Version.h"
-#include "index/Describe.h"
 #include "index/Files.h"
 #include "patch/Apply.h"
+#include "report/PatchReport.h"
 
 #include <getopt.h>
-#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdio>
@@ -202,56 +201,16 @@ int Show(const Options& options, artidx::Output& out)
 {
     PatchIn in(options.operands[0]);
     artidx::PatchReader reader(in.stream, in.source);
-    std::vector<std::pair<artidx::PatchEntry, std::uint64_t>> entries;
-    std::uint64_t carried = 0;
+    std::vector<artidx::ShownEntry> entries;
     while (auto entry = reader.Next()) {
         const std::uint64_t bytes =
             entry->after.kind == artidx::BytesKind::Inside ? static_cast<std::uint64_t>(entry->after.record.Size) : 0;
-        carried += bytes;
-        entries.emplace_back(*entry, bytes);
+        entries.push_back({*entry, bytes});
     }
-    const artidx::PatchHeader& header = reader.Header();
-    const std::uint64_t stored = reader.StoredBytes();
     if (options.quiet)
         return Done;
-    if (options.json) {
-        nlohmann::ordered_json slots = nlohmann::ordered_json::array();
-        const auto state = [](const artidx::SlotState& s) {
-            nlohmann::ordered_json json = {{"kind", s.kind == artidx::BytesKind::Absent   ? "absent"
-                                                    : s.kind == artidx::BytesKind::Inside ? "bytes"
-                                                                                          : "outside"}};
-            if (s.kind != artidx::BytesKind::Absent) {
-                json["position"] = s.record.Position;
-                json["size"] = s.record.Size;
-                json["extra"] = s.record.Extra;
-            }
-            if (s.kind == artidx::BytesKind::Inside)
-                json["hash"] = artidx::ByteHex(s.hash);
-            return json;
-        };
-        for (const auto& [entry, bytes] : entries) {
-            slots.push_back({{"slot", entry.slot},
-                             {"line", entry.Line()},
-                             {"before", state(entry.before)},
-                             {"after", state(entry.after)},
-                             {"bytesCarried", bytes}});
-        }
-        const nlohmann::ordered_json json = {{"tool", header.tool},
-                                             {"reversible", header.reversible},
-                                             {"base",
-                                              {{"indexSize", header.baseIndexSize},
-                                               {"indexHash", artidx::ByteHex(header.baseIndexHash)},
-                                               {"dataSize", header.baseDataSize}}},
-                                             {"slots", slots},
-                                             {"bytesCarried", carried},
-                                             {"bytesStored", stored}};
-        out << json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-        return Done;
-    }
-    for (const auto& [entry, bytes] : entries)
-        out << entry.Line() << "\t" << std::to_string(bytes) << (bytes == 1 ? " byte\n" : " bytes\n");
-    out << std::to_string(entries.size()) << (entries.size() == 1 ? " slot, " : " slots, ") << artidx::Amount(stored)
-        << " stored; made by " << artidx::Escaped(header.tool) << (header.reversible ? ", reversible\n" : "\n");
+    out << (options.json ? artidx::PatchJson(reader.Header(), entries, reader.StoredBytes())
+                         : artidx::PatchText(reader.Header(), entries, reader.StoredBytes()));
     return Done;
 }
 
@@ -269,30 +228,11 @@ int Apply(const Options& options, artidx::Output& out)
     if (options.quiet || (options.check && !conflicts))
         return conflicts ? Conflicts : Done;
     for (const artidx::SlotApplied& slot : applied.slots) {
-        if (options.check && slot.outcome != artidx::SlotOutcome::Conflict)
-            continue;
-        switch (slot.outcome) {
-        case artidx::SlotOutcome::Applied: out << slot.entry.Line(); break;
-        case artidx::SlotOutcome::Already: out << slot.entry.Line() << " (already so)"; break;
-        case artidx::SlotOutcome::Conflict:
-            out << artidx::ConflictLine(slot.entry.slot) << (options.skipConflicts ? " (skipped)" : "");
-            break;
-        }
-        if (options.verbose)
-            out << "\texpects " << artidx::StateText(slot.entry.before) << " or " << artidx::StateText(slot.entry.after)
-                << ", finds " << artidx::StateText(slot.base);
-        out << "\n";
+        if (!options.check || slot.outcome == artidx::SlotOutcome::Conflict)
+            out << artidx::AppliedLine(slot, options.skipConflicts, options.verbose) << "\n";
     }
-    if (!options.check) {
-        const std::size_t changed = applied.Count(artidx::SlotOutcome::Applied);
-        std::string summary = std::to_string(changed) + (changed == 1 ? " slot " : " slots ")
-                              + (applied.written ? "changed" : "would change") + ", "
-                              + std::to_string(applied.Count(artidx::SlotOutcome::Already)) + " already so, "
-                              + std::to_string(applied.Count(artidx::SlotOutcome::Conflict)) + " in conflict";
-        if (write && !applied.written)
-            summary += "; nothing was written";
-        out << summary << "\n";
-    }
+    if (!options.check)
+        out << artidx::AppliedSummary(applied, write) << "\n";
     return conflicts ? Conflicts : Done;
 }
 
@@ -307,16 +247,8 @@ int Merge(const Options& options, artidx::Output& out)
         artidx::MergePatches(first.stream, first.source, second.stream, second.source, target, options.choice);
     const bool settled = options.choice != artidx::MergeChoice::None;
     if (!options.quiet) {
-        for (const artidx::MergeConflict& conflict : conflicts) {
-            out << artidx::ConflictLine(conflict.first.slot);
-            if (settled)
-                out << (options.choice == artidx::MergeChoice::Ours ? " (the first's change taken)"
-                                                                    : " (the second's change taken)");
-            if (options.verbose)
-                out << "\tthe first makes it " << artidx::StateText(conflict.first.after) << ", the second "
-                    << artidx::StateText(conflict.second.after);
-            out << "\n";
-        }
+        for (const artidx::MergeConflict& conflict : conflicts)
+            out << artidx::MergeConflictLine(conflict, options.choice, options.verbose) << "\n";
         if (!conflicts.empty() && !settled)
             out << "Nothing was written.\n";
     }

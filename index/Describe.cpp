@@ -1,5 +1,6 @@
 #include "Describe.h"
 
+#include "Hex.h"
 #include "Lines.h"
 
 #include <algorithm>
@@ -106,20 +107,6 @@ std::string Escaped(std::string_view text)
         at += length;
     }
     return shown;
-}
-
-std::string ByteHex(std::span<const unsigned char> bytes, std::string_view between)
-{
-    static constexpr const char* Digits = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * (2 + between.size()));
-    for (const unsigned char byte : bytes) {
-        if (!text.empty())
-            text += between;
-        text += Digits[byte >> 4];
-        text += Digits[byte & 0xF];
-    }
-    return text;
 }
 
 std::string Amount(std::uint64_t bytes)

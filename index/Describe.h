@@ -20,9 +20,6 @@ std::string SlotName(std::size_t slot);
 // number ("16385", "0x4001"); nullopt for anything else or a slot out of range.
 std::optional<std::size_t> ParseSlot(std::string_view text);
 
-// "0f 97 c0 84" with a space between: bytes as lowercase hex, two digits each.
-std::string ByteHex(std::span<const unsigned char> bytes, std::string_view between = {});
-
 // Text from a stranger, such as a patch's maker, as it may reach a terminal: control characters
 // (C0, DEL and C1) and bytes that are no UTF-8 as \xHH, a backslash as \\; the rest as it is.
 std::string Escaped(std::string_view text);

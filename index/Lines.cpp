@@ -1,5 +1,7 @@
 #include "Lines.h"
 
+#include "Hex.h"
+
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -16,13 +18,12 @@ LineText& LineText::operator<<(std::string_view text)
 
 LineText& LineText::AppendHex(std::uint32_t value)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
     const int count = value == 0 ? 1 : (35 - std::countl_zero(value)) / 4;
     assert(size_ + 2 + count <= sizeof chars_);
     chars_[size_++] = '0';
     chars_[size_++] = 'x';
     for (int i = count - 1; i >= 0; --i) {
-        chars_[size_ + i] = digits[value & 0xF];
+        chars_[size_ + i] = UpperHexDigits[value & 0xF];
         value >>= 4;
     }
     size_ += count;

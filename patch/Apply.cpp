@@ -2,7 +2,6 @@
 
 #include "Output.h"
 #include "index/Describe.h"
-#include "index/Lines.h"
 #include "index/Loader.h"
 #include "index/Record.h"
 
@@ -106,24 +105,6 @@ std::size_t Applied::Count(SlotOutcome outcome) const
 {
     return static_cast<std::size_t>(
         std::count_if(slots.begin(), slots.end(), [outcome](const SlotApplied& s) { return s.outcome == outcome; }));
-}
-
-std::string ConflictLine(std::uint32_t slot)
-{
-    LineText line;
-    line << (IsLandSlot(slot) ? "Land: Conflict :" : "Art: Conflict :");
-    line.AppendHex(ItemNumber(slot));
-    return std::string(line.view());
-}
-
-std::string StateText(const SlotState& state)
-{
-    if (state.kind == BytesKind::Absent)
-        return "(leer)";
-    std::string text(ListingState(state.record));
-    if (state.kind == BytesKind::Outside)
-        return text + " outside the data";
-    return text + " bytes " + ByteHex(std::span(state.hash).first(4)) + "…";
 }
 
 namespace {

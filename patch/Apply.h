@@ -73,12 +73,6 @@ struct ApplyFiles {
 // renamed into place last.
 Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options);
 
-// "Land: Conflict :0x1A".
-std::string ConflictLine(std::uint32_t slot);
-
-// A state as the listing says a record: "(S:0x800)", "(leer)", with its bytes' hash's start.
-std::string StateText(const SlotState& state);
-
 struct MergeConflict {
     PatchEntry first;
     PatchEntry second;

@@ -8,6 +8,7 @@
 #include "behaviour/Paths.h"
 #include "behaviour/Watch.h"
 #include "behaviour/Words.h"
+#include "index/Hex.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "index/Loader.h"
 #include "patch/Apply.h"
 #include "patch/Output.h"
+#include "report/PatchReport.h"
 
 #include <gtest/gtest.h>
 #define XXH_INLINE_ALL

@@ -1,6 +1,7 @@
 #include "BytesView.h"
 
 #include "Marks.h"
+#include "index/Hex.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "JsonReport.h"
+#include "Json.h"
 
 #include "index/Files.h"
 #include "index/Lines.h"
