@@ -4,7 +4,12 @@
 
 #include <getopt.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -61,19 +66,34 @@ inline UsageError OptionError(const option* options, std::string_view arg, int s
     return {"unrecognized option '" + std::string(arg) + "'"};
 }
 
+#ifdef _WIN32
+// The console shows what it is given in its own code page; ours is UTF-8, so for the run the
+// console takes UTF-8 too, and gets its own back at the end.
+inline void SpeakUtf8ToTheConsole()
+{
+    static const UINT previous = GetConsoleOutputCP();
+    if (previous == 0 || previous == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8))
+        return;
+    std::atexit([] { SetConsoleOutputCP(previous); });
+}
+#endif
+
 // "PROGRAM: message" on standard error.
 inline void SayAs(const char* program, const std::string& message)
 {
     std::fprintf(stderr, "%s: %s\n", program, message.c_str());
 }
 
-// Runs a program's body and ends it as GNU programs end: wrong usage, any other error and a
-// failed write of standard output are said on standard error with status 2; otherwise the
-// body's status, also where the reader of a pipe stopped reading. Where keepOutput is set, what the body gathered is
-// written before an error.
+// Runs a program's body and ends it as GNU programs end; on Windows the console speaks UTF-8 meanwhile: wrong usage,
+// any other error and a failed write of standard output are said on standard error with status 2; otherwise the body's
+// status, also where the reader of a pipe stopped reading. Where keepOutput is set, what the body gathered is written
+// before an error.
 template <class Body>
 int RunProgram(const char* program, Output& out, bool keepOutput, Body body)
 {
+#ifdef _WIN32
+    SpeakUtf8ToTheConsole();
+#endif
     constexpr int Trouble = 2;
     int status = Trouble;
     try {

@@ -363,26 +363,9 @@ int Run(Options& options, artidx::Output& out)
 
 }  // namespace
 
-#ifdef _WIN32
-namespace {
-
-// The console shows what it is given in its own code page; ours is UTF-8, so for the run the
-// console takes UTF-8 too, and gets its own back at the end.
-void SpeakUtf8ToTheConsole()
-{
-    static const UINT previous = GetConsoleOutputCP();
-    if (previous == 0 || previous == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8))
-        return;
-    std::atexit([] { SetConsoleOutputCP(previous); });
-}
-
-}  // namespace
-#endif
-
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
-    SpeakUtf8ToTheConsole();
     // Ctrl+C ends the program at once with the status a shell gives an interrupted one; the
     // report, written only at the end, is never half printed.
     SetConsoleCtrlHandler(

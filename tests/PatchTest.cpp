@@ -950,6 +950,25 @@ TEST_F(PatchCliTest, ReadsAndWritesPathsInAnyScript)
     }
 }
 
+// Both programs take, read and write paths longer than Windows' old limit of 260 characters.
+TEST_F(PatchCliTest, BothProgramsTakePathsLongerThan260Characters)
+{
+    const std::filesystem::path folder =
+        dir.path() / std::string(100, 'a') / std::string(100, 'b') / std::string(80, 'c');
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"installed.mul", "working.mul", "installed.dat", "working.dat"})
+        std::filesystem::copy_file(At(name), folder / name);
+    const auto in = [&folder](const char* name) { return Utf8Text(folder / name); };
+    ASSERT_GT(in("change.aip").size(), 260U);
+    const Outcome made = Diff({"--patch=" + in("change.aip"), "--data1", in("installed.dat"), "--data2",
+                               in("working.dat"), in("installed.mul"), in("working.mul")});
+    EXPECT_EQ(made.status, 1) << made.err;
+    const Outcome applied =
+        Patch({"apply", in("change.aip"), in("installed.mul"), in("installed.dat"), in("new.mul"), in("new.dat")});
+    EXPECT_EQ(applied.status, 0) << applied.err;
+    EXPECT_EQ(Diff({"-q", in("new.mul"), in("working.mul")}).status, 0) << "the new index is the working one";
+}
+
 TEST_F(PatchCliTest, ErrorsNameTheFilesAsGivenAndMergeChoicesAreChecked)
 {
     ASSERT_EQ(Diff({"--patch=" + P("change.aip"), "--data1", P("installed.dat"), "--data2", P("working.dat"),

@@ -198,22 +198,25 @@ TEST_F(Win32GermanTest, TheWindowsOwnWordsAreGermanAndTheOriginalsStayAsTheyAre)
         << StatusText(form->StatusBar1, 2);
 }
 
-// The visible dialogs of a thread.
-std::vector<HWND> Dialogs(DWORD thread)
+// The visible windows of a class of a thread: dialogs are "#32770", popup menus "#32768".
+std::vector<HWND> ThreadWindows(DWORD thread, const std::wstring& type)
 {
-    std::vector<HWND> boxes;
+    std::pair<std::vector<HWND>, const std::wstring*> found{{}, &type};
     EnumThreadWindows(
         thread,
-        [](HWND window, LPARAM found) {
-            wchar_t type[16] = {};
-            GetClassNameW(window, type, 16);
-            if (std::wstring(type) == L"#32770" && IsWindowVisible(window))
-                reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+        [](HWND window, LPARAM asked) {
+            auto& [windows, wanted] = *reinterpret_cast<std::pair<std::vector<HWND>, const std::wstring*>*>(asked);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (*wanted == name && IsWindowVisible(window))
+                windows.push_back(window);
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&boxes));
-    return boxes;
+        reinterpret_cast<LPARAM>(&found));
+    return found.first;
 }
+
+std::vector<HWND> Dialogs(DWORD thread) { return ThreadWindows(thread, L"#32770"); }
 
 // Opens a modal dialog with open(); a second thread, as a user would, finds it, reads it with
 // read() and closes it with the command given.
@@ -786,23 +789,6 @@ TEST_F(Win32WindowTest, TheTablesKeysReachTheirCommands)
     }
 }
 
-// The visible popup menu of a thread.
-HWND PopupMenu(DWORD thread)
-{
-    HWND menu = nullptr;
-    EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM found) {
-            wchar_t type[16] = {};
-            GetClassNameW(window, type, 16);
-            if (std::wstring(type) == L"#32768" && IsWindowVisible(window))
-                *reinterpret_cast<HWND*>(found) = window;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&menu));
-    return menu;
-}
-
 // Opens the context menu of a view as Shift+F10 does and reads its entries, as the table makes them.
 std::vector<std::wstring> ContextMenuOf(HWND form, HWND view)
 {
@@ -811,7 +797,8 @@ std::vector<std::wstring> ContextMenuOf(HWND form, HWND view)
     std::thread user([&] {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < end) {
-            if (const HWND menu = PopupMenu(thread)) {
+            if (const std::vector<HWND> menus = ThreadWindows(thread, L"#32768"); !menus.empty()) {
+                const HWND menu = menus.front();
                 const auto handle = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
                 for (int i = 0; i < GetMenuItemCount(handle); ++i) {
                     std::wstring text(128, L'\0');
