@@ -25,7 +25,18 @@ const std::vector<CommandInfo>& Table()
         {Command::Swap, TrMark("Commands", "S&wap Sides"), {{Ctrl | Shift, KeyCode::X}}, BothMenus},
         {Command::DataFields, TrMark("Commands", "Compare Data &Files"), {{Ctrl | Shift, KeyCode::D}}, BothMenus, true},
         {Command::SaveReport, TrMark("Commands", "&Save Report…"), {{Ctrl, KeyCode::S}}, BothMenus},
-        {Command::SavePatch, TrMark("Commands", "Save as &Patch…"), {{Ctrl | Shift, KeyCode::S}}, BothMenus},
+        {Command::SavePatch,
+         TrMark("Commands", "Save as &Patch…"),
+         {{Ctrl | Shift, KeyCode::S}},
+         BothMenus,
+         false,
+         false,
+         true},
+        {Command::TakeAcross, TrMark("Commands", "Ta&ke Slot Across"), {{Alt, KeyCode::Right}}, BothMenus},
+        {Command::TakeAllOfKind, TrMark("Commands", "Take All of This K&ind Across"), {}, BothMenus},
+        {Command::Undo, TrMark("Commands", "&Undo"), {{Ctrl, KeyCode::Z}}, BothMenus},
+        {Command::Redo, TrMark("Commands", "&Redo"), {{Ctrl, KeyCode::Y}}, BothMenus},
+        {Command::SaveSecondSide, TrMark("Commands", "Save Second Sid&e As…"), {{Ctrl | Alt, KeyCode::S}}, BothMenus},
         {Command::Compare, "", {{NoModifier, KeyCode::F5}}},
         {Command::Next, "", {{NoModifier, KeyCode::F7}, {Alt, KeyCode::Down}}},
         {Command::Previous, "", {{Shift, KeyCode::F7}, {Alt, KeyCode::Up}}},
@@ -75,6 +86,7 @@ std::string KeyText(const Key& key)
     case KeyCode::F10: return text + "F10";
     case KeyCode::Up: return text + Tr("Keys", "Up");
     case KeyCode::Down: return text + Tr("Keys", "Down");
+    case KeyCode::Right: return text + Tr("Keys", "Right");
     case KeyCode::Escape: return text + Tr("Keys", "Esc");
     default: return text + static_cast<char>(key.code);
     }

@@ -227,7 +227,18 @@ LineText CompareView::RowText(int side, int row) const
 {
     const std::size_t slot = SlotAt(row);
     const IndexEntry* entry = Entry(side, slot);
-    return entry ? ListingLine(slot, *entry) : LineText();
+    if (!entry)
+        return {};
+    LineText line = ListingLine(slot, *entry);
+    // A slot taken across from the first side says so on the second.
+    if (side == 2 && taken_.contains(slot))
+        line << " \u2190";
+    return line;
+}
+
+bool CompareView::TakenAtRow(int row) const
+{
+    return result_ && row >= 0 && row < RowCount(1) && taken_.contains(SlotAt(row));
 }
 
 std::optional<DifferenceKind> CompareView::KindAtRow(int row) const
@@ -401,7 +412,10 @@ std::string CompareView::Details(std::size_t slot) const
 {
     if (!result_ || slot >= SlotCount)
         return {};
-    return SlotDetails(slot, (*result_->table1)[slot], (*result_->table2)[slot]);
+    std::string details = SlotDetails(slot, (*result_->table1)[slot], (*result_->table2)[slot]);
+    if (taken_.contains(slot))
+        details += "\n" + Tr("CompareView", "Taken across from the first file; the second file on disk keeps its own");
+    return details;
 }
 
 std::vector<std::uint8_t> CompareView::Overview(int pixels) const

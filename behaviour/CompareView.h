@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace artidx {
@@ -59,6 +61,10 @@ public:
     // Made in place, as the lists ask for every row they paint.
     LineText RowText(int side, int row) const;
     std::optional<DifferenceKind> KindAtRow(int row) const;
+    // The slots of the second side taken across from the first, which the lists mark as such.
+    void SetTaken(std::set<std::size_t> taken) { taken_ = std::move(taken); }
+    bool TakenAtRow(int row) const;
+    std::size_t TakenCount() const { return taken_.size(); }
 
     // Selection: one slot, in both lists at once.
     const std::optional<std::size_t>& Selected() const { return selected_; }
@@ -110,6 +116,7 @@ private:
     bool differencesOnly_ = false;
     std::optional<std::size_t> selected_;
     std::string message_;
+    std::set<std::size_t> taken_;
 };
 
 }  // namespace artidx

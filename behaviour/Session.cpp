@@ -95,6 +95,13 @@ CommandState CompareSession::State(Command command) const
     case Command::DifferencesOnly: return {.checked = view_.DifferencesOnly()};
     case Command::DataFields: return {.checked = face_.DataFieldsShown()};
     case Command::SavePatch: return {.enabled = CanSavePatch()};
+    case Command::TakeAcross: return {.enabled = !TakeRefusal() && view_.Selected()};
+    case Command::TakeAllOfKind:
+        return {.enabled =
+                    !TakeRefusal() && view_.Selected() && Compared()->comparison.KindAt(*view_.Selected()).has_value()};
+    case Command::Undo: return {.enabled = taken_.CanUndo()};
+    case Command::Redo: return {.enabled = taken_.CanRedo()};
+    case Command::SaveSecondSide: return {.enabled = !taken_.Empty()};
     default: return {};
     }
 }
@@ -116,6 +123,11 @@ bool CompareSession::Do(Command command)
     case Command::Next: Next(); return true;
     case Command::Previous: Previous(); return true;
     case Command::GoTo: face_.AskGoTo(); return true;
+    case Command::TakeAcross: TakeAcross(); return true;
+    case Command::TakeAllOfKind: TakeAllOfKind(); return true;
+    case Command::Undo: Undo(); return true;
+    case Command::Redo: Redo(); return true;
+    case Command::SaveSecondSide: SaveSecondSide(); return true;
     case Command::Copy:
     case Command::SelectAll:
     case Command::Browse:
@@ -137,6 +149,11 @@ void CompareSession::Compare()
 
 void CompareSession::Run(std::chrono::milliseconds wait)
 {
+    // A new compare shows the files as they are on disk: what was taken across goes.
+    compared_.reset();
+    taken_.Clear();
+    view_.SetTaken({});
+    editsSaved_ = true;
     const DataPaths data = DataNamed();
     runPaths_ = FieldPaths();
     runStamps_.clear();
@@ -267,7 +284,8 @@ void CompareSession::CheckWatched()
     case WatchAction::None: break;
     case WatchAction::Notice: face_.SetPhase(verdict.notice); break;
     case WatchAction::CompareAgain:
-        if (held_)
+        // Slots taken across stay until the user compares again.
+        if (held_ || !taken_.Empty())
             face_.SetPhase(verdict.waiting);
         else
             CompareAgain(verdict.notice, {});
@@ -440,17 +458,158 @@ void CompareSession::SavePatchAs(const std::filesystem::path& file)
 {
     if (!CanSavePatch())
         return;
-    const CompareResult& result = *view_.Result();
+    const CompareResult& result = *Compared();
+    // With slots taken across, the patch carries those edits: from the second pair as it is on
+    // disk to the second side as edited.
+    const std::vector<std::uint32_t> taken(taken_.Slots().begin(), taken_.Slots().end());
+    const PatchSource source =
+        taken.empty() ? PatchSource{result.path1,        result.path2,        result.data1,      result.data2,
+                                    result.table1.get(), result.table2.get(), &result.comparison}
+                      : PatchSource{result.path2,        result.path1,        result.data2,       result.data1,
+                                    result.table2.get(), result.table1.get(), &result.comparison, &taken};
     try {
-        const std::size_t slots = CreatePatch({result.path1, result.path2, result.data1, result.data2,
-                                               result.table1.get(), result.table2.get(), &result.comparison},
-                                              file, false, "artidx-compare " ARTIDX_VERSION);
+        const std::size_t slots = CreatePatch(source, file, false, "artidx-compare " ARTIDX_VERSION);
+        if (!taken.empty())
+            editsSaved_ = true;
         face_.SetPhase(Filled(slots == 1 ? Tr("Session", "Patch saved as %1: %2 slot")
                                          : Tr("Session", "Patch saved as %1: %2 slots"),
                               {Utf8Text(file), std::to_string(slots)}));
     } catch (const std::exception& error) {
         face_.ErrorBox(error.what());
     }
+}
+
+std::optional<std::string> CompareSession::TakeRefusal() const
+{
+    if (Comparing())
+        return Tr("Session", "Wait for the compare to end, or stop it, before taking slots across");
+    if (!CanSavePatch())
+        return Filled(Tr("Session", "Name the data files (%1) and compare them to the end to take slots across: a "
+                                    "record alone would point into the other data file"),
+                      {DataFieldsKey()});
+    return std::nullopt;
+}
+
+void CompareSession::TakeAcross()
+{
+    if (const auto refused = TakeRefusal()) {
+        face_.SetPhase(*refused);
+        return;
+    }
+    if (!view_.Selected()) {
+        face_.SetPhase(Tr("Session", "Select the slot to take across"));
+        return;
+    }
+    if (!compared_)
+        compared_ = view_.Result();
+    if (taken_.Take({*view_.Selected()}))
+        ShowEdits();
+}
+
+void CompareSession::TakeAllOfKind()
+{
+    if (const auto refused = TakeRefusal()) {
+        face_.SetPhase(*refused);
+        return;
+    }
+    const SharedResult& compared = Compared();
+    const auto kind = view_.Selected() ? compared->comparison.KindAt(*view_.Selected()) : std::nullopt;
+    if (!kind) {
+        face_.SetPhase(Tr("Session", "Select a differing slot to take all of its kind across"));
+        return;
+    }
+    std::vector<std::size_t> slots;
+    for (const SlotDifference& difference : compared->comparison.differences) {
+        if (difference.kind == *kind)
+            slots.push_back(difference.slot);
+    }
+    compared_ = compared;
+    if (taken_.Take(slots))
+        ShowEdits();
+}
+
+void CompareSession::Undo()
+{
+    if (taken_.Undo())
+        ShowEdits();
+    else
+        face_.SetPhase(Tr("Session", "Nothing to undo: the second side is as it is on disk"));
+}
+
+void CompareSession::Redo()
+{
+    if (taken_.Redo())
+        ShowEdits();
+    else
+        face_.SetPhase(Tr("Session", "Nothing to redo"));
+}
+
+void CompareSession::ShowEdits()
+{
+    editsSaved_ = false;
+    const SharedResult shown = taken_.Empty() ? compared_ : WithSlotsTaken(*compared_, taken_.Slots());
+    view_.ShowResult(shown);
+    view_.SetTaken(taken_.Slots());
+    table2_ = shown->table2;
+    RowsChanged();
+    std::vector<std::string> summary = view_.SummaryTexts();
+    if (!taken_.Empty()) {
+        const std::string count = std::to_string(taken_.Slots().size());
+        const std::string edited = Filled(taken_.Slots().size() == 1 ? Tr("Session", "%1 slot taken across")
+                                                                     : Tr("Session", "%1 slots taken across"),
+                                          {count});
+        for (std::string& text : summary)
+            text += "; " + edited;
+        summary.push_back(Filled(Tr("Session", "%1 taken"), {count}));
+    }
+    face_.SetSummaryTexts(summary);
+}
+
+void CompareSession::SaveSecondSide()
+{
+    if (taken_.Empty()) {
+        face_.SetPhase(Tr("Session", "No slot has been taken across yet"));
+        return;
+    }
+    face_.AskPairFile();
+}
+
+void CompareSession::SaveSecondSideAs(const std::filesystem::path& index)
+{
+    if (taken_.Empty() || !compared_)
+        return;
+    const CompareResult& result = *compared_;
+    const std::filesystem::path data = DataFileBeside(index);
+    const std::vector<std::uint32_t> slots(taken_.Slots().begin(), taken_.Slots().end());
+    std::error_code error;
+    // The user agreed to replace the index, and with it the pair's data file; a data file alone
+    // of that name may belong to something else.
+    const bool replace = std::filesystem::exists(index, error);
+    if (!replace && std::filesystem::exists(data, error)) {
+        face_.ErrorBox(Filled(Tr("Session", "The second side was not saved: %1 exists already, and the data file of "
+                                            "a new index is never written over. Choose another name."),
+                              {Utf8Text(data)}));
+        return;
+    }
+    try {
+        artidx::TakeAcross({result.path1, result.path2, result.data1, result.data2, result.table1.get(),
+                            result.table2.get(), &result.comparison},
+                           slots, index, data, replace);
+        editsSaved_ = true;
+        face_.SetPhase(Filled(Tr("Session", "Second side saved as %1 and %2"), {Utf8Text(index), Utf8Text(data)}));
+    } catch (const std::exception& error) {
+        face_.ErrorBox(error.what());
+    }
+}
+
+std::optional<std::string> CompareSession::UnsavedEdits() const
+{
+    if (taken_.Empty() || editsSaved_)
+        return std::nullopt;
+    return Filled(taken_.Slots().size() == 1
+                      ? Tr("Session", "%1 slot taken across is not saved. Close the window all the same?")
+                      : Tr("Session", "%1 slots taken across are not saved. Close the window all the same?"),
+                  {std::to_string(taken_.Slots().size())});
 }
 
 void CompareSession::ShowBytes(std::size_t slot)

@@ -7,6 +7,7 @@
 #include "CompareView.h"
 #include "Export.h"
 #include "Runner.h"
+#include "Taking.h"
 #include "Watch.h"
 #include "index/IndexTable.h"
 
@@ -59,6 +60,8 @@ public:
     virtual void AskPatchFile() = 0;
     // Asks for a slot to go to; the answer comes as GoTo.
     virtual void AskGoTo() = 0;
+    // Asks where to save the second side as edited, its index; the answer comes as SaveSecondSideAs.
+    virtual void AskPairFile() = 0;
     virtual void CopyText(const std::string& text) = 0;
 };
 
@@ -140,6 +143,20 @@ public:
     void SavePatch();
     void SavePatchAs(const std::filesystem::path& file);
 
+    // Taking slots of the first side across into the second, once the data files were compared
+    // to the end: the selected slot, or every difference of its kind; undone and redone a step
+    // at a time, back to the files on disk.
+    void TakeAcross();
+    void TakeAllOfKind();
+    void Undo();
+    void Redo();
+    // Writes the second side as edited as a new index and data file, the data file beside it.
+    void SaveSecondSide();
+    void SaveSecondSideAs(const std::filesystem::path& index);
+    // What to ask before the window closes while edits are not saved; nothing when none are.
+    std::optional<std::string> UnsavedEdits() const;
+    const TakenSlots& Taken() const { return taken_; }
+
     void ShowBytes(std::size_t slot);
     // The selected slot's details, for the clipboard, its lines ended as this system ends them;
     // empty without one.
@@ -162,6 +179,12 @@ private:
     void CompareAgain(const std::string& notice, std::chrono::milliseconds wait);
     void RowsChanged();
     void ShowSelection();
+    // Shows the compare with the slots taken across, or as it came when none are.
+    void ShowEdits();
+    // The compare as read, before any slot was taken across.
+    const SharedResult& Compared() const { return compared_ ? compared_ : view_.Result(); }
+    // Why taking across cannot be done now; nothing when it can.
+    std::optional<std::string> TakeRefusal() const;
     std::filesystem::path FieldPath(Field field) const;
     DataPaths DataNamed() const;
     std::vector<std::filesystem::path> FieldPaths() const;
@@ -184,6 +207,9 @@ private:
     bool linking_ = false;
     // The user stopped a compare: changes on disk are said, and compared once the user asks.
     bool held_ = false;
+    SharedResult compared_;
+    TakenSlots taken_;
+    bool editsSaved_ = true;
 };
 
 }  // namespace artidx

@@ -3,8 +3,10 @@
 #include "BenchFiles.h"
 #include "Unit1.h"
 #include "index/Compare.h"
+#include "index/Files.h"
 #include "index/Lines.h"
 #include "index/Loader.h"
+#include "patch/Apply.h"
 #include "widgets/BytesDialog.h"
 #include "widgets/Text.h"
 
@@ -301,5 +303,94 @@ void BM_BytesOfA2GiBSlotAgainst40Bytes(benchmark::State& state)
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BytesOfA2GiBSlotAgainst40Bytes)->Unit(benchmark::kMillisecond);
+
+// A pair of art as pictures are: each slot 2 KiB of 16-bit pixels on a transparent ground, every
+// slot of the second redrawn, so that every slot differs in content.
+struct ArtPair {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "artidx-bench-taking";
+    ArtPair()
+    {
+        std::filesystem::create_directories(folder);
+        constexpr std::size_t Bytes = 2048;
+        std::vector<artidx::IndexEntry> records(artidx::SlotCount);
+        std::string data1(artidx::SlotCount * Bytes, '\0');
+        std::string data2 = data1;
+        for (std::size_t slot = 0; slot < artidx::SlotCount; ++slot) {
+            records[slot] = {static_cast<std::int32_t>(slot * Bytes), static_cast<std::int32_t>(Bytes), 0};
+            // A figure in the middle of its picture, drawn anew in the second.
+            for (std::size_t pixel = 256; pixel < 768; ++pixel) {
+                const auto colour = static_cast<std::uint16_t>(0x8000 | ((slot * 7 + pixel) & 0x7FFF));
+                data1[slot * Bytes + pixel * 2] = static_cast<char>(colour & 0xFF);
+                data1[slot * Bytes + pixel * 2 + 1] = static_cast<char>(colour >> 8);
+                data2[slot * Bytes + pixel * 2] = static_cast<char>((colour + 3) & 0xFF);
+                data2[slot * Bytes + pixel * 2 + 1] = static_cast<char>(colour >> 8);
+            }
+        }
+        std::ofstream index(folder / "artidx.mul", std::ios::binary);
+        index.write(reinterpret_cast<const char*>(records.data()),
+                    static_cast<std::streamsize>(records.size() * sizeof(artidx::IndexEntry)));
+        std::ofstream(folder / "art1.mul", std::ios::binary) << data1;
+        std::ofstream(folder / "art2.mul", std::ios::binary) << data2;
+    }
+    QString Path(const char* name) const { return QString::fromStdString((folder / name).string()); }
+};
+
+std::unique_ptr<TForm1> ComparedArtForm(const ArtPair& art)
+{
+    auto form = std::make_unique<TForm1>();
+    form->OpenAtStart({art.Path("artidx.mul"), art.Path("artidx.mul")}, {art.Path("art1.mul"), art.Path("art2.mul")});
+    form->show();
+    Settle();
+    do
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    while (form->Comparing() || !form->View().Result());
+    Settle();
+    return form;
+}
+
+// A slot taken across and the step undone, each shown in the window, every slot differing.
+void BM_WindowTakeAcrossAgainstUndo(benchmark::State& state)
+{
+    const ArtPair art;
+    const auto form = ComparedArtForm(art);
+    std::size_t slot = 0;
+    InTurns(
+        state, "take_us",
+        [&] {
+            form->SelectSlot(slot++ % artidx::SlotCount);
+            form->Run(artidx::Command::TakeAcross, form->ListBox1);
+            form->repaint();
+        },
+        "undo_us",
+        [&] {
+            form->Run(artidx::Command::Undo, form->ListBox1);
+            form->repaint();
+        });
+}
+BENCHMARK(BM_WindowTakeAcrossAgainstUndo)->Unit(benchmark::kMicrosecond);
+
+// The second side written with 60 slots taken across, against artidx-patch's apply of a patch
+// that carries the same change, in turns.
+void BM_SaveSecondSideAgainstApply(benchmark::State& state)
+{
+    const ArtPair art;
+    const auto form = ComparedArtForm(art);
+    for (std::size_t slot = 0; slot < std::size_t{60} * 500; slot += 500) {
+        form->SelectSlot(slot);
+        form->Run(artidx::Command::TakeAcross, form->ListBox1);
+    }
+    artidx::CompareSession& session = form->Session();
+    session.SavePatchAs(art.folder / "taken.aip");
+    const auto out = [&art](const char* name) { return art.folder / name; };
+    InTurns(
+        state, "save_us", [&] { session.SaveSecondSideAs(out("saved-artidx.mul")); }, "apply_us",
+        [&] {
+            const artidx::IndexFile patch = artidx::OpenIndex(out("taken.aip"));
+            artidx::ApplyPatch({patch.get(), "patch", out("taken.aip"), out("artidx.mul"), out("art2.mul"),
+                                out("applied-artidx.mul"), out("applied-art.mul")},
+                               {false, false, true, true});
+        });
+}
+BENCHMARK(BM_SaveSecondSideAgainstApply)->Unit(benchmark::kMillisecond);
 
 }  // namespace

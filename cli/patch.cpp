@@ -227,7 +227,7 @@ int Apply(const Options& options, artidx::Output& out)
     const bool conflicts = applied.Count(artidx::SlotOutcome::Conflict) > 0;
     if (options.quiet || (options.check && !conflicts))
         return conflicts ? Conflicts : Done;
-    for (const artidx::SlotApplied& slot : applied.slots) {
+    for (const artidx::SlotApplied& slot : applied.outcomes) {
         if (!options.check || slot.outcome == artidx::SlotOutcome::Conflict)
             out << artidx::AppliedLine(slot, options.skipConflicts, options.verbose) << "\n";
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <random>
 #include <tuple>
 
 namespace artidx {
@@ -55,15 +56,18 @@ std::size_t CreatePatch(const PatchSource& source, const std::filesystem::path& 
     header.tool = tool;
     header.reversible = reversible;
     std::tie(header.baseIndexSize, header.baseIndexHash) = FileHash(source.index1);
-    std::tie(header.targetIndexSize, header.targetIndexHash) = FileHash(source.index2);
+    if (source.only == nullptr) {
+        std::tie(header.targetIndexSize, header.targetIndexHash) = FileHash(source.index2);
+        header.targetDataSize = data2.Size();
+    }
     header.baseDataSize = data1.Size();
-    header.targetDataSize = data2.Size();
 
     std::vector<PatchEntry> entries;
     // A content stored for several slots is compressed on its own: against one slot's old bytes, a
     // base where that slot changed could not unpack it for the others.
     std::map<std::pair<Hash128, std::int32_t>, int> uses;
-    for (const std::uint32_t slot : CarriedSlots(*source.comparison, *source.table1, *source.table2)) {
+    for (const std::uint32_t slot :
+         source.only != nullptr ? *source.only : CarriedSlots(*source.comparison, *source.table1, *source.table2)) {
         PatchEntry entry;
         entry.slot = slot;
         entry.before = StateOf((*source.table1)[slot], data1);
@@ -101,10 +105,45 @@ std::size_t CreatePatch(const PatchSource& source, const std::filesystem::path& 
     return writer.Entries();
 }
 
+Applied TakeAcross(const PatchSource& pairs, const std::vector<std::uint32_t>& slots,
+                   const std::filesystem::path& outIndex, const std::filesystem::path& outData, bool replace)
+{
+    for (const std::filesystem::path* out : {&outIndex, &outData}) {
+        for (const auto& [input, what] : {std::pair{&pairs.index1, "first index"},
+                                          {&pairs.index2, "second index"},
+                                          {&pairs.data1, "first data file"},
+                                          {&pairs.data2, "second data file"}})
+            RefuseToWriteOver(*out, *input, what);
+    }
+    // The change from the second pair to the second with the slots taken, as a patch of its own
+    // that is gone once applied.
+    const PatchSource back{pairs.index2, pairs.index1, pairs.data2,      pairs.data1,
+                           pairs.table2, pairs.table1, pairs.comparison, &slots};
+    std::random_device random;
+    const std::filesystem::path patch =
+        std::filesystem::temp_directory_path() / ("artidx-taken-" + std::to_string(random()) + ".aip");
+    CreatePatch(back, patch, false, "artidx-compare");
+    struct Gone {
+        const std::filesystem::path& file;
+        ~Gone()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+    } gone{patch};
+    const IndexFile in = OpenIndex(patch);
+    Applied applied = ApplyPatch({in.get(), "the taken slots", patch, pairs.index2, pairs.data2, outIndex, outData},
+                                 {false, false, true, replace});
+    if (!applied.written)
+        throw PatchError("The second files changed on disk since they were compared: compare them again, then take "
+                         "the slots across again.");
+    return applied;
+}
+
 std::size_t Applied::Count(SlotOutcome outcome) const
 {
-    return static_cast<std::size_t>(
-        std::count_if(slots.begin(), slots.end(), [outcome](const SlotApplied& s) { return s.outcome == outcome; }));
+    return static_cast<std::size_t>(std::count_if(outcomes.begin(), outcomes.end(),
+                                                  [outcome](const SlotApplied& s) { return s.outcome == outcome; }));
 }
 
 namespace {
@@ -122,7 +161,7 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
                 const std::vector<std::uint64_t>& contentSize)
 {
     std::vector<bool> changed(SlotCount, false);
-    for (const SlotApplied& slot : applied.slots)
+    for (const SlotApplied& slot : applied.outcomes)
         if (slot.outcome == SlotOutcome::Applied)
             changed[slot.entry.slot] = true;
     // The rooms the slots left as they are point to stay; a slot past the end must stay past it.
@@ -144,7 +183,7 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
         }
     }
     // A changed slot the patch leaves past the end of its data file stays past it too.
-    for (const SlotApplied& slot : applied.slots) {
+    for (const SlotApplied& slot : applied.outcomes) {
         const IndexEntry& record = slot.entry.after.record;
         if (slot.outcome != SlotOutcome::Applied || slot.entry.after.kind != BytesKind::Outside || record.Position < 0
             || record.Size < 0)
@@ -196,7 +235,7 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
     // First where the patch's own record puts them (taking a patch back puts the bytes back where
     // they were), or where the slot's old bytes were; then into the first room they fit.
     std::vector<const SlotApplied*> rest;
-    for (const SlotApplied& slot : applied.slots) {
+    for (const SlotApplied& slot : applied.outcomes) {
         if (slot.outcome != SlotOutcome::Applied || slot.entry.after.kind != BytesKind::Inside)
             continue;
         const std::uint32_t content = *slot.entry.afterBytes;
@@ -316,11 +355,11 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             slot.outcome = SlotOutcome::Applied;
         else if (slot.base.Same(entry->after))
             slot.outcome = SlotOutcome::Already;
-        applied.slots.push_back(slot);
+        applied.outcomes.push_back(slot);
     }
     if (applied.Count(SlotOutcome::Conflict) > 0 && !options.skipConflicts)
         return applied;
-    for (const SlotApplied& slot : applied.slots) {
+    for (const SlotApplied& slot : applied.outcomes) {
         if (slot.outcome != SlotOutcome::Applied || slot.entry.after.kind != BytesKind::Inside)
             continue;
         const std::uint32_t content = *slot.entry.afterBytes;
@@ -333,7 +372,7 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
         return applied;
 
     IndexTable table = *base.table;
-    for (const SlotApplied& slot : applied.slots) {
+    for (const SlotApplied& slot : applied.outcomes) {
         if (slot.outcome != SlotOutcome::Applied)
             continue;
         IndexEntry record = slot.entry.after.record;
@@ -375,8 +414,8 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
         };
         std::size_t next = 0;
         for (std::uint32_t slot = 0; slot < SlotCount; ++slot) {
-            const SlotApplied* changed = next < applied.slots.size() && applied.slots[next].entry.slot == slot
-                                             ? &applied.slots[next++]
+            const SlotApplied* changed = next < applied.outcomes.size() && applied.outcomes[next].entry.slot == slot
+                                             ? &applied.outcomes[next++]
                                              : nullptr;
             const IndexEntry& now = written.table->at(slot);
             const IndexEntry& was = base.table->at(slot);

@@ -18,6 +18,8 @@ struct PatchSource {
     const IndexTable* table1 = nullptr;
     const IndexTable* table2 = nullptr;
     const Comparison* comparison = nullptr;
+    // Only these slots, in slot order, where given: the second pair is then known only by them.
+    const std::vector<std::uint32_t>* only = nullptr;
 };
 
 // Throws a PatchError when out names the input by any of its names; what says which input it is.
@@ -49,7 +51,7 @@ struct SlotApplied {
 
 struct Applied {
     PatchHeader header;
-    std::vector<SlotApplied> slots;
+    std::vector<SlotApplied> outcomes;
     bool written = false;
 
     std::size_t Count(SlotOutcome outcome) const;
@@ -72,6 +74,12 @@ struct ApplyFiles {
 // when no slot conflicts (or conflicts are skipped), checked against what the patch promises, and
 // renamed into place last.
 Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options);
+
+// The second pair with the first's records and bytes in the slots given: a new index and data
+// file, written as ApplyPatch writes them, whole or not at all, never over any of the four inputs.
+// The data file holds the second's bytes and the slots' new contents, and grows by no more.
+Applied TakeAcross(const PatchSource& pairs, const std::vector<std::uint32_t>& slots,
+                   const std::filesystem::path& outIndex, const std::filesystem::path& outData, bool replace);
 
 struct MergeConflict {
     PatchEntry first;

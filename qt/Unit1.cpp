@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
@@ -56,6 +57,7 @@ QKeySequence QtKeys(const artidx::Key& key)
     case artidx::KeyCode::F10: code = Qt::Key_F10; break;
     case artidx::KeyCode::Up: code = Qt::Key_Up; break;
     case artidx::KeyCode::Down: code = Qt::Key_Down; break;
+    case artidx::KeyCode::Right: code = Qt::Key_Right; break;
     case artidx::KeyCode::Escape: code = Qt::Key_Escape; break;
     default: code = Qt::Key_A + (static_cast<int>(key.code) - 'A'); break;
     }
@@ -325,6 +327,11 @@ void TForm1::Anchor()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (const auto unsaved = session_.UnsavedEdits();
+        unsaved && QMessageBox::question(this, windowTitle(), ToQString(*unsaved)) != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
     settings_.RememberGeometry(saveGeometry());
     // A read that waits for a pipe's writer must not outlast the window's wish to close.
     session_.Abandon();
@@ -512,6 +519,19 @@ void TForm1::AskPatchFile()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this,
             [this](const QString& file) { session_.SavePatchAs(artidx::PathFromUtf8(file.toStdString())); });
+    dialog->open();
+}
+
+void TForm1::AskPairFile()
+{
+    auto* dialog =
+        new QFileDialog(this, tr("Save Second Side As"), QString(), tr("Index files (*.mul);;All files (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("mul"));
+    dialog->setLabelText(QFileDialog::Accept, tr("Save"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& file) { session_.SaveSecondSideAs(artidx::PathFromUtf8(file.toStdString())); });
     dialog->open();
 }
 

@@ -86,6 +86,7 @@ private:
     void AskSaveFile() override;
     void AskPatchFile() override;
     void AskGoTo() override { GoToSlot(); }
+    void AskPairFile() override;
     void CopyText(const std::string& text) override;
 
     // Each action's state from the session: a command not shown takes no key.

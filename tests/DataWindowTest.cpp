@@ -7,8 +7,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 
 namespace artidx::test {
 namespace {
@@ -168,6 +171,33 @@ TEST_F(DataWindowTest, AnySlotOpensAndShowsItsLastRow)
     EXPECT_EQ(view->CellText(0x7FFFFFF, BytesGrid::TextColumn1).size(), 15) << "the slot ends a byte short of the row";
     EXPECT_GT(view->FirstVisibleRow(), 0x7FFF000) << "scrolled to the end";
     EXPECT_FALSE(bytes.grab().isNull());
+}
+
+// Alt+Right takes the selected slot across, Ctrl+Z puts it back, and closing asks while a slot
+// taken across is not saved.
+TEST_F(DataWindowTest, AltRightTakesASlotAcrossCtrlZPutsItBackAndClosingAsksFirst)
+{
+    form.OpenAtStart({Text("d1.mul"), Text("d2.mul")}, {Text("d1.dat"), Text("d2.dat")});
+    QApplication::processEvents();
+    WaitForCompare();
+    const auto row = [this] { return form.ListBox2->model()->data(form.ListBox2->model()->index(0x1A, 0)).toString(); };
+    form.SelectSlot(0x1A);
+    form.ListBox1->setFocus();
+    QTest::keyClick(form.ListBox1, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_TRUE(row().endsWith(QChar(0x2190))) << row().toStdString();
+    EXPECT_EQ(form.View().Result()->comparison.Count(), 1U);
+    QTest::keyClick(form.ListBox1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(row().endsWith(QChar(0x2190)));
+    EXPECT_EQ(form.View().Result()->comparison.Count(), 2U);
+
+    QTest::keyClick(form.ListBox1, Qt::Key_Y, Qt::ControlModifier);
+    for (const auto [answer, closes] : {std::pair{QMessageBox::No, false}, {QMessageBox::Yes, true}}) {
+        QTimer::singleShot(0, [answer = answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(answer)->click();
+        });
+        EXPECT_EQ(form.close(), closes);
+    }
 }
 
 }  // namespace

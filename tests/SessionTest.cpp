@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #ifndef _WIN32
@@ -60,6 +61,7 @@ public:
     void AskSaveFile() override { ++saveAsked; }
     void AskPatchFile() override { ++patchAsked; }
     void AskGoTo() override { ++goToAsked; }
+    void AskPairFile() override { ++pairAsked; }
     void CopyText(const std::string& text) override { copied.push_back(text); }
 
     std::array<std::string, 4> fields = {StoredEdit1, StoredEdit2, "", ""};
@@ -79,6 +81,7 @@ public:
     int saveAsked = 0;
     int patchAsked = 0;
     int goToAsked = 0;
+    int pairAsked = 0;
     std::vector<std::string> copied;
     std::function<void()> echo;
 };
@@ -875,6 +878,140 @@ TEST_F(SessionTest, SavesAPatchOnlyOfADataCompareThatEnded)
     session.SavePatchAs(dir / "a.dat");
     ASSERT_EQ(face.errors.size(), 1U) << "never over a compared file";
     EXPECT_EQ(ReadFile(dir / "a.dat"), std::string(48, 'a'));
+}
+
+// Differences at Land 0x1A (existence), Land 0x20 (content) and Art 0x0 (size), the data files
+// compared: the base of every scenario of taking slots across.
+class TakingTest : public SessionTest {
+protected:
+    TakingTest()
+    {
+        Fill("a.mul", "b.mul", "a.dat", "b.dat");
+        session.Compare();
+        Wait();
+    }
+    std::vector<std::size_t> Kinds(const std::filesystem::path& index1, const std::filesystem::path& index2,
+                                   const std::filesystem::path& data1, const std::filesystem::path& data2) const
+    {
+        std::vector<std::size_t> slots;
+        const SharedResult result = CompareFiles(index1, index2, {data1, data2});
+        for (const SlotDifference& d : result->comparison.differences)
+            slots.push_back(d.slot);
+        return slots;
+    }
+};
+
+TEST_F(TakingTest, ASlotTakenAcrossThenSavedMakesANewPairWithTheFirstsSlot)
+{
+    session.SelectSlot(0x20);
+    session.TakeAcross();
+    EXPECT_EQ(Differences(), 2U) << "the report is of the files as edited";
+    EXPECT_EQ(std::string(session.View().RowText(2, 0x20)).substr(0, 19), "Land: 0x20(S:0x10) ");
+    EXPECT_TRUE(std::string(session.View().RowText(2, 0x20)).ends_with("\u2190")) << "marked as taken";
+    EXPECT_FALSE(std::string(session.View().RowText(1, 0x20)).ends_with("\u2190"));
+    EXPECT_NE(face.summaryTexts.front().find("1 slot taken across"), std::string::npos) << face.summaryTexts.front();
+    ASSERT_TRUE(session.UnsavedEdits());
+
+    session.SaveSecondSide();
+    EXPECT_EQ(face.pairAsked, 1);
+    session.SaveSecondSideAs(dir / "new-artidx.mul");
+    EXPECT_EQ(face.errors, std::vector<std::string>{});
+    EXPECT_EQ(face.phases.back(),
+              "Second side saved as " + (dir / "new-artidx.mul").string() + " and " + (dir / "new-art.mul").string());
+    EXPECT_EQ(Kinds(dir / "b.mul", dir / "new-artidx.mul", dir / "b.dat", dir / "new-art.mul"),
+              std::vector<std::size_t>{0x20})
+        << "the second pair but the slot taken";
+    EXPECT_EQ(Kinds(dir / "a.mul", dir / "new-artidx.mul", dir / "a.dat", dir / "new-art.mul"),
+              (std::vector<std::size_t>{0x1A, 0x4000}))
+        << "the first's slot exactly";
+    EXPECT_LE(std::filesystem::file_size(dir / "new-art.mul"), std::filesystem::file_size(dir / "b.dat") + 16)
+        << "no growth beyond the taken contents";
+    EXPECT_FALSE(session.UnsavedEdits()) << "saved: closing asks nothing";
+}
+
+TEST_F(TakingTest, UndoAndRedoStepBackToTheFilesOnDisk)
+{
+    const std::string report = ReportText(*session.View().Result());
+    session.SelectSlot(0x20);
+    session.TakeAcross();
+    session.SelectSlot(0x1A);
+    session.TakeAllOfKind();
+    EXPECT_EQ(session.Taken().Slots(), (std::set<std::size_t>{0x1A, 0x20}));
+    EXPECT_EQ(Differences(), 1U);
+    EXPECT_TRUE(session.State(Command::Undo).enabled);
+    EXPECT_FALSE(session.State(Command::Redo).enabled);
+
+    session.Undo();
+    EXPECT_EQ(session.Taken().Slots(), std::set<std::size_t>{0x20});
+    session.Undo();
+    EXPECT_TRUE(session.Taken().Empty());
+    EXPECT_EQ(ReportText(*session.View().Result()), report) << "the files on disk again";
+    EXPECT_FALSE(std::string(session.View().RowText(2, 0x20)).ends_with("\u2190"));
+    session.Undo();
+    EXPECT_EQ(face.phases.back(), "Nothing to undo: the second side is as it is on disk");
+
+    session.Redo();
+    EXPECT_EQ(session.Taken().Slots(), std::set<std::size_t>{0x20});
+    EXPECT_TRUE(session.State(Command::Redo).enabled);
+    session.Redo();
+    EXPECT_EQ(Differences(), 1U);
+}
+
+TEST_F(TakingTest, ASavedPatchOfTheEditsCarriesThoseSlotsOnly)
+{
+    session.SelectSlot(0x4000);
+    session.TakeAcross();
+    session.SavePatchAs(dir / "edits.aip");
+    EXPECT_EQ(face.phases.back(), "Patch saved as " + (dir / "edits.aip").string() + ": 1 slot");
+    EXPECT_FALSE(session.UnsavedEdits());
+}
+
+TEST_F(SessionTest, TakingAcrossIsRefusedWithoutTheDataFilesAndSaysWhy)
+{
+    Fill("a.mul", "b.mul");
+    session.Compare();
+    Wait();
+    session.SelectSlot(0x1A);
+    EXPECT_FALSE(session.State(Command::TakeAcross).enabled);
+    session.TakeAcross();
+    EXPECT_TRUE(session.Taken().Empty());
+    EXPECT_EQ(face.phases.back(), "Name the data files (Ctrl+Shift+D) and compare them to the end to take slots "
+                                  "across: a record alone would point into the other data file");
+    EXPECT_EQ(Differences(), 2U);
+}
+
+TEST_F(TakingTest, TheEditedSideIsNeverSavedOverAnInput)
+{
+    session.SelectSlot(0x20);
+    session.TakeAcross();
+    const std::string before = ReadFile(dir / "b.mul") + ReadFile(dir / "b.dat") + ReadFile(dir / "a.dat");
+    std::vector<std::filesystem::path> outputs = {dir / "a.mul", dir / "b.mul", dir / "bidx.dat"};
+#ifndef _WIN32
+    std::filesystem::create_symlink(dir / "b.mul", dir / "link.mul");
+    outputs.push_back(dir / "link.mul");
+#endif
+    for (const auto& output : outputs) {
+        session.SaveSecondSideAs(output);
+        EXPECT_EQ(face.errors.size(), static_cast<std::size_t>(&output - outputs.data() + 1)) << output;
+    }
+    EXPECT_EQ(ReadFile(dir / "b.mul") + ReadFile(dir / "b.dat") + ReadFile(dir / "a.dat"), before);
+    EXPECT_TRUE(session.UnsavedEdits()) << "nothing was saved";
+}
+
+TEST_F(TakingTest, AChangeOnDiskKeepsTheEditsAndSaysWhichFileChanged)
+{
+    session.SelectSlot(0x20);
+    session.TakeAcross();
+    auto records = Records(SlotCount, {-1, 0, 0});
+    records[0x20] = {16, 16, 7};
+    WriteIndex(dir / "b.mul", records);
+    session.FilesSettled();
+    EXPECT_FALSE(session.Comparing()) << "no compare while slots are taken across";
+    EXPECT_EQ(session.Taken().Slots(), std::set<std::size_t>{0x20});
+    EXPECT_NE(face.phases.back().find("second file changed"), std::string::npos) << face.phases.back();
+    session.Compare();
+    Wait();
+    EXPECT_TRUE(session.Taken().Empty()) << "a compare the user asks for shows the files on disk";
 }
 
 struct FitCase {

@@ -789,6 +789,30 @@ TEST_F(Win32WindowTest, TheTablesKeysReachTheirCommands)
     }
 }
 
+// Alt+Right takes the selected slot across through the window's own loop; Ctrl+Z in the list
+// puts it back, and Ctrl+Z in a field is the field's.
+TEST_F(Win32WindowTest, AltRightTakesASlotAcrossAndCtrlZPutsItBack)
+{
+    WriteFile(dir / "first.dat", std::string(0x1000, 'a'));
+    WriteFile(dir / "second.dat", std::string(0x1000, 'a'));
+    SendMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::DataFields), 0);
+    SetWindowTextW(form->Data1, (dir / "first.dat").wstring().c_str());
+    SetWindowTextW(form->Data2, (dir / "second.dat").wstring().c_str());
+    Compare("first.mul", "second.mul");
+    SetForegroundWindow(form->Handle());
+    form->SelectSlot(0x1A);
+    SetFocus(form->ListBox1);
+    Pump(std::chrono::milliseconds(50));
+    Type({VK_MENU}, VK_RIGHT);
+    Pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(ItemText(form->ListBox2, 0x1A).ends_with("\u2190")) << ItemText(form->ListBox2, 0x1A);
+    EXPECT_EQ(ListView_GetItemCount(form->Memo1), 1);
+    Type({VK_CONTROL}, 'Z');
+    Pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(ItemText(form->ListBox2, 0x1A), "Land: 0x1A(leer)");
+    EXPECT_EQ(ListView_GetItemCount(form->Memo1), 2);
+}
+
 // Opens the context menu of a view as Shift+F10 does and reads its entries, as the table makes them.
 std::vector<std::wstring> ContextMenuOf(HWND form, HWND view)
 {
@@ -825,10 +849,13 @@ TEST_F(Win32WindowTest, TheContextMenusAreTheTablesWithTheirKeys)
     EXPECT_EQ(ContextMenuOf(form->Handle(), form->ListBox1),
               (std::vector<std::wstring>{L"Cop&y Slot Details (grey)", L"Show &Differences Only\tCtrl+D",
                                          L"S&wap Sides\tCtrl+Shift+X", L"Compare Data &Files\tCtrl+Shift+D",
-                                         L"&Save Report…\tCtrl+S", L"Save as &Patch…\tCtrl+Shift+S (grey)"}));
+                                         L"&Save Report…\tCtrl+S", L"Save as &Patch…\tCtrl+Shift+S (grey)", L" (grey)",
+                                         L"Ta&ke Slot Across\tAlt+Right (grey)",
+                                         L"Take All of This K&ind Across (grey)", L"&Undo\tCtrl+Z (grey)",
+                                         L"&Redo\tCtrl+Y (grey)", L"Save Second Sid&e As…\tCtrl+Alt+S (grey)"}));
     form->SetDifferencesOnly(true);
     const std::vector<std::wstring> report = ContextMenuOf(form->Handle(), form->Memo1);
-    ASSERT_EQ(report.size(), 9U);
+    ASSERT_EQ(report.size(), 15U);
     EXPECT_EQ(report[0], L"&Copy\tCtrl+C");
     EXPECT_EQ(report[1], L"Select &All\tCtrl+A");
     EXPECT_EQ(report[4], L"Show &Differences Only\tCtrl+D (checked)");
@@ -838,7 +865,7 @@ TEST_F(Win32GermanTest, TheContextMenusKeysAreSaidInGerman)
 {
     Compare("first.mul", "second.mul");
     const std::vector<std::wstring> menu = ContextMenuOf(form->Handle(), form->ListBox1);
-    ASSERT_EQ(menu.size(), 6U);
+    ASSERT_EQ(menu.size(), 12U);
     EXPECT_EQ(menu[1], L"Nur &Unterschiede zeigen\tStrg+D");
     EXPECT_EQ(menu[2], L"Seiten &tauschen\tStrg+Umschalt+X");
 }

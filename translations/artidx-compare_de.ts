@@ -175,6 +175,33 @@
         <source>Save as &amp;Patch…</source>
         <translation>Als &amp;Patch speichern …</translation>
     </message>
+    <message>
+        <source>Ta&amp;ke Slot Across</source>
+        <translation>Slot hinüber&amp;nehmen</translation>
+    </message>
+    <message>
+        <source>Take All of This K&amp;ind Across</source>
+        <translation>Alle di&amp;eser Art hinübernehmen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>Rück&amp;gängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>Save Second Sid&amp;e As…</source>
+        <translation>Zweite Seite speichern unte&amp;r …</translation>
+    </message>
+</context>
+<context>
+    <name>CompareView</name>
+    <message>
+        <source>Taken across from the first file; the second file on disk keeps its own</source>
+        <translation>Aus der ersten Datei hinübergenommen; die zweite Datei auf der Festplatte behält ihren eigenen</translation>
+    </message>
 </context>
 <context>
     <name>Errors</name>
@@ -243,6 +270,10 @@
     <message>
         <source>Esc</source>
         <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Nach rechts</translation>
     </message>
 </context>
 <context>
@@ -371,6 +402,62 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Name the data files (%1) and compare to see a slot&apos;s bytes</source>
         <translation>Um die Bytes eines Slots zu sehen, die Datendateien angeben (%1) und vergleichen</translation>
+    </message>
+    <message>
+        <source>Wait for the compare to end, or stop it, before taking slots across</source>
+        <translation>Vor dem Hinübernehmen von Slots das Ende des Vergleichs abwarten oder ihn anhalten</translation>
+    </message>
+    <message>
+        <source>Name the data files (%1) and compare them to the end to take slots across: a record alone would point into the other data file</source>
+        <translation>Zum Hinübernehmen von Slots die Datendateien angeben (%1) und bis zum Ende vergleichen: ein Datensatz allein zeigte in die andere Datendatei</translation>
+    </message>
+    <message>
+        <source>Select the slot to take across</source>
+        <translation>Den Slot wählen, der hinübergenommen werden soll</translation>
+    </message>
+    <message>
+        <source>Select a differing slot to take all of its kind across</source>
+        <translation>Einen abweichenden Slot wählen, um alle seiner Art hinüberzunehmen</translation>
+    </message>
+    <message>
+        <source>Nothing to undo: the second side is as it is on disk</source>
+        <translation>Nichts rückgängig zu machen: die zweite Seite ist wie auf der Festplatte</translation>
+    </message>
+    <message>
+        <source>Nothing to redo</source>
+        <translation>Nichts zu wiederholen</translation>
+    </message>
+    <message>
+        <source>%1 slot taken across</source>
+        <translation>%1 Slot hinübergenommen</translation>
+    </message>
+    <message>
+        <source>%1 slots taken across</source>
+        <translation>%1 Slots hinübergenommen</translation>
+    </message>
+    <message>
+        <source>%1 taken</source>
+        <translation>%1 übernommen</translation>
+    </message>
+    <message>
+        <source>No slot has been taken across yet</source>
+        <translation>Noch kein Slot hinübergenommen</translation>
+    </message>
+    <message>
+        <source>The second side was not saved: %1 exists already, and the data file of a new index is never written over. Choose another name.</source>
+        <translation>Die zweite Seite wurde nicht gespeichert: %1 ist bereits vorhanden, und die Datendatei eines neuen Index wird nie überschrieben. Bitte einen anderen Namen wählen.</translation>
+    </message>
+    <message>
+        <source>Second side saved as %1 and %2</source>
+        <translation>Zweite Seite gespeichert als %1 und %2</translation>
+    </message>
+    <message>
+        <source>%1 slot taken across is not saved. Close the window all the same?</source>
+        <translation>%1 hinübergenommener Slot ist nicht gespeichert. Das Fenster trotzdem schließen?</translation>
+    </message>
+    <message>
+        <source>%1 slots taken across are not saved. Close the window all the same?</source>
+        <translation>%1 hinübergenommene Slots sind nicht gespeichert. Das Fenster trotzdem schließen?</translation>
     </message>
 </context>
 <context>
@@ -669,6 +756,22 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save Second Side As</source>
+        <translation>Zweite Seite speichern unter</translation>
+    </message>
+    <message>
+        <source>Index files (*.mul);;All files (*)</source>
+        <translation>Indexdateien (*.mul);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Index files (*.mul)</source>
+        <translation>Indexdateien (*.mul)</translation>
     </message>
 </context>
 <context>

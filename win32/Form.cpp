@@ -244,6 +244,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(Edit1);
         break;
     case WM_CLOSE: {
+        if (const auto unsaved = session_.UnsavedEdits();
+            unsaved && MessageBoxW(handle_, Wide(*unsaved).c_str(), ErrorTitle, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return 0;
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
         if (GetWindowPlacement(handle_, &placement))
@@ -309,10 +312,15 @@ void TForm1::Command(int id)
     if (id < ID_COMMANDS || id >= ID_COMMANDS + static_cast<int>(artidx::Commands().size()))
         return;
     const auto command = static_cast<artidx::Command>(id - ID_COMMANDS);
-    if (session_.Do(command))
-        return;
     const HWND focus = GetFocus();
     const bool field = focus == Edit1 || focus == Edit2 || focus == Data1 || focus == Data2;
+    // A field undoes its own typing.
+    if (field && (command == artidx::Command::Undo || command == artidx::Command::Redo)) {
+        SendMessageW(focus, EM_UNDO, 0, 0);
+        return;
+    }
+    if (session_.Do(command))
+        return;
     switch (command) {
     case artidx::Command::Copy:
         if (field)
@@ -350,6 +358,7 @@ bool TForm1::KeyCommand(const MSG& message)
         case VK_F10: return artidx::KeyCode::F10;
         case VK_UP: return artidx::KeyCode::Up;
         case VK_DOWN: return artidx::KeyCode::Down;
+        case VK_RIGHT: return artidx::KeyCode::Right;
         case VK_ESCAPE: return artidx::KeyCode::Escape;
         default:
             if (key >= 'A' && key <= 'Z')

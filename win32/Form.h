@@ -88,6 +88,7 @@ private:
     void AskSaveFile() override;
     void AskPatchFile() override;
     void AskGoTo() override { GoToSlot(); }
+    void AskPairFile() override;
     void CopyText(const std::string& text) override;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -86,6 +86,17 @@ void TForm1::AskPatchFile()
         session_.SavePatchAs(*file);
 }
 
+void TForm1::AskPairFile()
+{
+    SaveQuestion question;
+    question.title = WideTr("TForm1", "Save Second Side As");
+    question.types = {{WideTr("TForm1", "Index files (*.mul)"), L"*.mul"},
+                      {WideTr("TForm1", "All files (*.*)"), L"*.*"}};
+    question.extension = L"mul";
+    if (const auto file = ::AskSaveFile(handle_, question))
+        session_.SaveSecondSideAs(*file);
+}
+
 void TForm1::DropFiles(HDROP drop)
 {
     std::vector<std::wstring> files(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0));
