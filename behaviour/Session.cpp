@@ -138,6 +138,12 @@ bool CompareSession::Do(Command command)
 
 void CompareSession::Compare()
 {
+    if (MayLetEditsGo(false))
+        CompareNow();
+}
+
+void CompareSession::CompareNow()
+{
     held_ = false;
     notices_.Asked();
     try {
@@ -387,6 +393,8 @@ void CompareSession::ToggleDataFields() { face_.ShowDataFields(!face_.DataFields
 
 void CompareSession::Swap()
 {
+    if (!MayLetEditsGo(false))
+        return;
     for (const auto& [a, b] : {std::pair{Field::Index1, Field::Index2}, {Field::Data1, Field::Data2}}) {
         const std::string first = face_.FieldText(a);
         face_.SetFieldText(a, face_.FieldText(b));
@@ -397,15 +405,17 @@ void CompareSession::Swap()
         std::swap(given_[0], given_[1]);
         std::swap(given_[2], given_[3]);
     }
-    Compare();
+    CompareNow();
 }
 
 void CompareSession::Dropped(const std::vector<std::string>& files, std::optional<Field> on)
 {
     if (files.size() >= 2) {
+        if (!MayLetEditsGo(false))
+            return;
         face_.SetFieldText(Field::Index1, files[0]);
         face_.SetFieldText(Field::Index2, files[1]);
-        Compare();
+        CompareNow();
     } else if (files.size() == 1 && on) {
         face_.SetFieldText(*on, files[0]);
     }
@@ -602,19 +612,23 @@ void CompareSession::SaveSecondSideAs(const std::filesystem::path& index)
     }
 }
 
-std::optional<std::string> CompareSession::UnsavedEdits() const
+bool CompareSession::MayLetEditsGo(bool closing)
 {
-    if (taken_.Empty() || editsSaved_)
-        return std::nullopt;
-    return Filled(taken_.Slots().size() == 1
-                      ? Tr("Session", "%1 slot taken across is not saved. Close the window all the same?")
-                      : Tr("Session", "%1 slots taken across are not saved. Close the window all the same?"),
-                  {std::to_string(taken_.Slots().size())});
+    if (!UnsavedEdits())
+        return true;
+    const bool one = taken_.Slots().size() == 1;
+    const std::string question =
+        closing ? (one ? Tr("Session", "%1 slot taken across is not saved. Close the window all the same?")
+                       : Tr("Session", "%1 slots taken across are not saved. Close the window all the same?"))
+                : (one ? Tr("Session", "%1 slot taken across is not saved. Compare again and let it go?")
+                       : Tr("Session", "%1 slots taken across are not saved. Compare again and let them go?"));
+    return face_.Confirm(Filled(question, {std::to_string(taken_.Slots().size())}));
 }
 
 void CompareSession::ShowBytes(std::size_t slot)
 {
-    const SharedResult& result = view_.Result();
+    // The bytes of the files on disk: a slot taken across has not reached the second yet.
+    const SharedResult& result = Compared();
     if (!result || !result->comparison.dataCompared) {
         face_.SetPhase(
             Filled(Tr("Session", "Name the data files (%1) and compare to see a slot's bytes"), {DataFieldsKey()}));

@@ -62,6 +62,8 @@ public:
     virtual void AskGoTo() = 0;
     // Asks where to save the second side as edited, its index; the answer comes as SaveSecondSideAs.
     virtual void AskPairFile() = 0;
+    // Asks the user a question to answer yes or no; true for yes.
+    virtual bool Confirm(const std::string& question) = 0;
     virtual void CopyText(const std::string& text) = 0;
 };
 
@@ -153,8 +155,9 @@ public:
     // Writes the second side as edited as a new index and data file, the data file beside it.
     void SaveSecondSide();
     void SaveSecondSideAs(const std::filesystem::path& index);
-    // What to ask before the window closes while edits are not saved; nothing when none are.
-    std::optional<std::string> UnsavedEdits() const;
+    bool UnsavedEdits() const { return !taken_.Empty() && !editsSaved_; }
+    // Whether the window may close: with edits not saved, the user is asked first.
+    bool MayClose() { return MayLetEditsGo(true); }
     const TakenSlots& Taken() const { return taken_; }
 
     void ShowBytes(std::size_t slot);
@@ -169,6 +172,10 @@ public:
 
 private:
     void Run(std::chrono::milliseconds wait = {});
+    // The compare the user asked for, once edits not saved may go.
+    void CompareNow();
+    // Asks before edits not saved go, by closing or by a new compare; true when none are.
+    bool MayLetEditsGo(bool closing);
     void Show(const SharedResult& result);
     void Progress(const SharedResult& result);
     void Finished(const SharedResult& result);

@@ -327,8 +327,7 @@ void TForm1::Anchor()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (const auto unsaved = session_.UnsavedEdits();
-        unsaved && QMessageBox::question(this, windowTitle(), ToQString(*unsaved)) != QMessageBox::Yes) {
+    if (!session_.MayClose()) {
         event->ignore();
         return;
     }
@@ -520,6 +519,11 @@ void TForm1::AskPatchFile()
     connect(dialog, &QFileDialog::fileSelected, this,
             [this](const QString& file) { session_.SavePatchAs(artidx::PathFromUtf8(file.toStdString())); });
     dialog->open();
+}
+
+bool TForm1::Confirm(const std::string& question)
+{
+    return QMessageBox::question(this, windowTitle(), ToQString(question)) == QMessageBox::Yes;
 }
 
 void TForm1::AskPairFile()

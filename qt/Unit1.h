@@ -87,6 +87,7 @@ private:
     void AskPatchFile() override;
     void AskGoTo() override { GoToSlot(); }
     void AskPairFile() override;
+    bool Confirm(const std::string& question) override;
     void CopyText(const std::string& text) override;
 
     // Each action's state from the session: a command not shown takes no key.

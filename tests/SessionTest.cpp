@@ -62,6 +62,11 @@ public:
     void AskPatchFile() override { ++patchAsked; }
     void AskGoTo() override { ++goToAsked; }
     void AskPairFile() override { ++pairAsked; }
+    bool Confirm(const std::string& question) override
+    {
+        questions.push_back(question);
+        return answer;
+    }
     void CopyText(const std::string& text) override { copied.push_back(text); }
 
     std::array<std::string, 4> fields = {StoredEdit1, StoredEdit2, "", ""};
@@ -82,6 +87,8 @@ public:
     int patchAsked = 0;
     int goToAsked = 0;
     int pairAsked = 0;
+    std::vector<std::string> questions;
+    bool answer = true;
     std::vector<std::string> copied;
     std::function<void()> echo;
 };
@@ -927,6 +934,8 @@ TEST_F(TakingTest, ASlotTakenAcrossThenSavedMakesANewPairWithTheFirstsSlot)
     EXPECT_LE(std::filesystem::file_size(dir / "new-art.mul"), std::filesystem::file_size(dir / "b.dat") + 16)
         << "no growth beyond the taken contents";
     EXPECT_FALSE(session.UnsavedEdits()) << "saved: closing asks nothing";
+    EXPECT_TRUE(session.MayClose());
+    EXPECT_EQ(face.questions, std::vector<std::string>{});
 }
 
 TEST_F(TakingTest, UndoAndRedoStepBackToTheFilesOnDisk)
@@ -1009,9 +1018,19 @@ TEST_F(TakingTest, AChangeOnDiskKeepsTheEditsAndSaysWhichFileChanged)
     EXPECT_FALSE(session.Comparing()) << "no compare while slots are taken across";
     EXPECT_EQ(session.Taken().Slots(), std::set<std::size_t>{0x20});
     EXPECT_NE(face.phases.back().find("second file changed"), std::string::npos) << face.phases.back();
+    face.answer = false;
+    session.Compare();
+    EXPECT_FALSE(session.Comparing()) << "the user kept the edits";
+    EXPECT_EQ(face.questions.back(), "1 slot taken across is not saved. Compare again and let it go?");
+    session.Swap();
+    EXPECT_EQ(face.fields[0], At("a.mul")) << "nothing swapped either";
+    EXPECT_FALSE(session.MayClose());
+    EXPECT_EQ(face.questions.back(), "1 slot taken across is not saved. Close the window all the same?");
+    face.answer = true;
     session.Compare();
     Wait();
     EXPECT_TRUE(session.Taken().Empty()) << "a compare the user asks for shows the files on disk";
+    EXPECT_TRUE(session.MayClose());
 }
 
 struct FitCase {

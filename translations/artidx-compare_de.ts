@@ -459,6 +459,14 @@ Möchten Sie sie ersetzen?</translation>
         <source>%1 slots taken across are not saved. Close the window all the same?</source>
         <translation>%1 hinübergenommene Slots sind nicht gespeichert. Das Fenster trotzdem schließen?</translation>
     </message>
+    <message>
+        <source>%1 slot taken across is not saved. Compare again and let it go?</source>
+        <translation>%1 hinübergenommener Slot ist nicht gespeichert. Neu vergleichen und ihn verwerfen?</translation>
+    </message>
+    <message>
+        <source>%1 slots taken across are not saved. Compare again and let them go?</source>
+        <translation>%1 hinübergenommene Slots sind nicht gespeichert. Neu vergleichen und sie verwerfen?</translation>
+    </message>
 </context>
 <context>
     <name>Summary</name>

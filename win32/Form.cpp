@@ -244,8 +244,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(Edit1);
         break;
     case WM_CLOSE: {
-        if (const auto unsaved = session_.UnsavedEdits();
-            unsaved && MessageBoxW(handle_, Wide(*unsaved).c_str(), ErrorTitle, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (!session_.MayClose())
             return 0;
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
@@ -507,6 +506,11 @@ void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
     ShowWindow(bytes_->Handle(), SW_SHOW);
     SetForegroundWindow(bytes_->Handle());
     SetFocus(bytes_->Table());
+}
+
+bool TForm1::Confirm(const std::string& question)
+{
+    return MessageBoxW(handle_, Wide(question).c_str(), ErrorTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void TForm1::CopyText(const std::string& text) { SetClipboardText(handle_, Wide(text)); }

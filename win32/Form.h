@@ -89,6 +89,7 @@ private:
     void AskPatchFile() override;
     void AskGoTo() override { GoToSlot(); }
     void AskPairFile() override;
+    bool Confirm(const std::string& question) override;
     void CopyText(const std::string& text) override;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
