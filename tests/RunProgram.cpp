@@ -96,13 +96,21 @@ int RunWith(const std::filesystem::path& program, const std::vector<std::string>
     start.hStdOutput = output;
     start.hStdError = error;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &start, &process);
+    BOOL started = FALSE;
+    // Wine now and then refuses a start with an internal error while its server is busy starting
+    // others: such a start is tried again, twice at most.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        started = CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &start, &process);
+        if (started || GetLastError() != ERROR_INTERNAL_ERROR)
+            break;
+        Sleep(200);
+    }
+    const DWORD failure = started ? 0 : GetLastError();
     for (HANDLE handle : {input, output, error})
         CloseHandle(handle);
     if (!started)
-        throw std::runtime_error("cannot start " + program.string() + " (error " + std::to_string(GetLastError())
-                                 + ")");
+        throw std::runtime_error("cannot start " + program.string() + " (error " + std::to_string(failure) + ")");
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
