@@ -166,7 +166,8 @@ public:
     std::string SelectedDetails() const;
 
     const CompareView& View() const { return view_; }
-    // The tables listed, as each compare leaves them: zero until the first load.
+    // The tables listed, as each compare leaves them, the second as edited where slots were taken
+    // across: zero until the first load.
     const IndexTable& Table1() const { return *table1_; }
     const IndexTable& Table2() const { return *table2_; }
 
