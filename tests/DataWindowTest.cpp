@@ -191,7 +191,7 @@ TEST_F(DataWindowTest, AltRightTakesASlotAcrossCtrlZPutsItBackAndClosingAsksFirs
     EXPECT_EQ(form.View().Result()->comparison.Count(), 2U);
 
     QTest::keyClick(form.ListBox1, Qt::Key_Y, Qt::ControlModifier);
-    for (const auto [answer, closes] : {std::pair{QMessageBox::No, false}, {QMessageBox::Yes, true}}) {
+    for (const auto& [answer, closes] : {std::pair{QMessageBox::No, false}, {QMessageBox::Yes, true}}) {
         QTimer::singleShot(0, [answer = answer] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 box->button(answer)->click();
