@@ -3,7 +3,6 @@
 #include "Words.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 namespace artidx {
@@ -90,17 +89,6 @@ std::string KeyText(const Key& key)
     case KeyCode::Escape: return text + Tr("Keys", "Esc");
     default: return text + static_cast<char>(key.code);
     }
-}
-
-std::string PlainLabel(const std::string& label)
-{
-    std::string plain;
-    for (std::size_t i = 0; i < label.size(); ++i) {
-        if (label[i] == '&' && i + 1 < label.size())
-            ++i;
-        plain += label[i];
-    }
-    return plain;
 }
 
 }  // namespace artidx

@@ -88,8 +88,6 @@ std::optional<Command> CommandOfKey(const Key& key);
 
 // "Ctrl+Shift+D", in the language in use.
 std::string KeyText(const Key& key);
-// The label without its menu letter's mark: "Show Differences Only".
-std::string PlainLabel(const std::string& label);
 
 struct CommandState {
     bool shown = true;  // a command not shown takes no key and no place in a menu

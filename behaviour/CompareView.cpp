@@ -236,11 +236,6 @@ LineText CompareView::RowText(int side, int row) const
     return line;
 }
 
-bool CompareView::TakenAtRow(int row) const
-{
-    return result_ && row >= 0 && row < RowCount(1) && taken_.contains(SlotAt(row));
-}
-
 std::optional<DifferenceKind> CompareView::KindAtRow(int row) const
 {
     if (!result_ || row < 0 || row >= RowCount(1))

@@ -61,10 +61,8 @@ public:
     // Made in place, as the lists ask for every row they paint.
     LineText RowText(int side, int row) const;
     std::optional<DifferenceKind> KindAtRow(int row) const;
-    // The slots of the second side taken across from the first, which the lists mark as such.
+    // The slots of the second side taken across from the first, which its rows and tooltips say.
     void SetTaken(std::set<std::size_t> taken) { taken_ = std::move(taken); }
-    bool TakenAtRow(int row) const;
-    std::size_t TakenCount() const { return taken_.size(); }
 
     // Selection: one slot, in both lists at once.
     const std::optional<std::size_t>& Selected() const { return selected_; }

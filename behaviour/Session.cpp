@@ -469,17 +469,15 @@ void CompareSession::SavePatchAs(const std::filesystem::path& file)
     if (!CanSavePatch())
         return;
     const CompareResult& result = *Compared();
-    // With slots taken across, the patch carries those edits: from the second pair as it is on
-    // disk to the second side as edited.
-    const std::vector<std::uint32_t> taken(taken_.Slots().begin(), taken_.Slots().end());
-    const PatchSource source =
-        taken.empty() ? PatchSource{result.path1,        result.path2,        result.data1,      result.data2,
-                                    result.table1.get(), result.table2.get(), &result.comparison}
-                      : PatchSource{result.path2,        result.path1,        result.data2,       result.data1,
-                                    result.table2.get(), result.table1.get(), &result.comparison, &taken};
+    const PatchSource pairs{result.path1,        result.path2,        result.data1,      result.data2,
+                            result.table1.get(), result.table2.get(), &result.comparison};
+    const char* tool = "artidx-compare " ARTIDX_VERSION;
     try {
-        const std::size_t slots = CreatePatch(source, file, false, "artidx-compare " ARTIDX_VERSION);
-        if (!taken.empty())
+        // With slots taken across, the patch carries those edits: from the second pair as it is
+        // on disk to the second side as edited.
+        const std::size_t slots = taken_.Empty() ? CreatePatch(pairs, file, false, tool)
+                                                 : CreateTakenPatch(pairs, taken_.InOrder(), file, tool);
+        if (!taken_.Empty())
             editsSaved_ = true;
         face_.SetPhase(Filled(slots == 1 ? Tr("Session", "Patch saved as %1: %2 slot")
                                          : Tr("Session", "Patch saved as %1: %2 slots"),
@@ -510,8 +508,7 @@ void CompareSession::TakeAcross()
         face_.SetPhase(Tr("Session", "Select the slot to take across"));
         return;
     }
-    if (!compared_)
-        compared_ = view_.Result();
+    compared_ = Compared();
     if (taken_.Take({*view_.Selected()}))
         ShowEdits();
 }
@@ -590,7 +587,6 @@ void CompareSession::SaveSecondSideAs(const std::filesystem::path& index)
         return;
     const CompareResult& result = *compared_;
     const std::filesystem::path data = DataFileBeside(index);
-    const std::vector<std::uint32_t> slots(taken_.Slots().begin(), taken_.Slots().end());
     std::error_code error;
     // The user agreed to replace the index, and with it the pair's data file; a data file alone
     // of that name may belong to something else.
@@ -604,7 +600,7 @@ void CompareSession::SaveSecondSideAs(const std::filesystem::path& index)
     try {
         artidx::TakeAcross({result.path1, result.path2, result.data1, result.data2, result.table1.get(),
                             result.table2.get(), &result.comparison},
-                           slots, index, data, replace);
+                           taken_.InOrder(), index, data, replace);
         editsSaved_ = true;
         face_.SetPhase(Filled(Tr("Session", "Second side saved as %1 and %2"), {Utf8Text(index), Utf8Text(data)}));
     } catch (const std::exception& error) {

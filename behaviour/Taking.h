@@ -22,6 +22,8 @@ public:
     bool CanRedo() const { return !undone_.empty(); }
     const std::set<std::size_t>& Slots() const { return slots_; }
     bool Empty() const { return slots_.empty(); }
+    // The slots in slot order, as the patch core takes them.
+    std::vector<std::uint32_t> InOrder() const { return {slots_.begin(), slots_.end()}; }
     void Clear();
 
 private:

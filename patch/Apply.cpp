@@ -105,6 +105,14 @@ std::size_t CreatePatch(const PatchSource& source, const std::filesystem::path& 
     return writer.Entries();
 }
 
+std::size_t CreateTakenPatch(const PatchSource& pairs, const std::vector<std::uint32_t>& slots,
+                             const std::filesystem::path& out, const std::string& tool)
+{
+    return CreatePatch(
+        {pairs.index2, pairs.index1, pairs.data2, pairs.data1, pairs.table2, pairs.table1, pairs.comparison, &slots},
+        out, false, tool);
+}
+
 Applied TakeAcross(const PatchSource& pairs, const std::vector<std::uint32_t>& slots,
                    const std::filesystem::path& outIndex, const std::filesystem::path& outData, bool replace)
 {
@@ -115,14 +123,11 @@ Applied TakeAcross(const PatchSource& pairs, const std::vector<std::uint32_t>& s
                                           {&pairs.data2, "second data file"}})
             RefuseToWriteOver(*out, *input, what);
     }
-    // The change from the second pair to the second with the slots taken, as a patch of its own
-    // that is gone once applied.
-    const PatchSource back{pairs.index2, pairs.index1, pairs.data2,      pairs.data1,
-                           pairs.table2, pairs.table1, pairs.comparison, &slots};
+    // The change as a patch of its own, gone once applied.
     std::random_device random;
     const std::filesystem::path patch =
         std::filesystem::temp_directory_path() / ("artidx-taken-" + std::to_string(random()) + ".aip");
-    CreatePatch(back, patch, false, "artidx-compare");
+    CreateTakenPatch(pairs, slots, patch, "artidx-compare");
     struct Gone {
         const std::filesystem::path& file;
         ~Gone()

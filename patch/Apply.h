@@ -75,6 +75,11 @@ struct ApplyFiles {
 // renamed into place last.
 Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options);
 
+// A patch of the first pair's slots taken across into the second: from the second pair as it is to
+// the second with those slots as the first has them. Returns how many slots it carries.
+std::size_t CreateTakenPatch(const PatchSource& pairs, const std::vector<std::uint32_t>& slots,
+                             const std::filesystem::path& out, const std::string& tool);
+
 // The second pair with the first's records and bytes in the slots given: a new index and data
 // file, written as ApplyPatch writes them, whole or not at all, never over any of the four inputs.
 // The data file holds the second's bytes and the slots' new contents, and grows by no more.

@@ -510,15 +510,22 @@ void TForm1::AskSaveFile()
     saveDialog_->open();
 }
 
-void TForm1::AskPatchFile()
+void TForm1::AskNewFile(const QString& title, const QString& types, const QString& ending,
+                        const std::function<void(const std::filesystem::path&)>& chosen)
 {
-    auto* dialog = new QFileDialog(this, tr("Save as Patch"), QString(), tr("Patches (*.aip);;All files (*)"));
+    auto* dialog = new QFileDialog(this, title, QString(), types);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setDefaultSuffix(QStringLiteral("aip"));
+    dialog->setDefaultSuffix(ending);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this,
-            [this](const QString& file) { session_.SavePatchAs(artidx::PathFromUtf8(file.toStdString())); });
+            [chosen](const QString& file) { chosen(artidx::PathFromUtf8(file.toStdString())); });
     dialog->open();
+}
+
+void TForm1::AskPatchFile()
+{
+    AskNewFile(tr("Save as Patch"), tr("Patches (*.aip);;All files (*)"), QStringLiteral("aip"),
+               [this](const std::filesystem::path& file) { session_.SavePatchAs(file); });
 }
 
 bool TForm1::Confirm(const std::string& question)
@@ -528,15 +535,8 @@ bool TForm1::Confirm(const std::string& question)
 
 void TForm1::AskPairFile()
 {
-    auto* dialog =
-        new QFileDialog(this, tr("Save Second Side As"), QString(), tr("Index files (*.mul);;All files (*)"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setDefaultSuffix(QStringLiteral("mul"));
-    dialog->setLabelText(QFileDialog::Accept, tr("Save"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this](const QString& file) { session_.SaveSecondSideAs(artidx::PathFromUtf8(file.toStdString())); });
-    dialog->open();
+    AskNewFile(tr("Save Second Side As"), tr("Index files (*.mul);;All files (*)"), QStringLiteral("mul"),
+               [this](const std::filesystem::path& file) { session_.SaveSecondSideAs(file); });
 }
 
 void TForm1::SaveReportAs(const QString& file, artidx::ReportFormat format)

@@ -13,6 +13,8 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -92,6 +94,9 @@ private:
 
     // Each action's state from the session: a command not shown takes no key.
     void UpdateCommands();
+    // Asks for the name of a new file of the types given, as a save dialog does.
+    void AskNewFile(const QString& title, const QString& types, const QString& ending,
+                    const std::function<void(const std::filesystem::path&)>& chosen);
     PathField* FieldOf(artidx::Field field) const;
     void StartCompare();
     void ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_t> slot);

@@ -51,8 +51,6 @@ TEST(CommandsTest, KeysAreSaidAsMenusSayThem)
     };
     for (const auto& [key, text] : cases)
         EXPECT_EQ(KeyText(key), text);
-    EXPECT_EQ(PlainLabel("Save as &Patch…"), "Save as Patch…");
-    EXPECT_EQ(PlainLabel("Fish && Chips"), "Fish & Chips");
 }
 
 #ifndef _WIN32

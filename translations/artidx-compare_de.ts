@@ -774,10 +774,6 @@ Möchten Sie sie ersetzen?</translation>
         <translation>Indexdateien (*.mul);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
         <source>Index files (*.mul)</source>
         <translation>Indexdateien (*.mul)</translation>
     </message>

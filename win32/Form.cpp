@@ -26,7 +26,8 @@
 namespace {
 
 constexpr const wchar_t* FormClass = L"TForm1";
-constexpr const wchar_t* ErrorTitle = L"artidx-compare";
+// The title of the window's message boxes.
+constexpr const wchar_t* BoxTitle = L"artidx-compare";
 // A call from the compare's thread, queued to the window's; lParam owns a std::function<void()>.
 constexpr UINT WM_RUN_CALL = WM_APP + 1;
 constexpr UINT_PTR SettleTimer = 1;
@@ -510,12 +511,12 @@ void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
 
 bool TForm1::Confirm(const std::string& question)
 {
-    return MessageBoxW(handle_, Wide(question).c_str(), ErrorTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return MessageBoxW(handle_, Wide(question).c_str(), BoxTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void TForm1::CopyText(const std::string& text) { SetClipboardText(handle_, Wide(text)); }
 
 void TForm1::ErrorBox(const std::string& message)
 {
-    MessageBoxW(handle_, Wide(message).c_str(), ErrorTitle, MB_OK | MB_ICONERROR);
+    MessageBoxW(handle_, Wide(message).c_str(), BoxTitle, MB_OK | MB_ICONERROR);
 }

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 INT_PTR CALLBACK TForm1::GoToProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -76,23 +78,32 @@ void TForm1::AskSaveFile()
         session_.SaveReportAs(*file, artidx::ReportFormatAt(question.type - 1));
 }
 
-void TForm1::AskPatchFile()
+namespace {
+
+// A new file of one type, or of any; the dialog gives a name without an ending the type's.
+SaveQuestion NewFileQuestion(std::wstring title, std::wstring type, const std::wstring& extension)
 {
     SaveQuestion question;
-    question.title = WideTr("TForm1", "Save as Patch");
-    question.types = {{WideTr("TForm1", "Patches (*.aip)"), L"*.aip"}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}};
-    question.extension = L"aip";
+    question.title = std::move(title);
+    question.types = {{std::move(type), L"*." + extension}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}};
+    question.extension = extension;
+    return question;
+}
+
+}  // namespace
+
+void TForm1::AskPatchFile()
+{
+    SaveQuestion question =
+        NewFileQuestion(WideTr("TForm1", "Save as Patch"), WideTr("TForm1", "Patches (*.aip)"), L"aip");
     if (const auto file = ::AskSaveFile(handle_, question))
         session_.SavePatchAs(*file);
 }
 
 void TForm1::AskPairFile()
 {
-    SaveQuestion question;
-    question.title = WideTr("TForm1", "Save Second Side As");
-    question.types = {{WideTr("TForm1", "Index files (*.mul)"), L"*.mul"},
-                      {WideTr("TForm1", "All files (*.*)"), L"*.*"}};
-    question.extension = L"mul";
+    SaveQuestion question =
+        NewFileQuestion(WideTr("TForm1", "Save Second Side As"), WideTr("TForm1", "Index files (*.mul)"), L"mul");
     if (const auto file = ::AskSaveFile(handle_, question))
         session_.SaveSecondSideAs(*file);
 }

@@ -286,7 +286,6 @@ void TForm1::Copy()
         if (!text.empty())
             SetClipboardText(handle_, text);
     } else if (focus == ListBox1 || focus == ListBox2) {
-        if (const std::string details = session_.SelectedDetails(); !details.empty())
-            SetClipboardText(handle_, Wide(details));
+        session_.Do(artidx::Command::CopyDetails);
     }
 }
