@@ -1,6 +1,7 @@
 #include "Bytes.h"
 
 #include "CompareView.h"
+#include "Review.h"
 #include "Words.h"
 #include "index/Describe.h"
 #include "index/Hex.h"
@@ -415,7 +416,11 @@ std::optional<std::string> BytesBrowser::Copy(int side, CopyForm form)
 std::string BytesSummary(const CompareResult& result, std::size_t slot)
 {
     // How many bytes differ is said once, in the line below the bytes.
-    return SlotDetails(slot, (*result.table1)[slot], (*result.table2)[slot]);
+    std::string summary = SlotDetails(slot, (*result.table1)[slot], (*result.table2)[slot]);
+    if (const ReviewResult* review = ReviewOf(result))
+        if (const std::string lines = ReviewLines(*review, slot); !lines.empty())
+            summary += "\n" + lines;
+    return summary;
 }
 
 std::optional<BytesGrid::Byte> BytesGrid::ByteAt(int column)

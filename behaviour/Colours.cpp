@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 namespace artidx {
 
@@ -28,8 +29,8 @@ Rgb Toned(const Rgb& hue, double step)
 }
 
 // The tone of the hue nearest the base's own lightness that keeps MarkContrast against every
-// colour given; on a light base the lightest such tone, on a dark base the darkest.
-Rgb Tone(const Rgb& hue, bool lightBase, std::initializer_list<Rgb> against)
+// colour given, if any; on a light base the lightest such tone, on a dark base the darkest.
+std::optional<Rgb> ToneIf(const Rgb& hue, bool lightBase, std::initializer_list<Rgb> against)
 {
     constexpr int Steps = 200;
     for (int i = 0; i <= Steps; ++i) {
@@ -39,7 +40,12 @@ Rgb Tone(const Rgb& hue, bool lightBase, std::initializer_list<Rgb> against)
                         [&colour](const Rgb& other) { return Contrast(colour, other) >= MarkContrast + 0.05; }))
             return colour;
     }
-    return Toned(hue, lightBase ? 1.0 : -1.0);
+    return std::nullopt;
+}
+
+Rgb Tone(const Rgb& hue, bool lightBase, std::initializer_list<Rgb> against)
+{
+    return ToneIf(hue, lightBase, against).value_or(Toned(hue, lightBase ? 1.0 : -1.0));
 }
 
 Rgb TextOn(const Rgb& background)
@@ -76,6 +82,16 @@ MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight)
     // The data files' kinds keep apart from the base; they are told from the others by hue.
     colours.content = Tone({40, 170, 80}, light, {base});
     colours.outside = Tone({160, 70, 210}, light, {base});
+    // Where no tone keeps apart from every other mark, the line highlight's, then the data
+    // files', are let go before the base's and the selection's.
+    const Rgb conflictHue{255, 0, 140};
+    colours.conflict = ToneIf(conflictHue, light,
+                              {base, highlight, colours.existence, colours.content, colours.outside, colours.line})
+                           .value_or(ToneIf(conflictHue, light, {base, highlight, colours.existence})
+                                         .value_or(Tone(conflictHue, light, {base, highlight})));
+    colours.already = Tone({128, 128, 128}, light, {base});
+    colours.conflictText = TextOn(colours.conflict);
+    colours.alreadyText = TextOn(colours.already);
     colours.contentText = TextOn(colours.content);
     colours.outsideText = TextOn(colours.outside);
     colours.existenceText = TextOn(colours.existence);
@@ -88,13 +104,14 @@ MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight)
 
 const Rgb& MarkColours::Back(DifferenceKind kind) const
 {
-    const std::array<const Rgb*, DifferenceKinds> marks = {&existence, &size, &content, &outside};
+    const std::array<const Rgb*, DifferenceKinds> marks = {&existence, &size, &content, &outside, &conflict, &already};
     return *marks.at(static_cast<std::size_t>(kind));
 }
 
 const Rgb& MarkColours::Text(DifferenceKind kind) const
 {
-    const std::array<const Rgb*, DifferenceKinds> texts = {&existenceText, &sizeText, &contentText, &outsideText};
+    const std::array<const Rgb*, DifferenceKinds> texts = {&existenceText, &sizeText, &contentText,
+                                                                  &outsideText,   &conflictText, &alreadyText};
     return *texts.at(static_cast<std::size_t>(kind));
 }
 

@@ -26,11 +26,15 @@ struct MarkColours {
     Rgb line;           // the report line of the selected slot
     Rgb content;        // a slot whose bytes differ in the data files
     Rgb outside;        // a slot whose bytes lie inside one data file only
+    Rgb conflict;       // a slot a patch finds neither as it expects nor as it leaves it
+    Rgb already;        // a slot as a patch leaves it already
     Rgb existenceText;  // readable text on each of them
     Rgb sizeText;
     Rgb lineText;
     Rgb contentText;
     Rgb outsideText;
+    Rgb conflictText;
+    Rgb alreadyText;
     Rgb selection;  // the selected row, focused or not: the highlight given
     Rgb selectionText;
 
@@ -44,6 +48,8 @@ inline constexpr double MarkContrast = 3.0;
 // Marks for a view whose background is base and whose selection is highlight: each mark stands
 // out from the base, the two kinds from each other, and the line highlight from the base and
 // the selection. A selected row that differs keeps its mark as a stripe beside the selection.
+// A conflict, which the user must settle, keeps apart from the base, the selection and the
+// other marks but the size mark, which it is told from by hue.
 MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight);
 
 }  // namespace artidx

@@ -35,7 +35,17 @@ const std::vector<CommandInfo>& Table()
         {Command::TakeAllOfKind, TrMark("Commands", "Take All of This K&ind Across"), {}, BothMenus},
         {Command::Undo, TrMark("Commands", "&Undo"), {{Ctrl, KeyCode::Z}}, BothMenus},
         {Command::Redo, TrMark("Commands", "&Redo"), {{Ctrl, KeyCode::Y}}, BothMenus},
-        {Command::SaveSecondSide, TrMark("Commands", "Save Second Sid&e As…"), {{Ctrl | Alt, KeyCode::S}}, BothMenus},
+        {Command::SaveSecondSide,
+         TrMark("Commands", "Save Second Sid&e As…"),
+         {{Ctrl | Alt, KeyCode::S}},
+         BothMenus,
+         false,
+         false,
+         true},
+        {Command::OpenPatch, TrMark("Commands", "&Open Patch…"), {{Ctrl, KeyCode::O}}, BothMenus},
+        {Command::TakePatchSlot, TrMark("Commands", "Take the Patch's S&lot"), {{NoModifier, KeyCode::F8}}, BothMenus},
+        {Command::KeepOwnSlot, TrMark("Commands", "Keep Your Ow&n Slot"), {{Shift, KeyCode::F8}}, BothMenus},
+        {Command::ApplyReviewed, TrMark("Commands", "Apply the Patc&h…"), {{Ctrl | Shift, KeyCode::A}}, BothMenus},
         {Command::Compare, "", {{NoModifier, KeyCode::F5}}},
         {Command::Next, "", {{NoModifier, KeyCode::F7}, {Alt, KeyCode::Down}}},
         {Command::Previous, "", {{Shift, KeyCode::F7}, {Alt, KeyCode::Up}}},
@@ -82,6 +92,7 @@ std::string KeyText(const Key& key)
     case KeyCode::F4: return text + "F4";
     case KeyCode::F5: return text + "F5";
     case KeyCode::F7: return text + "F7";
+    case KeyCode::F8: return text + "F8";
     case KeyCode::F10: return text + "F10";
     case KeyCode::Up: return text + Tr("Keys", "Up");
     case KeyCode::Down: return text + Tr("Keys", "Down");

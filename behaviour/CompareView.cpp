@@ -1,5 +1,6 @@
 #include "CompareView.h"
 
+#include "Review.h"
 #include "Words.h"
 #include "index/Describe.h"
 #include "index/Lines.h"
@@ -21,6 +22,8 @@ std::uint8_t MarkOf(DifferenceKind kind)
     case DifferenceKind::Size: return SizeMark;
     case DifferenceKind::Content: return ContentMark;
     case DifferenceKind::Outside: return OutsideMark;
+    case DifferenceKind::Conflict: return ConflictMark;
+    case DifferenceKind::Already: return AlreadyMark;
     }
     return SizeMark;
 }
@@ -67,6 +70,10 @@ std::string DifferenceCountText(const Comparison& comparison)
         if (comparison.CountOf(DifferenceKind::Outside) > 0)
             text += Filled(Tr("Summary", ", %1 outside a data file"), {of(DifferenceKind::Outside)});
     }
+    if (comparison.CountOf(DifferenceKind::Conflict) > 0)
+        text += Filled(Tr("Summary", ", %1 in conflict with the patch"), {of(DifferenceKind::Conflict)});
+    if (comparison.CountOf(DifferenceKind::Already) > 0)
+        text += Filled(Tr("Summary", ", %1 already as the patch leaves them"), {of(DifferenceKind::Already)});
     return text;
 }
 
@@ -140,6 +147,7 @@ std::string SlotDetails(std::size_t slot, const IndexEntry& a, const IndexEntry&
 void CompareView::ShowResult(SharedResult result)
 {
     result_ = std::move(result);
+    review_ = result_ ? ReviewOf(*result_) : nullptr;
     listed1_ = result_ ? result_->table1 : nullptr;
     listed2_ = result_ ? result_->table2 : nullptr;
     failure_.clear();
@@ -152,6 +160,7 @@ void CompareView::ShowResult(SharedResult result)
 void CompareView::ShowFailure(const CompareFailure& failure)
 {
     result_.reset();
+    review_ = nullptr;
     if (failure.file == 1) {
         listed1_.reset();
     } else if (failure.file == 2) {
@@ -233,6 +242,13 @@ LineText CompareView::RowText(int side, int row) const
     // A slot taken across from the first side says so on the second.
     if (side == 2 && taken_.contains(slot))
         line << " \u2190";
+    // A settled conflict says which way on the second side; one not settled yet asks.
+    if (side == 2 && review_ != nullptr && result_->comparison.KindAt(slot) == DifferenceKind::Conflict) {
+        const auto choice = review_->choices.find(slot);
+        line << (choice == review_->choices.end()      ? " ?"
+                 : choice->second == ConflictChoice::Patch ? " \u2190"
+                                                           : " =");
+    }
     return line;
 }
 
@@ -317,8 +333,14 @@ std::vector<std::string> CompareView::SlotTexts() const
     const auto line = result_->comparison.IndexOf(slot);
     std::string change = SlotName(slot) + ": ";
     const auto kind = line ? std::optional(result_->comparison.differences[*line].kind) : std::nullopt;
-    if (kind == DifferenceKind::Content) {
-        const ContentDifference* content = result_->comparison.ContentAt(slot);
+    const ContentDifference* content = result_->comparison.ContentAt(slot);
+    if (kind == DifferenceKind::Conflict) {
+        change += Tr("Summary", "a conflict with the patch");
+    } else if (kind == DifferenceKind::Already) {
+        change += Tr("Summary", "already as the patch leaves it");
+    } else if (kind == DifferenceKind::Content && content == nullptr) {
+        change += Tr("Summary", "its bytes change");
+    } else if (kind == DifferenceKind::Content) {
         change += Filled(Tr("Summary", "bytes differ from byte %1 on, %2 of %3"),
                          {HexText(static_cast<std::uint32_t>(content->firstDifference)),
                           std::to_string(content->differingBytes), std::to_string((*result_->table1)[slot].Size)});
@@ -351,10 +373,12 @@ std::vector<std::string> CompareView::SummaryTexts() const
                                  {std::to_string(comparison.outsideBoth)});
     if (comparison.Count() > 0) {
         // Shorter forms drop words, never a count, so that the numbers always add up.
-        const std::array<std::string, DifferenceKinds> names = {Tr("Summary", "existence"), Tr("Summary", "size"),
-                                                                Tr("Summary", "content"), Tr("Summary", "outside")};
-        const std::array<std::string, DifferenceKinds> alone = {Tr("Summary", "in existence"), Tr("Summary", "in size"),
-                                                                Tr("Summary", "in content"), names.back()};
+        const std::array<std::string, DifferenceKinds> names = {
+            Tr("Summary", "existence"), Tr("Summary", "size"),     Tr("Summary", "content"),
+            Tr("Summary", "outside"),   Tr("Summary", "conflict"), Tr("Summary", "already")};
+        const std::array<std::string, DifferenceKinds> alone = {
+            Tr("Summary", "in existence"), Tr("Summary", "in size"),     Tr("Summary", "in content"),
+            names[3],                      Tr("Summary", "in conflict"), Tr("Summary", "already")};
         std::vector<std::string> parts;
         std::string single;
         for (std::size_t k = 0; k < DifferenceKinds; ++k) {
@@ -410,6 +434,9 @@ std::string CompareView::Details(std::size_t slot) const
     std::string details = SlotDetails(slot, (*result_->table1)[slot], (*result_->table2)[slot]);
     if (taken_.contains(slot))
         details += "\n" + Tr("CompareView", "Taken across from the first file; the second file on disk keeps its own");
+    if (review_ != nullptr)
+        if (const std::string lines = ReviewLines(*review_, slot); !lines.empty())
+            details += "\n" + lines;
     return details;
 }
 
@@ -434,8 +461,13 @@ std::vector<CompareView::OverviewRun> CompareView::OverviewRuns(const std::vecto
 {
     // A lane for each kind of difference, so that every kind stays visible when all slots differ;
     // the data files' two kinds share the third lane.
-    constexpr std::array<std::pair<std::uint8_t, int>, 4> marks = {
-        {{ExistenceMark, 0}, {SizeMark, 1}, {ContentMark, 2}, {OutsideMark, 2}}};
+    // A review's conflicts lie over the first lane, drawn last so that none is hidden.
+    constexpr std::array<std::pair<std::uint8_t, int>, 6> marks = {{{ExistenceMark, 0},
+                                                                    {SizeMark, 1},
+                                                                    {ContentMark, 2},
+                                                                    {OutsideMark, 2},
+                                                                    {AlreadyMark, 1},
+                                                                    {ConflictMark, 0}}};
     std::vector<OverviewRun> runs;
     for (const auto& [mark, lane] : marks) {
         if (lane >= OverviewLanes())

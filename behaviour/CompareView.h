@@ -35,6 +35,8 @@ inline constexpr std::uint8_t ExistenceMark = 1;
 inline constexpr std::uint8_t SizeMark = 2;
 inline constexpr std::uint8_t ContentMark = 4;
 inline constexpr std::uint8_t OutsideMark = 8;
+inline constexpr std::uint8_t ConflictMark = 16;
+inline constexpr std::uint8_t AlreadyMark = 32;
 
 class CompareView {
 public:
@@ -115,6 +117,8 @@ private:
     std::optional<std::size_t> selected_;
     std::string message_;
     std::set<std::size_t> taken_;
+    // The shown result as a patch's review, when it is one.
+    const struct ReviewResult* review_ = nullptr;
 };
 
 }  // namespace artidx

@@ -38,14 +38,22 @@ CompareSession::CompareSession(SessionFace& face, PathStore& store, CompareRunne
                   // The original's phases keep their words; the data compare's is ours.
                   .phase =
                       [this](const std::string& text) {
-                          face_.SetPhase(text == "Comparing Data Files" ? Tr("Session", "Comparing Data Files") : text);
+                          face_.SetPhase(text == "Comparing Data Files" ? Tr("Session", "Comparing Data Files")
+                                         : text == "Reading the patch"  ? Tr("Session", "Reading the patch")
+                                                                        : text);
                       },
                   .progress = [this](const SharedResult& result) { Progress(result); },
                   .finished = [this](const SharedResult& result) { Finished(result); },
                   .failed = [this](const CompareFailure& failure) { Failed(failure); },
                   .stopped = [this] { Stopped(); },
               },
-              std::move(compare))
+              [compare = std::move(compare)](const std::filesystem::path& file1, const std::filesystem::path& file2,
+                                             const DataPaths& data, const CompareProgress& progress) {
+                  // A patch named in the second field is reviewed against the first index.
+                  if (IsPatchFile(file2))
+                      return ReviewPatch(file1, file2, data.data1, progress);
+                  return compare(file1, file2, data, progress);
+              })
 {
 }
 
@@ -75,16 +83,19 @@ bool CompareSession::Start(const StartFiles& files)
         face_.SetPhase(Filled(Tr("Session", "Two files are compared at a time; left out: %1"), {left}));
     }
     face_.SetFieldText(Field::Index1, files.indexes[0]);
-    if (files.indexes.size() >= 2)
+    if (!files.patch.empty())
+        face_.SetFieldText(Field::Index2, files.patch);
+    else if (files.indexes.size() >= 2)
         face_.SetFieldText(Field::Index2, files.indexes[1]);
     face_.SetFieldText(Field::Data1, files.data1);
     face_.SetFieldText(Field::Data2, files.data2);
     face_.ShowDataFields(!files.data1.empty() || !files.data2.empty());
-    for (std::size_t i = 0; i < 2; ++i)
-        given_.push_back(i < files.indexes.size() ? AbsolutePath(files.indexes[i], home_) : std::filesystem::path());
+    const std::string& second = files.patch.empty() && files.indexes.size() >= 2 ? files.indexes[1] : files.patch;
+    given_ = {AbsolutePath(files.indexes[0], home_),
+              second.empty() ? std::filesystem::path() : AbsolutePath(second, home_)};
     for (const std::string* text : {&files.data1, &files.data2})
         given_.push_back(text->empty() ? std::filesystem::path() : AbsolutePath(*text, home_));
-    return files.indexes.size() >= 2;
+    return !second.empty();
 }
 
 CommandState CompareSession::State(Command command) const
@@ -102,6 +113,12 @@ CommandState CompareSession::State(Command command) const
     case Command::Undo: return {.enabled = taken_.CanUndo()};
     case Command::Redo: return {.enabled = taken_.CanRedo()};
     case Command::SaveSecondSide: return {.enabled = !taken_.Empty()};
+    case Command::TakePatchSlot:
+    case Command::KeepOwnSlot:
+        return {.shown = Reviewing(),
+                .enabled = Reviewing() && view_.Selected()
+                           && review_->comparison.KindAt(*view_.Selected()) == DifferenceKind::Conflict};
+    case Command::ApplyReviewed: return {.shown = Reviewing(), .enabled = Reviewing() && !review_->review->recordsOnly};
     default: return {};
     }
 }
@@ -128,6 +145,10 @@ bool CompareSession::Do(Command command)
     case Command::Undo: Undo(); return true;
     case Command::Redo: Redo(); return true;
     case Command::SaveSecondSide: SaveSecondSide(); return true;
+    case Command::OpenPatch: face_.AskPatchToOpen(); return true;
+    case Command::TakePatchSlot: Settle(ConflictChoice::Patch); return true;
+    case Command::KeepOwnSlot: Settle(ConflictChoice::Own); return true;
+    case Command::ApplyReviewed: ApplyReviewed(); return true;
     case Command::Copy:
     case Command::SelectAll:
     case Command::Browse:
@@ -159,8 +180,16 @@ void CompareSession::Run(std::chrono::milliseconds wait)
     compared_.reset();
     taken_.Clear();
     view_.SetTaken({});
+    review_.reset();
+    choices_.clear();
     editsSaved_ = true;
-    const DataPaths data = DataNamed();
+    // A patch is reviewed against the first data file alone.
+    const DataPaths data =
+        PatchNamed() ? DataPaths{face_.DataFieldsShown() && !face_.FieldText(Field::Data1).empty()
+                                     ? FieldPath(Field::Data1)
+                                     : std::filesystem::path(),
+                                 {}}
+                     : DataNamed();
     runPaths_ = FieldPaths();
     runStamps_.clear();
     for (const auto& path : runPaths_)
@@ -182,8 +211,17 @@ DataPaths CompareSession::DataNamed() const
     return DataFilesNamed(face_.DataFieldsShown(), face_.FieldText(Field::Data1), face_.FieldText(Field::Data2), home_);
 }
 
+bool CompareSession::PatchNamed() const { return IsPatchFile(FieldPath(Field::Index2)); }
+
 std::vector<std::filesystem::path> CompareSession::FieldPaths() const
 {
+    if (PatchNamed()) {
+        std::vector<std::filesystem::path> paths = {AbsolutePath(face_.FieldText(Field::Index1), home_),
+                                                    AbsolutePath(face_.FieldText(Field::Index2), home_)};
+        if (face_.DataFieldsShown() && !face_.FieldText(Field::Data1).empty())
+            paths.push_back(AbsolutePath(face_.FieldText(Field::Data1), home_));
+        return paths;
+    }
     return artidx::FieldPaths(face_.FieldText(Field::Index1), face_.FieldText(Field::Index2), face_.DataFieldsShown(),
                               face_.FieldText(Field::Data1), face_.FieldText(Field::Data2), home_);
 }
@@ -235,15 +273,28 @@ void CompareSession::Finished(const SharedResult& result)
 {
     face_.ShowComparing(false);
     Show(result);
+    review_ = ReviewOf(*result) != nullptr ? std::static_pointer_cast<const ReviewResult>(result) : nullptr;
 
-    const std::string unwatchable = watched_.Watch(*result);
+    // A review's second data file is the patch's contents, of the review's own.
+    const std::filesystem::path data2 = review_ ? std::filesystem::path() : result->data2;
+    std::string unwatchable;
+    if (review_) {
+        std::vector<std::filesystem::path> paths = {result->path1, result->path2};
+        std::vector<FileStamp> stamps = {result->stamp1, result->stamp2};
+        if (!result->data1.empty()) {
+            paths.push_back(result->data1);
+            stamps.push_back(result->dataStamp1);
+        }
+        unwatchable = watched_.Watch(paths, stamps);
+    } else {
+        unwatchable = watched_.Watch(*result);
+    }
     face_.Watch(watched_.Paths());
-    const std::vector<std::filesystem::path> compared = {result->path1, result->path2, result->data1, result->data2};
+    const std::vector<std::filesystem::path> compared = {result->path1, result->path2, result->data1, data2};
     if (compared != given_)
-        store_.Remember(
-            {{Utf8Text(result->path1), Utf8Text(result->path2)}, {Utf8Text(result->data1), Utf8Text(result->data2)}});
+        store_.Remember({{Utf8Text(result->path1), Utf8Text(result->path2)}, {Utf8Text(result->data1), Utf8Text(data2)}});
     if (face_.BytesShown() && view_.Selected())
-        face_.ShowBytes(result, *view_.Selected());
+        face_.ShowBytes(review_ ? ReviewBytes(*review_, *view_.Selected()) : result, *view_.Selected());
     for (const std::string& notice : notices_.Finished(unwatchable, store_.TakeFailure()))
         face_.SetPhase(notice);
     if (const auto& partial = result->comparison.partial)
@@ -290,8 +341,8 @@ void CompareSession::CheckWatched()
     case WatchAction::None: break;
     case WatchAction::Notice: face_.SetPhase(verdict.notice); break;
     case WatchAction::CompareAgain:
-        // Slots taken across stay until the user compares again.
-        if (held_ || !taken_.Empty())
+        // Slots taken across and conflicts settled stay until the user compares again.
+        if (held_ || !taken_.Empty() || !choices_.empty())
             face_.SetPhase(verdict.waiting);
         else
             CompareAgain(verdict.notice, {});
@@ -393,6 +444,10 @@ void CompareSession::ToggleDataFields() { face_.ShowDataFields(!face_.DataFields
 
 void CompareSession::Swap()
 {
+    if (PatchNamed()) {
+        face_.SetPhase(Tr("Session", "A patch's review has no other way round: the patch is always the second side"));
+        return;
+    }
     if (!MayLetEditsGo(false))
         return;
     for (const auto& [a, b] : {std::pair{Field::Index1, Field::Index2}, {Field::Data1, Field::Data2}}) {
@@ -410,7 +465,20 @@ void CompareSession::Swap()
 
 void CompareSession::Dropped(const std::vector<std::string>& files, std::optional<Field> on)
 {
-    if (files.size() >= 2) {
+    // A patch dropped alone is reviewed against the first index; dropped with an index, against it.
+    const auto patch = std::find_if(files.begin(), files.end(), [this](const std::string& file) {
+        return IsPatchFile(AbsolutePath(file, home_));
+    });
+    if (patch != files.end() && files.size() <= 2) {
+        if (files.size() == 2) {
+            if (!MayLetEditsGo(false))
+                return;
+            face_.SetFieldText(Field::Index1, files[patch == files.begin() ? 1 : 0]);
+            ReviewNow(PathFromUtf8(PathTextAsMeant(*patch, home_)));
+        } else {
+            OpenPatch(PathFromUtf8(PathTextAsMeant(*patch, home_)));
+        }
+    } else if (files.size() >= 2) {
         if (!MayLetEditsGo(false))
             return;
         face_.SetFieldText(Field::Index1, files[0]);
@@ -451,7 +519,7 @@ void CompareSession::SaveReportAs(const std::filesystem::path& name, ReportForma
 bool CompareSession::CanSavePatch() const
 {
     const SharedResult& result = view_.Result();
-    return result && result->comparison.dataCompared && !result->comparison.partial;
+    return result && !Reviewing() && result->comparison.dataCompared && !result->comparison.partial;
 }
 
 void CompareSession::SavePatch()
@@ -491,6 +559,10 @@ std::optional<std::string> CompareSession::TakeRefusal() const
 {
     if (Comparing())
         return Tr("Session", "Wait for the compare to end, or stop it, before taking slots across");
+    if (Reviewing())
+        return Filled(Tr("Session", "A patch's review takes no slots across: settle its conflicts with %1 or %2"),
+                      {KeyText(InfoOf(Command::TakePatchSlot).keys.front()),
+                       KeyText(InfoOf(Command::KeepOwnSlot).keys.front())});
     if (!CanSavePatch())
         return Filled(Tr("Session", "Name the data files (%1) and compare them to the end to take slots across: a "
                                     "record alone would point into the other data file"),
@@ -574,6 +646,10 @@ void CompareSession::ShowEdits()
 
 void CompareSession::SaveSecondSide()
 {
+    if (Reviewing()) {
+        ApplyReviewed();
+        return;
+    }
     if (taken_.Empty()) {
         face_.SetPhase(Tr("Session", "No slot has been taken across yet"));
         return;
@@ -581,8 +657,23 @@ void CompareSession::SaveSecondSide()
     face_.AskPairFile();
 }
 
+bool CompareSession::RefuseDataBeside(const std::filesystem::path& data, bool replace)
+{
+    std::error_code error;
+    if (replace || !std::filesystem::exists(data, error))
+        return false;
+    face_.ErrorBox(Filled(Tr("Session", "The second side was not saved: %1 exists already, and the data file of "
+                                        "a new index is never written over. Choose another name."),
+                          {Utf8Text(data)}));
+    return true;
+}
+
 void CompareSession::SaveSecondSideAs(const std::filesystem::path& index)
 {
+    if (Reviewing()) {
+        ApplyReviewedAs(index);
+        return;
+    }
     if (taken_.Empty() || !compared_)
         return;
     const CompareResult& result = *compared_;
@@ -591,12 +682,8 @@ void CompareSession::SaveSecondSideAs(const std::filesystem::path& index)
     // The user agreed to replace the index, and with it the pair's data file; a data file alone
     // of that name may belong to something else.
     const bool replace = std::filesystem::exists(index, error);
-    if (!replace && std::filesystem::exists(data, error)) {
-        face_.ErrorBox(Filled(Tr("Session", "The second side was not saved: %1 exists already, and the data file of "
-                                            "a new index is never written over. Choose another name."),
-                              {Utf8Text(data)}));
+    if (RefuseDataBeside(data, replace))
         return;
-    }
     try {
         artidx::TakeAcross({result.path1, result.path2, result.data1, result.data2, result.table1.get(),
                             result.table2.get(), &result.comparison},
@@ -612,18 +699,27 @@ bool CompareSession::MayLetEditsGo(bool closing)
 {
     if (!UnsavedEdits())
         return true;
-    const bool one = taken_.Slots().size() == 1;
-    const std::string question =
-        closing ? (one ? Tr("Session", "%1 slot taken across is not saved. Close the window all the same?")
-                       : Tr("Session", "%1 slots taken across are not saved. Close the window all the same?"))
-                : (one ? Tr("Session", "%1 slot taken across is not saved. Compare again and let it go?")
-                       : Tr("Session", "%1 slots taken across are not saved. Compare again and let them go?"));
-    return face_.Confirm(Filled(question, {std::to_string(taken_.Slots().size())}));
+    const bool one = EditCount() == 1;
+    std::string question;
+    if (!choices_.empty())
+        question = closing ? (one ? Tr("Session", "%1 settled conflict is not applied. Close the window all the same?")
+                                  : Tr("Session", "%1 settled conflicts are not applied. Close the window all the same?"))
+                           : (one ? Tr("Session", "%1 settled conflict is not applied. Compare again and let it go?")
+                                  : Tr("Session", "%1 settled conflicts are not applied. Compare again and let them go?"));
+    else
+        question = closing ? (one ? Tr("Session", "%1 slot taken across is not saved. Close the window all the same?")
+                                  : Tr("Session", "%1 slots taken across are not saved. Close the window all the same?"))
+                           : (one ? Tr("Session", "%1 slot taken across is not saved. Compare again and let it go?")
+                                  : Tr("Session", "%1 slots taken across are not saved. Compare again and let them go?"));
+    return face_.Confirm(Filled(question, {std::to_string(EditCount())}));
 }
+
+std::size_t CompareSession::EditCount() const { return choices_.empty() ? taken_.Slots().size() : choices_.size(); }
 
 void CompareSession::ShowBytes(std::size_t slot)
 {
-    // The bytes of the files on disk: a slot taken across has not reached the second yet.
+    // The bytes of the files on disk: a slot taken across has not reached the second yet. In a
+    // review the second side's bytes are the patch's.
     const SharedResult& result = Compared();
     if (!result || !result->comparison.dataCompared) {
         face_.SetPhase(
@@ -631,7 +727,120 @@ void CompareSession::ShowBytes(std::size_t slot)
         return;
     }
     SelectSlot(slot);
-    face_.ShowBytes(result, slot);
+    const ReviewResult* review = ReviewOf(*result);
+    face_.ShowBytes(review != nullptr ? ReviewBytes(*review, slot) : result, slot);
+}
+
+void CompareSession::OpenPatch(const std::filesystem::path& patch)
+{
+    if (face_.FieldText(Field::Index1).empty()) {
+        face_.SetPhase(Tr("Session", "Name your own index file first: a patch is reviewed against it"));
+        return;
+    }
+    if (MayLetEditsGo(false))
+        ReviewNow(patch);
+}
+
+void CompareSession::ReviewNow(const std::filesystem::path& patch)
+{
+    face_.SetFieldText(Field::Index2, Utf8Text(patch));
+    face_.SetFieldText(Field::Data2, "");
+    CompareNow();
+}
+
+void CompareSession::Settle(ConflictChoice choice)
+{
+    if (!Reviewing()) {
+        face_.SetPhase(Filled(Tr("Session", "Open a patch (%1) to settle its conflicts"),
+                              {KeyText(InfoOf(Command::OpenPatch).keys.front())}));
+        return;
+    }
+    if (!view_.Selected() || review_->comparison.KindAt(*view_.Selected()) != DifferenceKind::Conflict) {
+        face_.SetPhase(Tr("Session", "Select a conflict to settle"));
+        return;
+    }
+    choices_[*view_.Selected()] = choice;
+    editsSaved_ = false;
+    ShowReview();
+}
+
+void CompareSession::ShowReview()
+{
+    const SharedResult shown = WithChoices(*review_, choices_);
+    view_.ShowResult(shown);
+    table2_ = shown->table2;
+    RowsChanged();
+    std::vector<std::string> summary = view_.SummaryTexts();
+    const std::size_t conflicts = review_->comparison.CountOf(DifferenceKind::Conflict);
+    const std::string settled = Filled(Tr("Session", "%1 of %2 conflicts settled"),
+                                       {std::to_string(choices_.size()), std::to_string(conflicts)});
+    for (std::string& text : summary)
+        text += "; " + settled;
+    summary.push_back(settled);
+    face_.SetSummaryTexts(summary);
+}
+
+void CompareSession::ApplyReviewed()
+{
+    if (!Reviewing())
+        return;
+    if (review_->review->recordsOnly) {
+        face_.SetPhase(Filled(Tr("Session", "Name your data file (%1) and open the patch again to apply it: without "
+                                            "it the bytes are not known"),
+                              {DataFieldsKey()}));
+        return;
+    }
+    const std::size_t open = review_->comparison.CountOf(DifferenceKind::Conflict) - choices_.size();
+    if (open > 0
+        && !face_.Confirm(Filled(open == 1 ? Tr("Session", "%1 conflict is not settled. Keep your own slot there and "
+                                                           "apply the rest of the patch?")
+                                           : Tr("Session", "%1 conflicts are not settled. Keep your own slots there "
+                                                           "and apply the rest of the patch?"),
+                                 {std::to_string(open)})))
+        return;
+    face_.AskPairFile();
+}
+
+void CompareSession::ApplyReviewedAs(const std::filesystem::path& index)
+{
+    const ReviewResult& review = *review_;
+    const std::filesystem::path data = DataFileBeside(index);
+    std::error_code error;
+    const bool replace = std::filesystem::exists(index, error);
+    if (RefuseDataBeside(data, replace))
+        return;
+    // The user settled what the review showed: files changed since then are reviewed again first.
+    if (StampOf(review.path1) != review.stamp1 || StampOf(review.data1) != review.dataStamp1
+        || StampOf(review.path2) != review.stamp2) {
+        face_.ErrorBox(Tr("Session", "Nothing was written: your files or the patch changed on disk since the patch "
+                                     "was opened. Open it again to review it as they are now."));
+        return;
+    }
+    std::set<std::uint32_t> patchWins;
+    for (const auto& [slot, choice] : choices_)
+        if (choice == ConflictChoice::Patch)
+            patchWins.insert(static_cast<std::uint32_t>(slot));
+    try {
+        const IndexFile in = OpenIndex(review.path2);
+        ApplyFiles files;
+        files.patch = in.get();
+        files.patchSource = "patch \"" + Utf8Text(review.path2) + "\"";
+        files.patchPath = review.path2;
+        files.index = review.path1;
+        files.data = review.data1;
+        files.outIndex = index;
+        files.outData = data;
+        ApplyOptions options;
+        options.skipConflicts = true;
+        options.replace = replace;
+        options.patchWins = &patchWins;
+        const Applied applied = ApplyPatch(files, options);
+        editsSaved_ = true;
+        face_.SetPhase(Filled(Tr("Session", "Patch applied: %1 and %2 written, %3 slots changed"),
+                              {Utf8Text(index), Utf8Text(data), std::to_string(applied.Count(SlotOutcome::Applied))}));
+    } catch (const std::exception& failure) {
+        face_.ErrorBox(failure.what());
+    }
 }
 
 std::string CompareSession::SelectedDetails() const

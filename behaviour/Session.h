@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "CompareView.h"
 #include "Export.h"
+#include "Review.h"
 #include "Runner.h"
 #include "Taking.h"
 #include "Watch.h"
@@ -60,8 +61,11 @@ public:
     virtual void AskPatchFile() = 0;
     // Asks for a slot to go to; the answer comes as GoTo.
     virtual void AskGoTo() = 0;
-    // Asks where to save the second side as edited, its index; the answer comes as SaveSecondSideAs.
+    // Asks where to save the second side as edited, or the pair a reviewed patch makes, its index;
+    // the answer comes as SaveSecondSideAs.
     virtual void AskPairFile() = 0;
+    // Asks for a patch to review; the answer comes as OpenPatch.
+    virtual void AskPatchToOpen() = 0;
     // Asks the user a question to answer yes or no; true for yes.
     virtual bool Confirm(const std::string& question) = 0;
     virtual void CopyText(const std::string& text) = 0;
@@ -87,6 +91,8 @@ struct StartFiles {
     std::vector<std::string> indexes;  // none, one or two; any more are left out, and said so
     std::string data1;
     std::string data2;
+    // A patch to review against the one index, whose data file is data1.
+    std::string patch;
 };
 
 class CompareSession {
@@ -152,13 +158,24 @@ public:
     void TakeAllOfKind();
     void Undo();
     void Redo();
-    // Writes the second side as edited as a new index and data file, the data file beside it.
+    // Writes the second side as edited as a new index and data file, the data file beside it; in
+    // a patch's review, the pair the patch makes with the conflicts settled as chosen.
     void SaveSecondSide();
     void SaveSecondSideAs(const std::filesystem::path& index);
-    bool UnsavedEdits() const { return !taken_.Empty() && !editsSaved_; }
+    bool UnsavedEdits() const { return (!taken_.Empty() || !choices_.empty()) && !editsSaved_; }
     // Whether the window may close: with edits not saved, the user is asked first.
     bool MayClose() { return MayLetEditsGo(true); }
     const TakenSlots& Taken() const { return taken_; }
+
+    // A patch reviewed against the first index and its data file, in the second field's place:
+    // nothing is written until the user applies it.
+    void OpenPatch(const std::filesystem::path& patch);
+    bool Reviewing() const { return review_ != nullptr; }
+    // Settles the selected conflict: the patch's slot, or the user's own.
+    void Settle(ConflictChoice choice);
+    const ConflictChoices& Choices() const { return choices_; }
+    // Writes the pair the patch makes, with the conflicts settled as chosen, once asked where.
+    void ApplyReviewed();
 
     void ShowBytes(std::size_t slot);
     // The selected slot's details, for the clipboard, its lines ended as this system ends them;
@@ -193,6 +210,17 @@ private:
     const SharedResult& Compared() const { return compared_ ? compared_ : view_.Result(); }
     // Why taking across cannot be done now; nothing when it can.
     std::optional<std::string> TakeRefusal() const;
+    // The review with the choices made, shown.
+    void ShowReview();
+    // Names the patch in the second field and reviews it, once edits not saved may go.
+    void ReviewNow(const std::filesystem::path& patch);
+    void ApplyReviewedAs(const std::filesystem::path& index);
+    // Whether the second field names a patch to review rather than an index.
+    bool PatchNamed() const;
+    // Refuses an edited pair's data file that exists beside a new index; true when refused.
+    bool RefuseDataBeside(const std::filesystem::path& data, bool replace);
+    // How many edits would be lost, and the question's words for them.
+    std::size_t EditCount() const;
     std::filesystem::path FieldPath(Field field) const;
     DataPaths DataNamed() const;
     std::vector<std::filesystem::path> FieldPaths() const;
@@ -218,6 +246,9 @@ private:
     SharedResult compared_;
     TakenSlots taken_;
     bool editsSaved_ = true;
+    // The patch's review as read, before any conflict was settled, and the settlements.
+    std::shared_ptr<const ReviewResult> review_;
+    ConflictChoices choices_;
 };
 
 }  // namespace artidx

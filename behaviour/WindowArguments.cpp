@@ -59,12 +59,22 @@ Arguments ParseArguments(int argc, const char* const* argv, const ToolkitOptions
             } else {
                 throw ArgumentError{"option '" + name + "' requires an argument"};
             }
+        } else if (arg == "--patch" || arg.starts_with("--patch=")) {
+            if (arg.size() > 7) {
+                arguments.patch = arg.substr(8);
+            } else if (i + 1 < argc) {
+                arguments.patch = argv[++i];
+            } else {
+                throw ArgumentError{"option '--patch' requires an argument"};
+            }
         } else if (arg.starts_with("--")) {
             throw ArgumentError{"unrecognized option '" + std::string(arg) + "'"};
         } else {
             throw ArgumentError{"invalid option -- '" + std::string(arg.substr(1, 1)) + "'"};
         }
     }
+    if (!arguments.patch.empty() && (arguments.files.size() != 1 || !arguments.data2.empty()))
+        throw ArgumentError{"option '--patch' takes one FILE to review the patch against, and no '--data2'"};
     return arguments;
 }
 
@@ -79,6 +89,8 @@ std::string WindowHelp()
                             "      --data1=DATA   the data file of FILE1, whose bytes its slots point to\n"
                             "      --data2=DATA   the data file of FILE2; given both, the bytes of each\n"
                             "                 slot are compared too\n"
+                            "      --patch=PATCH  review the patch against FILE1 and its data file: the\n"
+                            "                 second side shows what the patch would make of them\n"
                             "  -h, --help     display this help and exit\n"
                             "      --version  output version information and exit\n");
 }

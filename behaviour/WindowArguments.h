@@ -15,6 +15,8 @@ struct Arguments {
     // The data files as given, empty for none.
     std::string data1;
     std::string data2;
+    // A patch to review against the one file given, with its data file as data1.
+    std::string patch;
 };
 
 // A command line the program cannot follow; the message says why, for standard error.

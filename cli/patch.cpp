@@ -223,7 +223,12 @@ int Apply(const Options& options, artidx::Output& out)
     };
     const artidx::Applied applied =
         artidx::ApplyPatch({in.stream, in.source, in.path, path(1), path(2), path(3), path(4)},
-                           {options.reverse, options.skipConflicts, write, options.overwrite});
+                           {.reverse = options.reverse,
+                            .skipConflicts = options.skipConflicts,
+                            .write = write,
+                            .replace = options.overwrite,
+                            .patchWins = nullptr,
+                            .contents = {}});
     const bool conflicts = applied.Count(artidx::SlotOutcome::Conflict) > 0;
     if (options.quiet || (options.check && !conflicts))
         return conflicts ? Conflicts : Done;

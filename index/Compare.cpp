@@ -14,7 +14,8 @@ int DataPartial::Percent() const
 
 const char* KindName(DifferenceKind kind)
 {
-    static constexpr const char* Names[DifferenceKinds] = {"existence", "size", "content", "outside"};
+    static constexpr const char* Names[DifferenceKinds] = {"existence", "size", "content", "outside",
+                                                                           "conflict",  "already"};
     return Names[static_cast<std::size_t>(kind)];
 }
 
@@ -100,6 +101,8 @@ LineText ReportLine(const SlotDifference& difference)
     case DifferenceKind::Size: return SizeLine(difference.slot);
     case DifferenceKind::Content: return ContentLine(difference.slot);
     case DifferenceKind::Outside: return OutsideLine(difference.slot);
+    case DifferenceKind::Conflict: return ConflictLine(difference.slot);
+    case DifferenceKind::Already: return AlreadyLine(difference.slot);
     }
     return SizeLine(difference.slot);
 }

@@ -20,11 +20,16 @@ enum class DifferenceKind : std::uint8_t {
     Size,       // same existence, other Size
     Content,    // same Size, other bytes in the data files
     Outside,    // same Size, its bytes inside one data file only
+    // A patch reviewed against a pair: the slot is neither as the patch expects nor as it leaves it,
+    Conflict,
+    // or it is as the patch leaves it already.
+    Already,
 };
 
-inline constexpr std::size_t DifferenceKinds = 4;
+inline constexpr std::size_t DifferenceKinds = 6;
 
-// "existence", "size", "content", "outside": the kind's name in reports, JSON and CSV.
+// "existence", "size", "content", "outside", "conflict", "already": the kind's name in reports,
+// JSON and CSV.
 const char* KindName(DifferenceKind kind);
 
 // Where a slot's bytes differ: the first differing byte within the slot, and how many differ.

@@ -96,4 +96,14 @@ LineText OutsideLine(std::size_t slot)
     return ReportText(slot, "Land: Data outside the data file :", "Art: Data outside the data file :");
 }
 
+LineText ConflictLine(std::size_t slot)
+{
+    return ReportText(slot, "Land: Conflict with the patch :", "Art: Conflict with the patch :");
+}
+
+LineText AlreadyLine(std::size_t slot)
+{
+    return ReportText(slot, "Land: Already as the patch leaves it :", "Art: Already as the patch leaves it :");
+}
+
 }  // namespace artidx

@@ -20,6 +20,14 @@ using SharedTable = std::shared_ptr<const IndexTable>;
 // One finished compare: both files' tables and what differs between them. Once made it never
 // changes, so views may keep it as long as they like while a new compare runs.
 struct CompareResult {
+    CompareResult() = default;
+    CompareResult(const CompareResult&) = default;
+    CompareResult(CompareResult&&) = default;
+    CompareResult& operator=(const CompareResult&) = default;
+    CompareResult& operator=(CompareResult&&) = default;
+    // A front end may make a result that carries more, and tell it by its type.
+    virtual ~CompareResult() = default;
+
     std::filesystem::path path1;  // absolute, as compared
     std::filesystem::path path2;
     FileStamp stamp1;  // taken before each file was read

@@ -138,7 +138,7 @@ Applied TakeAcross(const PatchSource& pairs, const std::vector<std::uint32_t>& s
     } gone{patch};
     const IndexFile in = OpenIndex(patch);
     Applied applied = ApplyPatch({in.get(), "the taken slots", patch, pairs.index2, pairs.data2, outIndex, outData},
-                                 {false, false, true, replace});
+                                 {.write = true, .replace = replace, .patchWins = nullptr, .contents = {}});
     if (!applied.written)
         throw PatchError("The second files changed on disk since they were compared: compare them again, then take "
                          "the slots across again.");
@@ -310,7 +310,8 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
         lock.emplace(std::vector{files.outIndex, files.outData});
     }
     PatchReader reader(files.patch, files.patchSource);
-    Applied applied{reader.Header(), {}, false};
+    Applied applied;
+    applied.header = reader.Header();
     if (options.reverse && !applied.header.reversible)
         throw PatchError("The patch was made without --reversible: it carries no old bytes to take it back with.");
     const FileStamp indexStamp = StampOf(files.index);
@@ -323,6 +324,8 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
     if (options.write)
         contents.emplace(files.outData.parent_path() / PathFromUtf8(Utf8Text(files.outData.filename()) + ".contents"),
                          files.outData);
+    else if (!options.contents.empty())
+        contents.emplace(options.contents);
     std::vector<std::uint64_t> contentAt;
     std::vector<std::uint64_t> contentSize;
     std::vector<bool> unpacked;
@@ -360,7 +363,15 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             slot.outcome = SlotOutcome::Applied;
         else if (slot.base.Same(entry->after))
             slot.outcome = SlotOutcome::Already;
+        else if (options.patchWins != nullptr && options.patchWins->contains(entry->slot))
+            slot.outcome = SlotOutcome::Applied;
         applied.outcomes.push_back(slot);
+    }
+    if (!options.write && contents) {
+        contents->Flush();
+        contents->Commit();
+        for (std::size_t content = 0; content < contentAt.size(); ++content)
+            applied.places.emplace_back(contentAt[content], unpacked[content] ? contentSize[content] : 0);
     }
     if (applied.Count(SlotOutcome::Conflict) > 0 && !options.skipConflicts)
         return applied;

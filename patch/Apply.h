@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ struct ApplyOptions {
     bool skipConflicts = false;  // apply the slots that apply, and write despite the others
     bool write = true;           // false: only find out what would happen
     bool replace = false;        // outputs that exist are replaced, the old index taken away first
+    // Slots whose conflict takes the patch's state all the same, as the user chose; they count as
+    // applied. The rest of the conflicts stop the write unless skipped.
+    const std::set<std::uint32_t>* patchWins = nullptr;
+    // Without write: a new file to keep the patch's contents in, unpacked, for a view of them.
+    std::filesystem::path contents;
 };
 
 enum class SlotOutcome : std::uint8_t {
@@ -53,6 +59,8 @@ struct Applied {
     PatchHeader header;
     std::vector<SlotApplied> outcomes;
     bool written = false;
+    // With contents kept: where each content lies in that file, by its number, and its length.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> places;
 
     std::size_t Count(SlotOutcome outcome) const;
 };

@@ -54,6 +54,7 @@ QKeySequence QtKeys(const artidx::Key& key)
     case artidx::KeyCode::F4: code = Qt::Key_F4; break;
     case artidx::KeyCode::F5: code = Qt::Key_F5; break;
     case artidx::KeyCode::F7: code = Qt::Key_F7; break;
+    case artidx::KeyCode::F8: code = Qt::Key_F8; break;
     case artidx::KeyCode::F10: code = Qt::Key_F10; break;
     case artidx::KeyCode::Up: code = Qt::Key_Up; break;
     case artidx::KeyCode::Down: code = Qt::Key_Down; break;
@@ -234,9 +235,10 @@ void TForm1::Watch(const std::vector<std::filesystem::path>& files)
     watch_.Watch(watched);
 }
 
-void TForm1::OpenAtStart(const QStringList& files, const QStringList& data)
+void TForm1::OpenAtStart(const QStringList& files, const QStringList& data, const QString& patch)
 {
-    artidx::StartFiles start{Utf8Paths(files), data.value(0).toStdString(), data.value(1).toStdString()};
+    artidx::StartFiles start{Utf8Paths(files), data.value(0).toStdString(), data.value(1).toStdString(),
+                             patch.toStdString()};
     if (session_.Start(start))
         QMetaObject::invokeMethod(this, &TForm1::StartCompare, Qt::QueuedConnection);
 }
@@ -537,6 +539,16 @@ void TForm1::AskPairFile()
 {
     AskNewFile(tr("Save Second Side As"), tr("Index files (*.mul);;All files (*)"), QStringLiteral("mul"),
                [this](const std::filesystem::path& file) { session_.SaveSecondSideAs(file); });
+}
+
+void TForm1::AskPatchToOpen()
+{
+    auto* dialog = new QFileDialog(this, tr("Open Patch"), QString(), tr("Patches (*.aip);;All files (*)"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& file) { session_.OpenPatch(artidx::PathFromUtf8(file.toStdString())); });
+    dialog->open();
 }
 
 void TForm1::SaveReportAs(const QString& file, artidx::ReportFormat format)

@@ -34,7 +34,7 @@ public:
 
     // Fills the fields from the files given on the command line, else from the last compare
     // that succeeded; given two files, compares them once the window shows.
-    void OpenAtStart(const QStringList& files, const QStringList& data = {});
+    void OpenAtStart(const QStringList& files, const QStringList& data = {}, const QString& patch = {});
     // Shows or hides the fields of the data files, whose bytes are compared while they show.
     void ShowDataFields(bool shown) override;
     bool DataFieldsShown() const override { return !Data1->isHidden(); }
@@ -89,6 +89,7 @@ private:
     void AskPatchFile() override;
     void AskGoTo() override { GoToSlot(); }
     void AskPairFile() override;
+    void AskPatchToOpen() override;
     bool Confirm(const std::string& question) override;
     void CopyText(const std::string& text) override;
 

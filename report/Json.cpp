@@ -66,6 +66,10 @@ std::string CompareJson(const Operand& first, const Operand& second, const Compa
                                {"bytesToCompare", partial->bytesTotal}};
         }
     }
+    // A patch reviewed against a pair names its conflicts and the slots it finds done already.
+    for (const DifferenceKind kind : {DifferenceKind::Conflict, DifferenceKind::Already})
+        if (const std::size_t count = comparison.CountOf(kind); count > 0)
+            counts[KindName(kind)] = count;
     counts["total"] = comparison.Count();
     json["differences"] = std::move(differences);
     json["counts"] = std::move(counts);

@@ -629,10 +629,16 @@ TEST_P(ColourTest, MarksHighlightAndSelectionStandApart)
     EXPECT_GE(Contrast(marks.existence, marks.existenceText), 4.5) << "text on a mark stays readable";
     EXPECT_GE(Contrast(marks.size, marks.sizeText), 4.5);
     EXPECT_GE(Contrast(marks.line, marks.lineText), 4.5);
-    for (const auto& [mark, text] : {std::pair{marks.content, marks.contentText}, {marks.outside, marks.outsideText}}) {
+    for (const auto& [mark, text] : {std::pair{marks.content, marks.contentText},
+                                     {marks.outside, marks.outsideText},
+                                     {marks.conflict, marks.conflictText},
+                                     {marks.already, marks.alreadyText}}) {
         EXPECT_GE(Contrast(mark, base), MarkContrast);
         EXPECT_GE(Contrast(mark, text), 4.5);
     }
+    // A conflict stands apart from the selection and from the marks beside it in a review.
+    for (const Rgb& other : {highlight, marks.existence, marks.content})
+        EXPECT_GE(Contrast(marks.conflict, other), MarkContrast);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ColourTest,

@@ -64,7 +64,9 @@ std::map<std::string, std::string> Catalogue(const std::string& context)
     std::map<std::string, std::string> words;
     const std::regex message(R"(<source>([^<]*)</source>\s*<translation>([^<]*)</translation>)");
     for (std::sregex_iterator it(part.begin(), part.end(), message), end; it != end; ++it) {
-        const auto unescaped = [](const std::string& s) { return std::regex_replace(s, std::regex("&amp;"), "&"); };
+        const auto unescaped = [](const std::string& s) {
+            return std::regex_replace(std::regex_replace(s, std::regex("&apos;"), "'"), std::regex("&amp;"), "&");
+        };
         words[unescaped((*it)[1])] = unescaped((*it)[2]);
     }
     return words;

@@ -62,6 +62,7 @@ public:
     void AskPatchFile() override { ++patchAsked; }
     void AskGoTo() override { ++goToAsked; }
     void AskPairFile() override { ++pairAsked; }
+    void AskPatchToOpen() override { ++patchToOpenAsked; }
     bool Confirm(const std::string& question) override
     {
         questions.push_back(question);
@@ -77,6 +78,7 @@ public:
     std::string caption = "Form1";
     int rowsChanged = 0;
     int marksChanged = 0;
+    int patchToOpenAsked = 0;
     bool comparing = false;
     int selectionsShown = 0;
     std::vector<std::string> errors;
@@ -277,7 +279,7 @@ TEST_P(StartTest, FillsTheFieldsFromWhatWasGivenElseFromWhatWasRemembered)
     store.files = c.remembered;
     Queue queue;
     CompareSession session(face, store, queue.Post(), "/home/me");
-    EXPECT_EQ(session.Start({c.indexes, c.data1, c.data2}), c.compares);
+    EXPECT_EQ(session.Start({c.indexes, c.data1, c.data2, {}}), c.compares);
     EXPECT_EQ(face.fields, c.fields);
     EXPECT_EQ(face.dataShown, c.dataShown);
 }
@@ -344,14 +346,14 @@ TEST(StartNoticeTest, MoreThanTwoFilesGivenAreNamedInTheWindow)
     RecordingStore store;
     Queue queue;
     CompareSession session(face, store, queue.Post(), "/home/me");
-    session.Start({{"x.mul", "y.mul", "z.mul", "w.mul"}, "", ""});
+    session.Start({{"x.mul", "y.mul", "z.mul", "w.mul"}, "", "", ""});
     EXPECT_EQ(face.phases, std::vector<std::string>{"Two files are compared at a time; left out: z.mul, w.mul"});
 }
 
 TEST_F(SessionTest, FilesGivenAtStartAreComparedButNotRemembered)
 {
     store.files = {{"/mine/1.mul", "/mine/2.mul"}, {"/mine/1.dat", "/mine/2.dat"}};
-    ASSERT_TRUE(session.Start({{At("a.mul"), At("b.mul")}, "", ""}));
+    ASSERT_TRUE(session.Start({{At("a.mul"), At("b.mul")}, "", "", ""}));
     session.Compare();
     Wait();
     EXPECT_EQ(Differences(), 2U) << "no data files were given, so none were compared";

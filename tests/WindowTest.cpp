@@ -265,7 +265,10 @@ TEST_F(WindowTest, EveryKeyOfTheCommandTableRunsItsCommand)
         form.ListBox1->setFocus();
         const QSignalSpy triggered(action, &QAction::triggered);
         QTest::keySequence(form.ListBox1, action->shortcuts().front());
-        EXPECT_EQ(triggered.count(), info.command == Command::Stop ? 0 : 1) << keys.front().toStdString();
+        // What shows only while a compare runs or a patch is reviewed takes no key now.
+        const bool hidden = info.command == Command::Stop || info.command == Command::TakePatchSlot
+                            || info.command == Command::KeepOwnSlot || info.command == Command::ApplyReviewed;
+        EXPECT_EQ(triggered.count(), hidden ? 0 : 1) << keys.front().toStdString();
         WaitForCompare();
         // What the command opened goes again, so that the next key reaches the window.
         if (QWidget* popup = QApplication::activePopupWidget())

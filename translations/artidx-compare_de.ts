@@ -195,6 +195,22 @@
         <source>Save Second Sid&amp;e As…</source>
         <translation>Zweite Seite speichern unte&amp;r …</translation>
     </message>
+    <message>
+        <source>&amp;Open Patch…</source>
+        <translation>Patch ö&amp;ffnen …</translation>
+    </message>
+    <message>
+        <source>Take the Patch&apos;s S&amp;lot</source>
+        <translation>S&amp;lot des Patches nehmen</translation>
+    </message>
+    <message>
+        <source>Keep Your Ow&amp;n Slot</source>
+        <translation>Eigenen Slot &amp;behalten</translation>
+    </message>
+    <message>
+        <source>Apply the Patc&amp;h…</source>
+        <translation>Pat&amp;ch anwenden …</translation>
+    </message>
 </context>
 <context>
     <name>CompareView</name>
@@ -358,6 +374,53 @@ Möchten Sie sie ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>Review</name>
+    <message>
+        <source>%1, its bytes outside the data file</source>
+        <translation>%1, seine Bytes außerhalb der Datendatei</translation>
+    </message>
+    <message>
+        <source>%1, bytes %2…</source>
+        <translation>%1, Bytes %2…</translation>
+    </message>
+    <message>
+        <source>The patch changes this slot.</source>
+        <translation>Der Patch ändert diesen Slot.</translation>
+    </message>
+    <message>
+        <source>Already as the patch leaves it.</source>
+        <translation>Schon so, wie der Patch ihn hinterlässt.</translation>
+    </message>
+    <message>
+        <source>Conflict: the slot is neither as the patch expects it nor as it leaves it.</source>
+        <translation>Konflikt: Der Slot ist weder so, wie der Patch ihn erwartet, noch so, wie er ihn hinterlässt.</translation>
+    </message>
+    <message>
+        <source>The patch expects: %1</source>
+        <translation>Der Patch erwartet: %1</translation>
+    </message>
+    <message>
+        <source>The patch leaves: %1</source>
+        <translation>Der Patch hinterlässt: %1</translation>
+    </message>
+    <message>
+        <source>Found: %1</source>
+        <translation>Vorgefunden: %1</translation>
+    </message>
+    <message>
+        <source>Not settled yet: take the patch&apos;s slot or keep your own.</source>
+        <translation>Noch nicht entschieden: den Slot des Patches nehmen oder den eigenen behalten.</translation>
+    </message>
+    <message>
+        <source>Settled: the patch&apos;s slot is taken.</source>
+        <translation>Entschieden: der Slot des Patches wird genommen.</translation>
+    </message>
+    <message>
+        <source>Settled: your own slot is kept.</source>
+        <translation>Entschieden: der eigene Slot bleibt.</translation>
+    </message>
+</context>
+<context>
     <name>Session</name>
     <message>
         <source>Two files are compared at a time; left out: %1</source>
@@ -466,6 +529,70 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>%1 slots taken across are not saved. Compare again and let them go?</source>
         <translation>%1 hinübergenommene Slots sind nicht gespeichert. Neu vergleichen und sie verwerfen?</translation>
+    </message>
+    <message>
+        <source>Reading the patch</source>
+        <translation>Der Patch wird gelesen</translation>
+    </message>
+    <message>
+        <source>A patch&apos;s review has no other way round: the patch is always the second side</source>
+        <translation>Eine Patch-Prüfung lässt sich nicht umdrehen: der Patch ist immer die zweite Seite</translation>
+    </message>
+    <message>
+        <source>A patch&apos;s review takes no slots across: settle its conflicts with %1 or %2</source>
+        <translation>Eine Patch-Prüfung nimmt keine Slots hinüber: ihre Konflikte mit %1 oder %2 entscheiden</translation>
+    </message>
+    <message>
+        <source>%1 settled conflict is not applied. Close the window all the same?</source>
+        <translation>%1 entschiedener Konflikt ist nicht angewendet. Das Fenster trotzdem schließen?</translation>
+    </message>
+    <message>
+        <source>%1 settled conflicts are not applied. Close the window all the same?</source>
+        <translation>%1 entschiedene Konflikte sind nicht angewendet. Das Fenster trotzdem schließen?</translation>
+    </message>
+    <message>
+        <source>%1 settled conflict is not applied. Compare again and let it go?</source>
+        <translation>%1 entschiedener Konflikt ist nicht angewendet. Neu vergleichen und ihn verwerfen?</translation>
+    </message>
+    <message>
+        <source>%1 settled conflicts are not applied. Compare again and let them go?</source>
+        <translation>%1 entschiedene Konflikte sind nicht angewendet. Neu vergleichen und sie verwerfen?</translation>
+    </message>
+    <message>
+        <source>Name your own index file first: a patch is reviewed against it</source>
+        <translation>Zuerst die eigene Indexdatei angeben: gegen sie wird ein Patch geprüft</translation>
+    </message>
+    <message>
+        <source>Open a patch (%1) to settle its conflicts</source>
+        <translation>Einen Patch öffnen (%1), um seine Konflikte zu entscheiden</translation>
+    </message>
+    <message>
+        <source>Select a conflict to settle</source>
+        <translation>Einen Konflikt wählen, um ihn zu entscheiden</translation>
+    </message>
+    <message>
+        <source>%1 of %2 conflicts settled</source>
+        <translation>%1 von %2 Konflikten entschieden</translation>
+    </message>
+    <message>
+        <source>Name your data file (%1) and open the patch again to apply it: without it the bytes are not known</source>
+        <translation>Zum Anwenden die eigene Datendatei angeben (%1) und den Patch neu öffnen: ohne sie sind die Bytes unbekannt</translation>
+    </message>
+    <message>
+        <source>%1 conflict is not settled. Keep your own slot there and apply the rest of the patch?</source>
+        <translation>%1 Konflikt ist nicht entschieden. Dort den eigenen Slot behalten und den Rest des Patches anwenden?</translation>
+    </message>
+    <message>
+        <source>%1 conflicts are not settled. Keep your own slots there and apply the rest of the patch?</source>
+        <translation>%1 Konflikte sind nicht entschieden. Dort die eigenen Slots behalten und den Rest des Patches anwenden?</translation>
+    </message>
+    <message>
+        <source>Nothing was written: your files or the patch changed on disk since the patch was opened. Open it again to review it as they are now.</source>
+        <translation>Nichts wurde geschrieben: die eigenen Dateien oder der Patch haben sich seit dem Öffnen des Patches auf der Festplatte geändert. Ihn neu öffnen, um ihn gegen den jetzigen Stand zu prüfen.</translation>
+    </message>
+    <message>
+        <source>Patch applied: %1 and %2 written, %3 slots changed</source>
+        <translation>Patch angewendet: %1 und %2 geschrieben, %3 Slots geändert</translation>
     </message>
 </context>
 <context>
@@ -686,6 +813,38 @@ Möchten Sie sie ersetzen?</translation>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>, %1 in conflict with the patch</source>
+        <translation>, %1 im Konflikt mit dem Patch</translation>
+    </message>
+    <message>
+        <source>, %1 already as the patch leaves them</source>
+        <translation>, %1 schon so, wie der Patch sie hinterlässt</translation>
+    </message>
+    <message>
+        <source>a conflict with the patch</source>
+        <translation>ein Konflikt mit dem Patch</translation>
+    </message>
+    <message>
+        <source>already as the patch leaves it</source>
+        <translation>schon so, wie der Patch ihn hinterlässt</translation>
+    </message>
+    <message>
+        <source>its bytes change</source>
+        <translation>seine Bytes ändern sich</translation>
+    </message>
+    <message>
+        <source>conflict</source>
+        <translation>Konflikt</translation>
+    </message>
+    <message>
+        <source>already</source>
+        <translation>schon so</translation>
+    </message>
+    <message>
+        <source>in conflict</source>
+        <translation>im Konflikt</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -777,6 +936,10 @@ Möchten Sie sie ersetzen?</translation>
         <source>Index files (*.mul)</source>
         <translation>Indexdateien (*.mul)</translation>
     </message>
+    <message>
+        <source>Open Patch</source>
+        <translation>Patch öffnen</translation>
+    </message>
 </context>
 <context>
     <name>Watch</name>
@@ -852,6 +1015,14 @@ Möchten Sie sie ersetzen?</translation>
 <context>
     <name>WindowHelp</name>
     <message>
+        <source>
+The toolkit&apos;s own options are taken too, such as %1.
+</source>
+        <translation>
+Die eigenen Optionen des Toolkits werden auch angenommen, etwa %1.
+</translation>
+    </message>
+    <message>
         <source>Usage: artidx-compare [OPTION]... [FILE1 [FILE2]]
 Open the window that compares two art index files slot by slot. Given two
 files, compare them as soon as the window shows; given one, take it as the
@@ -861,6 +1032,8 @@ the last compare that succeeded fill the fields otherwise.
       --data1=DATA   the data file of FILE1, whose bytes its slots point to
       --data2=DATA   the data file of FILE2; given both, the bytes of each
                  slot are compared too
+      --patch=PATCH  review the patch against FILE1 and its data file: the
+                 second side shows what the patch would make of them
   -h, --help     display this help and exit
       --version  output version information and exit
 </source>
@@ -873,16 +1046,10 @@ wegfielen. Sonst füllen die Pfade des letzten gelungenen Vergleichs die Felder.
       --data1=DATEN  die Datendatei von DATEI1, auf deren Bytes die Slots zeigen
       --data2=DATEN  die Datendatei von DATEI2; mit beiden werden auch die
                  Bytes jedes Slots verglichen
+      --patch=PATCH  den Patch gegen DATEI1 und ihre Datendatei prüfen: die
+                 zweite Seite zeigt, was der Patch aus ihnen machte
   -h, --help     diese Hilfe anzeigen und beenden
       --version  Versionsinformation anzeigen und beenden
-</translation>
-    </message>
-    <message>
-        <source>
-The toolkit&apos;s own options are taken too, such as %1.
-</source>
-        <translation>
-Die eigenen Optionen des Toolkits werden auch angenommen, etwa %1.
 </translation>
     </message>
 </context>

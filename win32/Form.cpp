@@ -355,6 +355,7 @@ bool TForm1::KeyCommand(const MSG& message)
         case VK_F4: return artidx::KeyCode::F4;
         case VK_F5: return artidx::KeyCode::F5;
         case VK_F7: return artidx::KeyCode::F7;
+        case VK_F8: return artidx::KeyCode::F8;
         case VK_F10: return artidx::KeyCode::F10;
         case VK_UP: return artidx::KeyCode::Up;
         case VK_DOWN: return artidx::KeyCode::Down;
@@ -424,9 +425,10 @@ bool TForm1::ProcessMessages(DWORD timeout)
     return IsWindow(handle_) != FALSE;
 }
 
-void TForm1::OpenAtStart(const std::vector<std::string>& files, const std::string& data1, const std::string& data2)
+void TForm1::OpenAtStart(const std::vector<std::string>& files, const std::string& data1, const std::string& data2,
+                         const std::string& patch)
 {
-    if (session_.Start({files, data1, data2}))
+    if (session_.Start({files, data1, data2, patch}))
         PostMessageW(handle_, WM_COMMAND, CommandId(artidx::Command::Compare), 0);
 }
 

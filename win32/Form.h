@@ -43,7 +43,7 @@ public:
     // Fills the fields from the files given on the command line, else from the last compare that
     // succeeded; given two files, compares them once the window runs its messages.
     void OpenAtStart(const std::vector<std::string>& files, const std::string& data1 = {},
-                     const std::string& data2 = {});
+                     const std::string& data2 = {}, const std::string& patch = {});
     // Takes the size and place the window had when it last closed, kept on a screen.
     void RestorePlace();
     void ShowDataFields(bool shown) override;
@@ -89,6 +89,7 @@ private:
     void AskPatchFile() override;
     void AskGoTo() override { GoToSlot(); }
     void AskPairFile() override;
+    void AskPatchToOpen() override;
     bool Confirm(const std::string& question) override;
     void CopyText(const std::string& text) override;
 

@@ -108,6 +108,14 @@ void TForm1::AskPairFile()
         session_.SaveSecondSideAs(*file);
 }
 
+void TForm1::AskPatchToOpen()
+{
+    if (const auto file = AskOpenFile(
+            handle_, WideTr("TForm1", "Open Patch"),
+            {{WideTr("TForm1", "Patches (*.aip)"), L"*.aip"}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}}, {}))
+        session_.OpenPatch(*file);
+}
+
 void TForm1::DropFiles(HDROP drop)
 {
     std::vector<std::wstring> files(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0));

@@ -60,6 +60,6 @@ int main(int argc, char* argv[])
     Application->Initialize();
     Application->CreateForm(Form1);
     Form1->RestorePlace();
-    Form1->OpenAtStart(files, data);
+    Form1->OpenAtStart(files, data, QFile::decodeName(arguments.patch.c_str()));
     return Application->Run();
 }

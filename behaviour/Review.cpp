@@ -1,0 +1,266 @@
+#include "Review.h"
+
+#include "CompareView.h"
+#include "Words.h"
+#include "index/Describe.h"
+#include "index/Files.h"
+#include "index/Hex.h"
+#include "index/Loader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <random>
+#include <span>
+
+namespace artidx {
+
+namespace {
+
+// The patch's own file starts so; docs/patch-format.md.
+constexpr std::array<char, 8> PatchMagic = {'A', 'I', 'D', 'X', 'P', 'A', 'T', 0x1A};
+
+bool Present(const SlotState& state) { return state.kind != BytesKind::Absent; }
+
+// Without bytes a slot is known by its existence, Size and Extra.
+bool SameRecord(const SlotState& a, const SlotState& b)
+{
+    return Present(a) == Present(b) && a.record.Size == b.record.Size && a.record.Extra == b.record.Extra;
+}
+
+// The kind of difference the patch's change makes, as the report names it; nothing for a change of
+// the Extra alone.
+std::optional<DifferenceKind> KindOfChange(const PatchEntry& entry)
+{
+    if (Present(entry.before) != Present(entry.after))
+        return DifferenceKind::Existence;
+    if (entry.before.record.Size != entry.after.record.Size)
+        return DifferenceKind::Size;
+    if (entry.before.kind != entry.after.kind)
+        return DifferenceKind::Outside;
+    if (entry.before.kind == BytesKind::Inside && entry.before.hash != entry.after.hash)
+        return DifferenceKind::Content;
+    return std::nullopt;
+}
+
+// The after state's record, pointing into the file of contents where the patch carries its bytes.
+IndexEntry AfterRecord(const PatchReview& review, const SlotApplied& slot)
+{
+    IndexEntry record = slot.entry.after.record;
+    if (slot.entry.after.kind == BytesKind::Inside && slot.entry.afterBytes
+        && *slot.entry.afterBytes < review.places.size())
+        record.Position = static_cast<std::int32_t>(review.places[*slot.entry.afterBytes].first);
+    return record;
+}
+
+std::filesystem::path NewContentsFile()
+{
+    std::random_device random;
+    return std::filesystem::temp_directory_path()
+           / ("artidx-review-" + std::to_string(random()) + "-" + std::to_string(random()) + ".contents");
+}
+
+std::vector<SlotApplied> ByRecords(const std::filesystem::path& patch, const IndexTable& base, PatchHeader& header)
+{
+    const IndexFile in = OpenIndex(patch);
+    PatchReader reader(in.get(), "patch \"" + Utf8Text(FullPath(patch)) + "\"");
+    header = reader.Header();
+    std::vector<SlotApplied> outcomes;
+    while (const auto entry = reader.Next()) {
+        SlotApplied slot{*entry, SlotOutcome::Conflict, {}};
+        slot.base.record = base.at(entry->slot);
+        slot.base.kind = IsAbsent(slot.base.record) ? BytesKind::Absent : BytesKind::Inside;
+        if (SameRecord(slot.base, entry->before))
+            slot.outcome = SlotOutcome::Applied;
+        else if (SameRecord(slot.base, entry->after))
+            slot.outcome = SlotOutcome::Already;
+        outcomes.push_back(slot);
+    }
+    return outcomes;
+}
+
+}  // namespace
+
+PatchReview::~PatchReview()
+{
+    if (!contents.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(contents, ignored);
+    }
+}
+
+const SlotApplied* PatchReview::At(std::size_t slot) const
+{
+    const auto found = std::lower_bound(outcomes.begin(), outcomes.end(), slot,
+                                        [](const SlotApplied& s, std::size_t at) { return s.entry.slot < at; });
+    return found != outcomes.end() && found->entry.slot == slot ? &*found : nullptr;
+}
+
+std::vector<std::uint32_t> PatchReview::Conflicts() const
+{
+    std::vector<std::uint32_t> slots;
+    for (const SlotApplied& slot : outcomes)
+        if (slot.outcome == SlotOutcome::Conflict)
+            slots.push_back(slot.entry.slot);
+    return slots;
+}
+
+const ReviewResult* ReviewOf(const CompareResult& result) { return dynamic_cast<const ReviewResult*>(&result); }
+
+bool IsPatchFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
+    const IndexFile in = OpenIndex(file);
+    std::array<char, PatchMagic.size()> start{};
+    return in && std::fread(start.data(), 1, start.size(), in.get()) == start.size() && start == PatchMagic;
+}
+
+SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesystem::path& patch,
+                         const std::filesystem::path& data, const CompareProgress& progress)
+{
+    const auto say = [&progress](std::string_view text) {
+        if (progress.phase)
+            progress.phase(text);
+    };
+    auto result = std::make_shared<ReviewResult>();
+    auto review = std::make_shared<PatchReview>();
+    result->path1 = FullPath(index);
+    result->path2 = FullPath(patch);
+    review->patch = result->path2;
+    say("Loading File 1");
+    result->stamp1 = StampOf(index);
+    ReadTable read;
+    try {
+        read = ReadIndex(index, progress.stop);
+    } catch (const IndexFileError& error) {
+        throw CompareFailed({1, error.what(), {}, {}, error.Reason(), 0, error.Act(), FullPath(error.File())}, error);
+    }
+    result->table1 = std::move(read.table);
+    say("Reading the patch");
+    result->stamp2 = StampOf(patch);
+    review->patchStamp = result->stamp2;
+    try {
+        if (data.empty()) {
+            review->recordsOnly = true;
+            review->outcomes = ByRecords(patch, *result->table1, review->header);
+        } else {
+            result->data1 = FullPath(data);
+            result->dataStamp1 = StampOf(data);
+            review->contents = NewContentsFile();
+            const IndexFile in = OpenIndex(patch);
+            ApplyFiles files;
+            files.patch = in.get();
+            files.patchSource = "patch \"" + Utf8Text(result->path2) + "\"";
+            files.patchPath = patch;
+            files.index = index;
+            files.data = data;
+            ApplyOptions options;
+            options.write = false;
+            options.contents = review->contents;
+            Applied applied = ApplyPatch(files, options);
+            review->header = applied.header;
+            review->outcomes = std::move(applied.outcomes);
+            review->places = std::move(applied.places);
+            result->data2 = review->contents;
+            result->dataStamp2 = StampOf(review->contents);
+        }
+    } catch (const IndexFileError& error) {
+        const bool dataFailed = !data.empty() && SameFile(error.File(), data);
+        throw CompareFailed({dataFailed ? 3 : 2, error.what(), result->table1, {}, error.Reason(), dataFailed ? 1 : 0,
+                             error.Act(), FullPath(error.File())},
+                            error);
+    }
+    say("Comparing Files");
+    auto table2 = std::make_shared<IndexTable>(*result->table1);
+    Comparison& comparison = result->comparison;
+    for (const SlotApplied& slot : review->outcomes) {
+        std::optional<DifferenceKind> kind;
+        switch (slot.outcome) {
+        case SlotOutcome::Applied:
+            kind = KindOfChange(slot.entry);
+            (*table2)[slot.entry.slot] = AfterRecord(*review, slot);
+            break;
+        case SlotOutcome::Already: kind = DifferenceKind::Already; break;
+        case SlotOutcome::Conflict: kind = DifferenceKind::Conflict; break;
+        }
+        if (kind)
+            comparison.differences.push_back({slot.entry.slot, *kind});
+    }
+    comparison.wholeRecords1 = read.wholeRecords;
+    comparison.heldRecords1 = read.heldRecords;
+    comparison.dataCompared = !review->recordsOnly;
+    result->table2 = std::move(table2);
+    result->review = std::move(review);
+    say("Finished comparing");
+    return result;
+}
+
+SharedResult WithChoices(const ReviewResult& reviewed, const ConflictChoices& choices)
+{
+    auto result = std::make_shared<ReviewResult>(reviewed);
+    result->choices = choices;
+    auto table2 = std::make_shared<IndexTable>(*reviewed.table2);
+    for (const auto& [slot, choice] : choices) {
+        const SlotApplied* applied = reviewed.review->At(slot);
+        if (applied == nullptr || applied->outcome != SlotOutcome::Conflict)
+            continue;
+        (*table2)[slot] = choice == ConflictChoice::Patch ? AfterRecord(*reviewed.review, *applied)
+                                                          : (*reviewed.table1)[slot];
+    }
+    result->table2 = std::move(table2);
+    return result;
+}
+
+SharedResult ReviewBytes(const ReviewResult& reviewed, std::size_t slot)
+{
+    const SlotApplied* applied = reviewed.review->At(slot);
+    if (applied == nullptr)
+        return std::make_shared<ReviewResult>(reviewed);
+    auto result = std::make_shared<ReviewResult>(reviewed);
+    auto table2 = std::make_shared<IndexTable>(*reviewed.table2);
+    (*table2)[slot] = AfterRecord(*reviewed.review, *applied);
+    result->table2 = std::move(table2);
+    return result;
+}
+
+std::string DescribeState(const SlotState& state, bool recordsOnly)
+{
+    const std::string record = DescribeEntry(state.record);
+    if (recordsOnly || state.kind == BytesKind::Absent)
+        return record;
+    if (state.kind == BytesKind::Outside)
+        return Filled(Tr("Review", "%1, its bytes outside the data file"), {record});
+    // The hash's first bytes tell two contents apart at a glance.
+    const std::string hash = ByteHex(std::span(state.hash).first(4));
+    return Filled(Tr("Review", "%1, bytes %2…"), {record, hash});
+}
+
+std::string ReviewLines(const ReviewResult& reviewed, std::size_t slot)
+{
+    const PatchReview& review = *reviewed.review;
+    const SlotApplied* applied = review.At(slot);
+    if (applied == nullptr)
+        return {};
+    const bool records = review.recordsOnly;
+    switch (applied->outcome) {
+    case SlotOutcome::Applied: return Tr("Review", "The patch changes this slot.");
+    case SlotOutcome::Already: return Tr("Review", "Already as the patch leaves it.");
+    case SlotOutcome::Conflict: break;
+    }
+    std::string lines = Tr("Review", "Conflict: the slot is neither as the patch expects it nor as it leaves it.")
+                        + "\n" + Filled(Tr("Review", "The patch expects: %1"), {DescribeState(applied->entry.before, records)})
+                        + "\n" + Filled(Tr("Review", "The patch leaves: %1"), {DescribeState(applied->entry.after, records)})
+                        + "\n" + Filled(Tr("Review", "Found: %1"), {DescribeState(applied->base, records)}) + "\n";
+    const auto choice = reviewed.choices.find(slot);
+    if (choice == reviewed.choices.end())
+        lines += Tr("Review", "Not settled yet: take the patch's slot or keep your own.");
+    else if (choice->second == ConflictChoice::Patch)
+        lines += Tr("Review", "Settled: the patch's slot is taken.");
+    else
+        lines += Tr("Review", "Settled: your own slot is kept.");
+    return lines;
+}
+
+}  // namespace artidx

@@ -1,0 +1,80 @@
+#pragma once
+
+// A patch opened against the user's own pair before anything is written: the first side is the
+// pair, the second what the patch would make of it, slot by slot, with a conflict wherever the
+// pair's slot is neither as the patch expects nor as it leaves it. The user settles each conflict
+// by taking the patch's slot or keeping their own, then applies.
+#include "index/Result.h"
+#include "patch/Apply.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace artidx {
+
+// What the patch does to each slot it carries, against the pair as it was read.
+class PatchReview {
+public:
+    PatchReview() = default;
+    ~PatchReview();
+    PatchReview(const PatchReview&) = delete;
+    PatchReview& operator=(const PatchReview&) = delete;
+
+    std::filesystem::path patch;  // absolute
+    FileStamp patchStamp;
+    PatchHeader header;
+    // The patch's slots in slot order, with what was found in each.
+    std::vector<SlotApplied> outcomes;
+    // Without a data file only the records are held to the patch: bytes are not known.
+    bool recordsOnly = false;
+    // The patch's contents, unpacked into a file of their own for the bytes window, and where
+    // each lies; removed with the review.
+    std::filesystem::path contents;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> places;
+
+    const SlotApplied* At(std::size_t slot) const;
+    std::vector<std::uint32_t> Conflicts() const;
+};
+
+enum class ConflictChoice : std::uint8_t { Patch, Own };
+using ConflictChoices = std::map<std::size_t, ConflictChoice>;
+
+// A review shown as a compare: the pair first, the second side as the patch and the choices
+// leave it. Its data2 is the file of the patch's contents.
+struct ReviewResult : CompareResult {
+    std::shared_ptr<const PatchReview> review;
+    ConflictChoices choices;
+};
+
+// The result as a review, if it is one.
+const ReviewResult* ReviewOf(const CompareResult& result);
+
+// Whether the file begins as a patch does.
+bool IsPatchFile(const std::filesystem::path& file);
+
+// Reads the user's index and the patch, and finds what the patch does to each slot: with the data
+// file, as artidx-patch apply --check does; without it, by the records alone.
+SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesystem::path& patch,
+                         const std::filesystem::path& data, const CompareProgress& progress);
+
+// The review with the choices made: a conflict whose patch slot is taken shows it on the second side.
+SharedResult WithChoices(const ReviewResult& reviewed, const ConflictChoices& choices);
+
+// The slot as the bytes window shows it in a review: the pair's bytes, and the patch's.
+SharedResult ReviewBytes(const ReviewResult& reviewed, std::size_t slot);
+
+// "Position 0x1000, Size 0x800 (2048), Extra 0x0, bytes 3f9a…": a slot as a patch knows it.
+std::string DescribeState(const SlotState& state, bool recordsOnly);
+// What the review says of a slot, for its tooltip and the bytes window: what the patch expects,
+// what it leaves, what was found, and the choice made.
+// Nothing for a slot the patch does not carry.
+std::string ReviewLines(const ReviewResult& reviewed, std::size_t slot);
+
+}  // namespace artidx
