@@ -47,9 +47,8 @@ std::optional<DifferenceKind> KindOfChange(const PatchEntry& entry)
 IndexEntry AfterRecord(const PatchReview& review, const SlotApplied& slot)
 {
     IndexEntry record = slot.entry.after.record;
-    if (slot.entry.after.kind == BytesKind::Inside && slot.entry.afterBytes
-        && *slot.entry.afterBytes < review.places.size())
-        record.Position = static_cast<std::int32_t>(review.places[*slot.entry.afterBytes].first);
+    if (slot.entry.after.kind == BytesKind::Inside && review.CanTake(slot))
+        record.Position = static_cast<std::int32_t>(review.places[*slot.entry.afterBytes].offset);
     return record;
 }
 
@@ -94,6 +93,13 @@ const SlotApplied* PatchReview::At(std::size_t slot) const
     const auto found = std::lower_bound(outcomes.begin(), outcomes.end(), slot,
                                         [](const SlotApplied& s, std::size_t at) { return s.entry.slot < at; });
     return found != outcomes.end() && found->entry.slot == slot ? &*found : nullptr;
+}
+
+bool PatchReview::CanTake(const SlotApplied& slot) const
+{
+    if (slot.entry.after.kind != BytesKind::Inside)
+        return true;
+    return slot.entry.afterBytes && *slot.entry.afterBytes < places.size() && places[*slot.entry.afterBytes].unpacked;
 }
 
 std::vector<std::uint32_t> PatchReview::Conflicts() const
@@ -220,7 +226,8 @@ SharedResult ReviewBytes(const ReviewResult& reviewed, std::size_t slot)
         return std::make_shared<ReviewResult>(reviewed);
     auto result = std::make_shared<ReviewResult>(reviewed);
     auto table2 = std::make_shared<IndexTable>(*reviewed.table2);
-    (*table2)[slot] = AfterRecord(*reviewed.review, *applied);
+    // Bytes the patch could not unpack here are shown as none.
+    (*table2)[slot] = reviewed.review->CanTake(*applied) ? AfterRecord(*reviewed.review, *applied) : EmptyEntry;
     result->table2 = std::move(table2);
     return result;
 }
@@ -253,6 +260,10 @@ std::string ReviewLines(const ReviewResult& reviewed, std::size_t slot)
                         + "\n" + Filled(Tr("Review", "The patch expects: %1"), {DescribeState(applied->entry.before, records)})
                         + "\n" + Filled(Tr("Review", "The patch leaves: %1"), {DescribeState(applied->entry.after, records)})
                         + "\n" + Filled(Tr("Review", "Found: %1"), {DescribeState(applied->base, records)}) + "\n";
+    if (!records && !review.CanTake(*applied))
+        lines += Tr("Review", "The patch carries its new bytes only as a change from the bytes it expects, which "
+                              "are not here: your own slot can only be kept.")
+                 + "\n";
     const auto choice = reviewed.choices.find(slot);
     if (choice == reviewed.choices.end())
         lines += Tr("Review", "Not settled yet: take the patch's slot or keep your own.");

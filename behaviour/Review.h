@@ -37,9 +37,13 @@ public:
     // The patch's contents, unpacked into a file of their own for the bytes window, and where
     // each lies; removed with the review.
     std::filesystem::path contents;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> places;
+    std::vector<Applied::ContentPlace> places;
 
     const SlotApplied* At(std::size_t slot) const;
+    // Whether the patch's state of the slot can be written here: its bytes, where it has any,
+    // were unpacked, as they are not where the patch stores them as a change from bytes the
+    // pair does not have.
+    bool CanTake(const SlotApplied& slot) const;
     std::vector<std::uint32_t> Conflicts() const;
 };
 

@@ -114,10 +114,12 @@ CommandState CompareSession::State(Command command) const
     case Command::Redo: return {.enabled = taken_.CanRedo()};
     case Command::SaveSecondSide: return {.enabled = !taken_.Empty()};
     case Command::TakePatchSlot:
-    case Command::KeepOwnSlot:
+    case Command::KeepOwnSlot: {
+        const SlotApplied* conflict = SelectedConflict();
         return {.shown = Reviewing(),
-                .enabled = Reviewing() && view_.Selected()
-                           && review_->comparison.KindAt(*view_.Selected()) == DifferenceKind::Conflict};
+                .enabled = conflict != nullptr
+                           && (command == Command::KeepOwnSlot || review_->review->CanTake(*conflict))};
+    }
     case Command::ApplyReviewed: return {.shown = Reviewing(), .enabled = Reviewing() && !review_->review->recordsOnly};
     default: return {};
     }
@@ -755,13 +757,27 @@ void CompareSession::Settle(ConflictChoice choice)
                               {KeyText(InfoOf(Command::OpenPatch).keys.front())}));
         return;
     }
-    if (!view_.Selected() || review_->comparison.KindAt(*view_.Selected()) != DifferenceKind::Conflict) {
+    const SlotApplied* conflict = SelectedConflict();
+    if (conflict == nullptr) {
         face_.SetPhase(Tr("Session", "Select a conflict to settle"));
+        return;
+    }
+    if (choice == ConflictChoice::Patch && !review_->review->CanTake(*conflict)) {
+        face_.SetPhase(Tr("Session", "The patch's slot cannot be taken here: it carries its bytes only as a change "
+                                     "from bytes your file does not have"));
         return;
     }
     choices_[*view_.Selected()] = choice;
     editsSaved_ = false;
     ShowReview();
+}
+
+const SlotApplied* CompareSession::SelectedConflict() const
+{
+    if (!Reviewing() || !view_.Selected())
+        return nullptr;
+    const SlotApplied* slot = review_->review->At(*view_.Selected());
+    return slot != nullptr && slot->outcome == SlotOutcome::Conflict && !review_->review->recordsOnly ? slot : nullptr;
 }
 
 void CompareSession::ShowReview()

@@ -212,6 +212,8 @@ private:
     std::optional<std::string> TakeRefusal() const;
     // The review with the choices made, shown.
     void ShowReview();
+    // The selected slot's conflict in a review that can settle it, if it is one.
+    const SlotApplied* SelectedConflict() const;
     // Names the patch in the second field and reviews it, once edits not saved may go.
     void ReviewNow(const std::filesystem::path& patch);
     void ApplyReviewedAs(const std::filesystem::path& index);

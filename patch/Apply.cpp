@@ -371,7 +371,7 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
         contents->Flush();
         contents->Commit();
         for (std::size_t content = 0; content < contentAt.size(); ++content)
-            applied.places.emplace_back(contentAt[content], unpacked[content] ? contentSize[content] : 0);
+            applied.places.push_back({contentAt[content], contentSize[content], unpacked[content]});
     }
     if (applied.Count(SlotOutcome::Conflict) > 0 && !options.skipConflicts)
         return applied;

@@ -59,8 +59,14 @@ struct Applied {
     PatchHeader header;
     std::vector<SlotApplied> outcomes;
     bool written = false;
-    // With contents kept: where each content lies in that file, by its number, and its length.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> places;
+    // With contents kept: where each lies in that file, by its number. A content the patch stores
+    // against bytes the base does not have is not unpacked.
+    struct ContentPlace {
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+        bool unpacked = false;
+    };
+    std::vector<ContentPlace> places;
 
     std::size_t Count(SlotOutcome outcome) const;
 };

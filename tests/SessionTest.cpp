@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "behaviour/Fitting.h"
 #include "behaviour/WindowArguments.h"
+#include "patch/Apply.h"
 
 #include <gtest/gtest.h>
 
@@ -1033,6 +1034,201 @@ TEST_F(TakingTest, AChangeOnDiskKeepsTheEditsAndSaysWhichFileChanged)
     Wait();
     EXPECT_TRUE(session.Taken().Empty()) << "a compare the user asks for shows the files on disk";
     EXPECT_TRUE(session.MayClose());
+}
+
+// A friend's patch from a.mul to t.mul, which is b.mul with Land 0x30 added, opened against the
+// user's own pair: mine.mul is a.mul with Land 0x20 drawn anew and Land 0x30 added otherwise (two
+// conflicts), and Art 0x0 as the patch leaves it already; Land 0x1A the patch takes away as it
+// expects. The patch stores Land 0x20's bytes as a change from a.dat's, which mine lacks.
+class ReviewTest : public SessionTest {
+protected:
+    ReviewTest()
+    {
+        auto records = Records(SlotCount, {-1, 0, 0});
+        records[0x20] = {16, 16, 0};
+        records[0x30] = {48, 8, 0};
+        records[0x4000] = {32, 4, 0};
+        WriteIndex(dir / "t.mul", records);
+        WriteFile(dir / "t.dat", ReadFile(dir / "b.dat") + std::string(8, 'x'));
+        const SharedResult change = CompareFiles(dir / "a.mul", dir / "t.mul", {dir / "a.dat", dir / "t.dat"});
+        CreatePatch({dir / "a.mul", dir / "t.mul", dir / "a.dat", dir / "t.dat", change->table1.get(),
+                     change->table2.get(), &change->comparison},
+                    dir / "fix.aip", false, "test");
+        records[0x1A] = {0, 16, 0};
+        WriteIndex(dir / "mine.mul", records);
+        std::string data(48, 'a');
+        data[24] = 'c';
+        WriteFile(dir / "mine.dat", data + std::string(8, 'y'));
+        Fill("mine.mul", "b.mul", "mine.dat");
+    }
+    void Open()
+    {
+        session.OpenPatch(dir / "fix.aip");
+        Wait();
+        ASSERT_TRUE(session.Reviewing()) << (face.errors.empty() ? "" : face.errors.back());
+    }
+    std::vector<SlotDifference> Kinds() const { return session.View().Result()->comparison.differences; }
+    std::vector<std::size_t> Slots(const char* index1, const char* index2, const char* data1,
+                                   const char* data2) const
+    {
+        std::vector<std::size_t> slots;
+        const SharedResult result = CompareFiles(dir / index1, dir / index2, {dir / data1, dir / data2});
+        for (const SlotDifference& d : result->comparison.differences)
+            slots.push_back(d.slot);
+        return slots;
+    }
+    static std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+};
+
+TEST_F(ReviewTest, AnOpenedPatchShowsWhatItWouldDoWithItsConflictsMarked)
+{
+    Open();
+    EXPECT_EQ(face.fields[1], At("fix.aip")) << "the patch stands in the second field";
+    EXPECT_EQ(Kinds(), (std::vector<SlotDifference>{{0x1A, DifferenceKind::Existence},
+                                                    {0x20, DifferenceKind::Conflict},
+                                                    {0x30, DifferenceKind::Conflict},
+                                                    {0x4000, DifferenceKind::Already}}));
+    const Comparison& comparison = session.View().Result()->comparison;
+    EXPECT_EQ(std::string(ReportLineAt(comparison, 1)), "Land: Conflict with the patch :0x20");
+    EXPECT_EQ(std::string(ReportLineAt(comparison, 3)), "Art: Already as the patch leaves it :0x0");
+    EXPECT_TRUE(IsAbsent(session.Table2()[0x1A])) << "the second side is what the patch makes";
+    EXPECT_TRUE(std::string(session.View().RowText(2, 0x30)).ends_with(" ?")) << "not settled yet";
+    const std::string details = session.View().Details(0x30);
+    for (const char* line : {"Conflict: the slot is neither", "The patch expects: absent", "The patch leaves: Position",
+                             "Found: Position 0x30, Size 0x8 (8), Extra 0x0, bytes ", "Not settled yet"})
+        EXPECT_NE(details.find(line), std::string::npos) << line << " in " << details;
+    EXPECT_NE(face.summaryTexts.front().find("2 in conflict with the patch"), std::string::npos)
+        << face.summaryTexts.front();
+    EXPECT_FALSE(session.State(Command::TakeAcross).enabled) << "a review takes nothing across";
+    EXPECT_FALSE(session.State(Command::SavePatch).enabled);
+
+    // The bytes window shows the user's bytes beside the patch's, and says what the patch expects.
+    session.ShowBytes(0x30);
+    ASSERT_EQ(face.bytes.size(), 1U);
+    SlotBytes bytes;
+    EXPECT_EQ(bytes.SetSlot(*face.bytes.back().first, 0x30), "");
+    EXPECT_EQ(bytes.Read(0, 0, 8), Bytes(std::string(8, 'y')));
+    EXPECT_EQ(bytes.Read(1, 0, 8), Bytes(std::string(8, 'x')));
+    EXPECT_NE(BytesSummary(*face.bytes.back().first, 0x30).find("The patch expects"), std::string::npos);
+}
+
+TEST_F(ReviewTest, AConflictWhoseBytesThePatchCarriesAsAChangeCanOnlyBeKept)
+{
+    Open();
+    session.SelectSlot(0x20);
+    EXPECT_FALSE(session.State(Command::TakePatchSlot).enabled);
+    EXPECT_TRUE(session.State(Command::KeepOwnSlot).enabled);
+    session.Settle(ConflictChoice::Patch);
+    EXPECT_TRUE(session.Choices().empty());
+    EXPECT_NE(face.phases.back().find("cannot be taken here"), std::string::npos) << face.phases.back();
+    EXPECT_NE(session.View().Details(0x20).find("can only be kept"), std::string::npos);
+}
+
+TEST_F(ReviewTest, EachChoiceForAConflictIsWhatTheAppliedPairHolds)
+{
+    struct Case {
+        std::optional<ConflictChoice> choice;
+        const char* mark;
+        std::vector<std::size_t> againstMine;
+    };
+    const std::vector<Case> cases = {
+        {ConflictChoice::Own, " =", {0x1A}},
+        {ConflictChoice::Patch, " \u2190", {0x1A, 0x30}},
+        {std::nullopt, " ?", {0x1A}},  // left open: the user's own, once agreed
+    };
+    for (const Case& c : cases) {
+        Open();
+        session.SelectSlot(0x20);
+        session.Settle(ConflictChoice::Own);
+        session.SelectSlot(0x30);
+        if (c.choice)
+            session.Settle(*c.choice);
+        EXPECT_TRUE(std::string(session.View().RowText(2, 0x30)).ends_with(c.mark));
+        const std::size_t asked = face.questions.size();
+        session.ApplyReviewed();
+        EXPECT_EQ(face.questions.size(), asked + (c.choice ? 0 : 1)) << "an open conflict asks first";
+        session.SaveSecondSideAs(dir / "new-artidx.mul");
+        ASSERT_EQ(face.errors, std::vector<std::string>{});
+        EXPECT_EQ(Slots("mine.mul", "new-artidx.mul", "mine.dat", "new-art.mul"), c.againstMine);
+        if (c.choice == ConflictChoice::Patch) {
+            EXPECT_EQ(Slots("t.mul", "new-artidx.mul", "t.dat", "new-art.mul"), std::vector<std::size_t>{0x20})
+                << "the patch's result but the slot kept";
+        }
+        EXPECT_FALSE(session.UnsavedEdits());
+        std::filesystem::remove(dir / "new-artidx.mul");
+        std::filesystem::remove(dir / "new-art.mul");
+    }
+    face.answer = false;
+    Open();
+    session.ApplyReviewed();
+    EXPECT_EQ(face.pairAsked, 3) << "the user who says no is not asked where";
+}
+
+TEST_F(ReviewTest, ApplyingWritesNothingOverAnInputOrAfterAChangeOnDisk)
+{
+    Open();
+    session.SelectSlot(0x30);
+    session.Settle(ConflictChoice::Patch);
+    const std::string before = ReadFile(dir / "mine.mul") + ReadFile(dir / "mine.dat") + ReadFile(dir / "fix.aip");
+    for (const char* output : {"mine.mul", "fix.aip", "mineidx.dat"}) {
+        const std::size_t errors = face.errors.size();
+        session.SaveSecondSideAs(dir / output);
+        EXPECT_EQ(face.errors.size(), errors + 1) << output;
+    }
+    EXPECT_EQ(ReadFile(dir / "mine.mul") + ReadFile(dir / "mine.dat") + ReadFile(dir / "fix.aip"), before);
+
+    WriteFile(dir / "mine.dat", std::string(56, 'd'));
+    session.FilesSettled();
+    EXPECT_FALSE(session.Comparing()) << "the settled conflict stays: " << face.phases.back();
+    EXPECT_EQ(session.Choices().size(), 1U);
+    session.SaveSecondSideAs(dir / "new-artidx.mul");
+    EXPECT_NE(face.errors.back().find("changed on disk since the patch was opened"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new-artidx.mul"));
+    EXPECT_TRUE(session.UnsavedEdits());
+    face.answer = false;
+    EXPECT_FALSE(session.MayClose());
+    EXPECT_EQ(face.questions.back(), "1 settled conflict is not applied. Close the window all the same?");
+}
+
+TEST_F(ReviewTest, WithoutTheDataFileTheRecordsAloneAreReviewedAndNothingApplies)
+{
+    face.dataShown = false;
+    Open();
+    EXPECT_EQ(Kinds(), (std::vector<SlotDifference>{{0x1A, DifferenceKind::Existence},
+                                                    {0x20, DifferenceKind::Content},
+                                                    {0x30, DifferenceKind::Already},
+                                                    {0x4000, DifferenceKind::Already}}))
+        << "pictures drawn anew at their size are no conflicts a record shows";
+    EXPECT_FALSE(session.State(Command::ApplyReviewed).enabled);
+    session.ApplyReviewed();
+    EXPECT_NE(face.phases.back().find("Name your data file (Ctrl+Shift+D)"), std::string::npos);
+    EXPECT_EQ(face.pairAsked, 0);
+}
+
+TEST_F(ReviewTest, APatchComesDroppedOrGivenAtStartAndHasNoOtherWayRound)
+{
+    face.fields[1].clear();
+    session.Dropped({At("fix.aip")}, Field::Index1);
+    Wait();
+    EXPECT_TRUE(session.Reviewing()) << "a dropped patch is reviewed against the first index";
+    EXPECT_EQ(face.fields[0], At("mine.mul"));
+    session.Swap();
+    EXPECT_EQ(face.fields[0], At("mine.mul"));
+    EXPECT_NE(face.phases.back().find("no other way round"), std::string::npos);
+
+    RecordingFace started;
+    Queue queue;
+    CompareSession fresh{started, store, queue.Post(), "/home/me"};
+    ASSERT_TRUE(fresh.Start({{At("mine.mul")}, At("mine.dat"), "", At("fix.aip")}));
+    fresh.Compare();
+    ASSERT_TRUE(queue.RunUntil([&fresh] { return !fresh.Comparing(); }));
+    EXPECT_TRUE(fresh.Reviewing());
+    EXPECT_EQ(fresh.View().Result()->comparison.CountOf(DifferenceKind::Conflict), 2U);
+
+    const char* arguments[] = {"artidx-compare", "--patch=fix.aip", "--data1", "mine.dat", "mine.mul"};
+    EXPECT_EQ(ParseArguments(5, arguments).patch, "fix.aip");
+    const char* two[] = {"artidx-compare", "--patch=fix.aip", "a.mul", "b.mul"};
+    EXPECT_THROW(ParseArguments(4, two), ArgumentError);
 }
 
 struct FitCase {

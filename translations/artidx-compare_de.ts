@@ -419,6 +419,10 @@ Möchten Sie sie ersetzen?</translation>
         <source>Settled: your own slot is kept.</source>
         <translation>Entschieden: der eigene Slot bleibt.</translation>
     </message>
+    <message>
+        <source>The patch carries its new bytes only as a change from the bytes it expects, which are not here: your own slot can only be kept.</source>
+        <translation>Der Patch enthält seine neuen Bytes nur als Änderung der erwarteten Bytes, die hier fehlen: der eigene Slot kann nur behalten werden.</translation>
+    </message>
 </context>
 <context>
     <name>Session</name>
@@ -593,6 +597,10 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Patch applied: %1 and %2 written, %3 slots changed</source>
         <translation>Patch angewendet: %1 und %2 geschrieben, %3 Slots geändert</translation>
+    </message>
+    <message>
+        <source>The patch&apos;s slot cannot be taken here: it carries its bytes only as a change from bytes your file does not have</source>
+        <translation>Der Slot des Patches lässt sich hier nicht nehmen: er enthält seine Bytes nur als Änderung von Bytes, die der eigenen Datei fehlen</translation>
     </message>
 </context>
 <context>
