@@ -85,10 +85,10 @@ MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight)
     // Where no tone keeps apart from every other mark, the line highlight's, then the data
     // files', are let go before the base's and the selection's.
     const Rgb conflictHue{255, 0, 140};
-    colours.conflict = ToneIf(conflictHue, light,
-                              {base, highlight, colours.existence, colours.content, colours.outside, colours.line})
-                           .value_or(ToneIf(conflictHue, light, {base, highlight, colours.existence})
-                                         .value_or(Tone(conflictHue, light, {base, highlight})));
+    colours.conflict =
+        ToneIf(conflictHue, light, {base, highlight, colours.existence, colours.content, colours.outside, colours.line})
+            .value_or(ToneIf(conflictHue, light, {base, highlight, colours.existence})
+                          .value_or(Tone(conflictHue, light, {base, highlight})));
     colours.already = Tone({128, 128, 128}, light, {base});
     colours.conflictText = TextOn(colours.conflict);
     colours.alreadyText = TextOn(colours.already);
@@ -110,8 +110,8 @@ const Rgb& MarkColours::Back(DifferenceKind kind) const
 
 const Rgb& MarkColours::Text(DifferenceKind kind) const
 {
-    const std::array<const Rgb*, DifferenceKinds> texts = {&existenceText, &sizeText, &contentText,
-                                                                  &outsideText,   &conflictText, &alreadyText};
+    const std::array<const Rgb*, DifferenceKinds> texts = {&existenceText, &sizeText,     &contentText,
+                                                           &outsideText,   &conflictText, &alreadyText};
     return *texts.at(static_cast<std::size_t>(kind));
 }
 

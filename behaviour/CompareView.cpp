@@ -245,9 +245,7 @@ LineText CompareView::RowText(int side, int row) const
     // A settled conflict says which way on the second side; one not settled yet asks.
     if (side == 2 && review_ != nullptr && result_->comparison.KindAt(slot) == DifferenceKind::Conflict) {
         const auto choice = review_->choices.find(slot);
-        line << (choice == review_->choices.end()      ? " ?"
-                 : choice->second == ConflictChoice::Patch ? " \u2190"
-                                                           : " =");
+        line << (choice == review_->choices.end() ? " ?" : choice->second == ConflictChoice::Patch ? " \u2190" : " =");
     }
     return line;
 }
@@ -373,12 +371,12 @@ std::vector<std::string> CompareView::SummaryTexts() const
                                  {std::to_string(comparison.outsideBoth)});
     if (comparison.Count() > 0) {
         // Shorter forms drop words, never a count, so that the numbers always add up.
-        const std::array<std::string, DifferenceKinds> names = {
-            Tr("Summary", "existence"), Tr("Summary", "size"),     Tr("Summary", "content"),
-            Tr("Summary", "outside"),   Tr("Summary", "conflict"), Tr("Summary", "already")};
+        const std::array<std::string, DifferenceKinds> names = {Tr("Summary", "existence"), Tr("Summary", "size"),
+                                                                Tr("Summary", "content"),   Tr("Summary", "outside"),
+                                                                Tr("Summary", "conflict"),  Tr("Summary", "already")};
         const std::array<std::string, DifferenceKinds> alone = {
-            Tr("Summary", "in existence"), Tr("Summary", "in size"),     Tr("Summary", "in content"),
-            names[3],                      Tr("Summary", "in conflict"), Tr("Summary", "already")};
+            Tr("Summary", "in existence"), Tr("Summary", "in size"), Tr("Summary", "in content"), names[3],
+            Tr("Summary", "in conflict"),  Tr("Summary", "already")};
         std::vector<std::string> parts;
         std::string single;
         for (std::size_t k = 0; k < DifferenceKinds; ++k) {
@@ -462,12 +460,8 @@ std::vector<CompareView::OverviewRun> CompareView::OverviewRuns(const std::vecto
     // A lane for each kind of difference, so that every kind stays visible when all slots differ;
     // the data files' two kinds share the third lane.
     // A review's conflicts lie over the first lane, drawn last so that none is hidden.
-    constexpr std::array<std::pair<std::uint8_t, int>, 6> marks = {{{ExistenceMark, 0},
-                                                                    {SizeMark, 1},
-                                                                    {ContentMark, 2},
-                                                                    {OutsideMark, 2},
-                                                                    {AlreadyMark, 1},
-                                                                    {ConflictMark, 0}}};
+    constexpr std::array<std::pair<std::uint8_t, int>, 6> marks = {
+        {{ExistenceMark, 0}, {SizeMark, 1}, {ContentMark, 2}, {OutsideMark, 2}, {AlreadyMark, 1}, {ConflictMark, 0}}};
     std::vector<OverviewRun> runs;
     for (const auto& [mark, lane] : marks) {
         if (lane >= OverviewLanes())

@@ -174,8 +174,14 @@ SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesyst
         }
     } catch (const IndexFileError& error) {
         const bool dataFailed = !data.empty() && SameFile(error.File(), data);
-        throw CompareFailed({dataFailed ? 3 : 2, error.what(), result->table1, {}, error.Reason(), dataFailed ? 1 : 0,
-                             error.Act(), FullPath(error.File())},
+        throw CompareFailed({dataFailed ? 3 : 2,
+                             error.what(),
+                             result->table1,
+                             {},
+                             error.Reason(),
+                             dataFailed ? 1 : 0,
+                             error.Act(),
+                             FullPath(error.File())},
                             error);
     }
     say("Comparing Files");
@@ -212,8 +218,8 @@ SharedResult WithChoices(const ReviewResult& reviewed, const ConflictChoices& ch
         const SlotApplied* applied = reviewed.review->At(slot);
         if (applied == nullptr || applied->outcome != SlotOutcome::Conflict)
             continue;
-        (*table2)[slot] = choice == ConflictChoice::Patch ? AfterRecord(*reviewed.review, *applied)
-                                                          : (*reviewed.table1)[slot];
+        (*table2)[slot] =
+            choice == ConflictChoice::Patch ? AfterRecord(*reviewed.review, *applied) : (*reviewed.table1)[slot];
     }
     result->table2 = std::move(table2);
     return result;
@@ -256,10 +262,11 @@ std::string ReviewLines(const ReviewResult& reviewed, std::size_t slot)
     case SlotOutcome::Already: return Tr("Review", "Already as the patch leaves it.");
     case SlotOutcome::Conflict: break;
     }
-    std::string lines = Tr("Review", "Conflict: the slot is neither as the patch expects it nor as it leaves it.")
-                        + "\n" + Filled(Tr("Review", "The patch expects: %1"), {DescribeState(applied->entry.before, records)})
-                        + "\n" + Filled(Tr("Review", "The patch leaves: %1"), {DescribeState(applied->entry.after, records)})
-                        + "\n" + Filled(Tr("Review", "Found: %1"), {DescribeState(applied->base, records)}) + "\n";
+    std::string lines =
+        Tr("Review", "Conflict: the slot is neither as the patch expects it nor as it leaves it.") + "\n"
+        + Filled(Tr("Review", "The patch expects: %1"), {DescribeState(applied->entry.before, records)}) + "\n"
+        + Filled(Tr("Review", "The patch leaves: %1"), {DescribeState(applied->entry.after, records)}) + "\n"
+        + Filled(Tr("Review", "Found: %1"), {DescribeState(applied->base, records)}) + "\n";
     if (!records && !review.CanTake(*applied))
         lines += Tr("Review", "The patch carries its new bytes only as a change from the bytes it expects, which "
                               "are not here: your own slot can only be kept.")

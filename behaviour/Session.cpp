@@ -117,8 +117,8 @@ CommandState CompareSession::State(Command command) const
     case Command::KeepOwnSlot: {
         const SlotApplied* conflict = SelectedConflict();
         return {.shown = Reviewing(),
-                .enabled = conflict != nullptr
-                           && (command == Command::KeepOwnSlot || review_->review->CanTake(*conflict))};
+                .enabled =
+                    conflict != nullptr && (command == Command::KeepOwnSlot || review_->review->CanTake(*conflict))};
     }
     case Command::ApplyReviewed: return {.shown = Reviewing(), .enabled = Reviewing() && !review_->review->recordsOnly};
     default: return {};
@@ -186,12 +186,11 @@ void CompareSession::Run(std::chrono::milliseconds wait)
     choices_.clear();
     editsSaved_ = true;
     // A patch is reviewed against the first data file alone.
-    const DataPaths data =
-        PatchNamed() ? DataPaths{face_.DataFieldsShown() && !face_.FieldText(Field::Data1).empty()
-                                     ? FieldPath(Field::Data1)
-                                     : std::filesystem::path(),
-                                 {}}
-                     : DataNamed();
+    const DataPaths data = PatchNamed() ? DataPaths{face_.DataFieldsShown() && !face_.FieldText(Field::Data1).empty()
+                                                        ? FieldPath(Field::Data1)
+                                                        : std::filesystem::path(),
+                                                    {}}
+                                        : DataNamed();
     runPaths_ = FieldPaths();
     runStamps_.clear();
     for (const auto& path : runPaths_)
@@ -294,7 +293,8 @@ void CompareSession::Finished(const SharedResult& result)
     face_.Watch(watched_.Paths());
     const std::vector<std::filesystem::path> compared = {result->path1, result->path2, result->data1, data2};
     if (compared != given_)
-        store_.Remember({{Utf8Text(result->path1), Utf8Text(result->path2)}, {Utf8Text(result->data1), Utf8Text(data2)}});
+        store_.Remember(
+            {{Utf8Text(result->path1), Utf8Text(result->path2)}, {Utf8Text(result->data1), Utf8Text(data2)}});
     if (face_.BytesShown() && view_.Selected())
         face_.ShowBytes(review_ ? ReviewBytes(*review_, *view_.Selected()) : result, *view_.Selected());
     for (const std::string& notice : notices_.Finished(unwatchable, store_.TakeFailure()))
@@ -468,9 +468,8 @@ void CompareSession::Swap()
 void CompareSession::Dropped(const std::vector<std::string>& files, std::optional<Field> on)
 {
     // A patch dropped alone is reviewed against the first index; dropped with an index, against it.
-    const auto patch = std::find_if(files.begin(), files.end(), [this](const std::string& file) {
-        return IsPatchFile(AbsolutePath(file, home_));
-    });
+    const auto patch = std::find_if(files.begin(), files.end(),
+                                    [this](const std::string& file) { return IsPatchFile(AbsolutePath(file, home_)); });
     if (patch != files.end() && files.size() <= 2) {
         if (files.size() == 2) {
             if (!MayLetEditsGo(false))
@@ -562,9 +561,9 @@ std::optional<std::string> CompareSession::TakeRefusal() const
     if (Comparing())
         return Tr("Session", "Wait for the compare to end, or stop it, before taking slots across");
     if (Reviewing())
-        return Filled(Tr("Session", "A patch's review takes no slots across: settle its conflicts with %1 or %2"),
-                      {KeyText(InfoOf(Command::TakePatchSlot).keys.front()),
-                       KeyText(InfoOf(Command::KeepOwnSlot).keys.front())});
+        return Filled(
+            Tr("Session", "A patch's review takes no slots across: settle its conflicts with %1 or %2"),
+            {KeyText(InfoOf(Command::TakePatchSlot).keys.front()), KeyText(InfoOf(Command::KeepOwnSlot).keys.front())});
     if (!CanSavePatch())
         return Filled(Tr("Session", "Name the data files (%1) and compare them to the end to take slots across: a "
                                     "record alone would point into the other data file"),
@@ -704,15 +703,17 @@ bool CompareSession::MayLetEditsGo(bool closing)
     const bool one = EditCount() == 1;
     std::string question;
     if (!choices_.empty())
-        question = closing ? (one ? Tr("Session", "%1 settled conflict is not applied. Close the window all the same?")
-                                  : Tr("Session", "%1 settled conflicts are not applied. Close the window all the same?"))
-                           : (one ? Tr("Session", "%1 settled conflict is not applied. Compare again and let it go?")
-                                  : Tr("Session", "%1 settled conflicts are not applied. Compare again and let them go?"));
+        question = closing
+                       ? (one ? Tr("Session", "%1 settled conflict is not applied. Close the window all the same?")
+                              : Tr("Session", "%1 settled conflicts are not applied. Close the window all the same?"))
+                       : (one ? Tr("Session", "%1 settled conflict is not applied. Compare again and let it go?")
+                              : Tr("Session", "%1 settled conflicts are not applied. Compare again and let them go?"));
     else
-        question = closing ? (one ? Tr("Session", "%1 slot taken across is not saved. Close the window all the same?")
-                                  : Tr("Session", "%1 slots taken across are not saved. Close the window all the same?"))
-                           : (one ? Tr("Session", "%1 slot taken across is not saved. Compare again and let it go?")
-                                  : Tr("Session", "%1 slots taken across are not saved. Compare again and let them go?"));
+        question = closing
+                       ? (one ? Tr("Session", "%1 slot taken across is not saved. Close the window all the same?")
+                              : Tr("Session", "%1 slots taken across are not saved. Close the window all the same?"))
+                       : (one ? Tr("Session", "%1 slot taken across is not saved. Compare again and let it go?")
+                              : Tr("Session", "%1 slots taken across are not saved. Compare again and let them go?"));
     return face_.Confirm(Filled(question, {std::to_string(EditCount())}));
 }
 

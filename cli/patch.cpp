@@ -221,14 +221,13 @@ int Apply(const Options& options, artidx::Output& out)
     const auto path = [&options](std::size_t i) {
         return i < options.operands.size() ? artidx::PathFromUtf8(options.operands[i]) : std::filesystem::path();
     };
-    const artidx::Applied applied =
-        artidx::ApplyPatch({in.stream, in.source, in.path, path(1), path(2), path(3), path(4)},
-                           {.reverse = options.reverse,
-                            .skipConflicts = options.skipConflicts,
-                            .write = write,
-                            .replace = options.overwrite,
-                            .patchWins = nullptr,
-                            .contents = {}});
+    const artidx::Applied applied = artidx::ApplyPatch(
+        {in.stream, in.source, in.path, path(1), path(2), path(3), path(4)}, {.reverse = options.reverse,
+                                                                              .skipConflicts = options.skipConflicts,
+                                                                              .write = write,
+                                                                              .replace = options.overwrite,
+                                                                              .patchWins = nullptr,
+                                                                              .contents = {}});
     const bool conflicts = applied.Count(artidx::SlotOutcome::Conflict) > 0;
     if (options.quiet || (options.check && !conflicts))
         return conflicts ? Conflicts : Done;

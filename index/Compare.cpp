@@ -14,8 +14,8 @@ int DataPartial::Percent() const
 
 const char* KindName(DifferenceKind kind)
 {
-    static constexpr const char* Names[DifferenceKinds] = {"existence", "size", "content", "outside",
-                                                                           "conflict",  "already"};
+    static constexpr const char* Names[DifferenceKinds] = {"existence", "size",     "content",
+                                                           "outside",   "conflict", "already"};
     return Names[static_cast<std::size_t>(kind)];
 }
 

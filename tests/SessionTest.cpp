@@ -1068,8 +1068,7 @@ protected:
         ASSERT_TRUE(session.Reviewing()) << (face.errors.empty() ? "" : face.errors.back());
     }
     std::vector<SlotDifference> Kinds() const { return session.View().Result()->comparison.differences; }
-    std::vector<std::size_t> Slots(const char* index1, const char* index2, const char* data1,
-                                   const char* data2) const
+    std::vector<std::size_t> Slots(const char* index1, const char* index2, const char* data1, const char* data2) const
     {
         std::vector<std::size_t> slots;
         const SharedResult result = CompareFiles(dir / index1, dir / index2, {dir / data1, dir / data2});
