@@ -59,23 +59,61 @@ std::filesystem::path NewContentsFile()
            / ("artidx-review-" + std::to_string(random()) + "-" + std::to_string(random()) + ".contents");
 }
 
-std::vector<SlotApplied> ByRecords(const std::filesystem::path& patch, const IndexTable& base, PatchHeader& header)
+// What the patch finds in each slot it carries, its contents passed over: by the slots' states
+// over the data file as apply does, or without it by the records alone.
+std::vector<SlotApplied> ReadOutcomes(const std::filesystem::path& patch, const IndexTable& base,
+                                      const std::filesystem::path& data, PatchHeader& header)
 {
     const IndexFile in = OpenIndex(patch);
     PatchReader reader(in.get(), "patch \"" + Utf8Text(FullPath(patch)) + "\"");
     header = reader.Header();
+    std::optional<DataReader> baseData;
+    if (!data.empty())
+        baseData.emplace(data);
     std::vector<SlotApplied> outcomes;
     while (const auto entry = reader.Next()) {
         SlotApplied slot{*entry, SlotOutcome::Conflict, {}};
-        slot.base.record = base.at(entry->slot);
-        slot.base.kind = IsAbsent(slot.base.record) ? BytesKind::Absent : BytesKind::Inside;
-        if (SameRecord(slot.base, entry->before))
-            slot.outcome = SlotOutcome::Applied;
-        else if (SameRecord(slot.base, entry->after))
-            slot.outcome = SlotOutcome::Already;
+        const IndexEntry& record = base.at(entry->slot);
+        if (baseData) {
+            slot.base = StateOf(record, *baseData);
+            if (slot.base.Same(entry->before))
+                slot.outcome = SlotOutcome::Applied;
+            else if (slot.base.Same(entry->after))
+                slot.outcome = SlotOutcome::Already;
+        } else {
+            slot.base.record = record;
+            slot.base.kind = IsAbsent(record) ? BytesKind::Absent : BytesKind::Inside;
+            if (SameRecord(slot.base, entry->before))
+                slot.outcome = SlotOutcome::Applied;
+            else if (SameRecord(slot.base, entry->after))
+                slot.outcome = SlotOutcome::Already;
+        }
         outcomes.push_back(slot);
     }
     return outcomes;
+}
+
+// The second side as the outcomes leave it, and the report of what the patch does.
+void ShowOutcomes(ReviewResult& result, const PatchReview& review)
+{
+    auto table2 = std::make_shared<IndexTable>(*result.table1);
+    Comparison& comparison = result.comparison;
+    comparison.differences.clear();
+    for (const SlotApplied& slot : review.outcomes) {
+        std::optional<DifferenceKind> kind;
+        switch (slot.outcome) {
+        case SlotOutcome::Applied:
+            kind = KindOfChange(slot.entry);
+            (*table2)[slot.entry.slot] = AfterRecord(review, slot);
+            break;
+        case SlotOutcome::Already: kind = DifferenceKind::Already; break;
+        case SlotOutcome::Conflict: kind = DifferenceKind::Conflict; break;
+        }
+        if (kind)
+            comparison.differences.push_back({slot.entry.slot, *kind});
+    }
+    comparison.dataCompared = !review.recordsOnly;
+    result.table2 = std::move(table2);
 }
 
 }  // namespace
@@ -145,15 +183,28 @@ SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesyst
     }
     result->table1 = std::move(read.table);
     say("Reading the patch");
+    Comparison& comparison = result->comparison;
     result->stamp2 = StampOf(patch);
     review->patchStamp = result->stamp2;
     try {
-        if (data.empty()) {
-            review->recordsOnly = true;
-            review->outcomes = ByRecords(patch, *result->table1, review->header);
-        } else {
+        review->recordsOnly = data.empty();
+        if (!data.empty()) {
             result->data1 = FullPath(data);
             result->dataStamp1 = StampOf(data);
+        }
+        review->outcomes = ReadOutcomes(patch, *result->table1, data, review->header);
+        comparison.wholeRecords1 = read.wholeRecords;
+        comparison.heldRecords1 = read.heldRecords;
+        ShowOutcomes(*result, *review);
+        // The marks show as soon as the outcomes are known; the contents are unpacked for the bytes
+        // window after.
+        if (!data.empty() && progress.indexed) {
+            auto marked = std::make_shared<ReviewResult>(*result);
+            marked->review = review;
+            progress.indexed(marked);
+        }
+        if (!data.empty()) {
+            say("Unpacking the patch");
             review->contents = NewContentsFile();
             const IndexFile in = OpenIndex(patch);
             ApplyFiles files;
@@ -166,7 +217,9 @@ SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesyst
             options.write = false;
             options.contents = review->contents;
             Applied applied = ApplyPatch(files, options);
-            review->header = applied.header;
+            // The patch is read again: what the outcomes were found against is held to stay.
+            if (applied.outcomes.size() != review->outcomes.size())
+                throw PatchError("The patch changed while it was read; open it again.");
             review->outcomes = std::move(applied.outcomes);
             review->places = std::move(applied.places);
             result->data2 = review->contents;
@@ -184,26 +237,7 @@ SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesyst
                              FullPath(error.File())},
                             error);
     }
-    say("Comparing Files");
-    auto table2 = std::make_shared<IndexTable>(*result->table1);
-    Comparison& comparison = result->comparison;
-    for (const SlotApplied& slot : review->outcomes) {
-        std::optional<DifferenceKind> kind;
-        switch (slot.outcome) {
-        case SlotOutcome::Applied:
-            kind = KindOfChange(slot.entry);
-            (*table2)[slot.entry.slot] = AfterRecord(*review, slot);
-            break;
-        case SlotOutcome::Already: kind = DifferenceKind::Already; break;
-        case SlotOutcome::Conflict: kind = DifferenceKind::Conflict; break;
-        }
-        if (kind)
-            comparison.differences.push_back({slot.entry.slot, *kind});
-    }
-    comparison.wholeRecords1 = read.wholeRecords;
-    comparison.heldRecords1 = read.heldRecords;
-    comparison.dataCompared = !review->recordsOnly;
-    result->table2 = std::move(table2);
+    ShowOutcomes(*result, *review);
     result->review = std::move(review);
     say("Finished comparing");
     return result;
@@ -228,9 +262,13 @@ SharedResult WithChoices(const ReviewResult& reviewed, const ConflictChoices& ch
 SharedResult ReviewBytes(const ReviewResult& reviewed, std::size_t slot)
 {
     const SlotApplied* applied = reviewed.review->At(slot);
-    if (applied == nullptr)
-        return std::make_shared<ReviewResult>(reviewed);
     auto result = std::make_shared<ReviewResult>(reviewed);
+    // A slot the patch leaves as it is has the pair's bytes on both sides.
+    if (applied == nullptr) {
+        result->data2 = reviewed.data1;
+        result->dataStamp2 = reviewed.dataStamp1;
+        return result;
+    }
     auto table2 = std::make_shared<IndexTable>(*reviewed.table2);
     // Bytes the patch could not unpack here are shown as none.
     (*table2)[slot] = reviewed.review->CanTake(*applied) ? AfterRecord(*reviewed.review, *applied) : EmptyEntry;

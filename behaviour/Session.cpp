@@ -38,9 +38,10 @@ CompareSession::CompareSession(SessionFace& face, PathStore& store, CompareRunne
                   // The original's phases keep their words; the data compare's is ours.
                   .phase =
                       [this](const std::string& text) {
-                          face_.SetPhase(text == "Comparing Data Files" ? Tr("Session", "Comparing Data Files")
-                                         : text == "Reading the patch"  ? Tr("Session", "Reading the patch")
-                                                                        : text);
+                          face_.SetPhase(text == "Comparing Data Files"  ? Tr("Session", "Comparing Data Files")
+                                         : text == "Reading the patch"   ? Tr("Session", "Reading the patch")
+                                         : text == "Unpacking the patch" ? Tr("Session", "Unpacking the patch")
+                                                                         : text);
                       },
                   .progress = [this](const SharedResult& result) { Progress(result); },
                   .finished = [this](const SharedResult& result) { Finished(result); },
@@ -272,9 +273,9 @@ void CompareSession::Stopped()
 
 void CompareSession::Finished(const SharedResult& result)
 {
+    review_ = ReviewOf(*result) != nullptr ? std::static_pointer_cast<const ReviewResult>(result) : nullptr;
     face_.ShowComparing(false);
     Show(result);
-    review_ = ReviewOf(*result) != nullptr ? std::static_pointer_cast<const ReviewResult>(result) : nullptr;
 
     // A review's second data file is the patch's contents, of the review's own.
     const std::filesystem::path data2 = review_ ? std::filesystem::path() : result->data2;

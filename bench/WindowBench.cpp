@@ -2,6 +2,7 @@
 // report, and against a list widget that makes an item per row.
 #include "BenchFiles.h"
 #include "Unit1.h"
+#include "behaviour/Review.h"
 #include "index/Compare.h"
 #include "index/Files.h"
 #include "index/Lines.h"
@@ -392,5 +393,158 @@ void BM_SaveSecondSideAgainstApply(benchmark::State& state)
         });
 }
 BENCHMARK(BM_SaveSecondSideAgainstApply)->Unit(benchmark::kMillisecond);
+
+// A friend's patch of 120 redrawn slots reviewed against the user's own pair with 1 GiB of art:
+// 32767 pictures of 32 KiB, 16-bit pixels on a transparent ground. Ten of the slots the user
+// redrew too (the index points them at other pictures): conflicts.
+struct ReviewPair {
+    static constexpr std::size_t PictureBytes = 32 * 1024;
+    static constexpr std::size_t Changed = 120;
+    static constexpr std::size_t Step = 270;  // every so many slots one is changed
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "artidx-bench-review";
+
+    static std::string Picture(std::size_t slot, int variant)
+    {
+        std::string picture(PictureBytes, '\0');
+        // A figure in the middle rows of its 128 x 128 picture.
+        for (std::size_t pixel = 4096; pixel < 12288; ++pixel) {
+            const auto colour = static_cast<std::uint16_t>(0x8000 | ((slot * 7 + pixel + variant) & 0x7FFF));
+            picture[pixel * 2] = static_cast<char>(colour & 0xFF);
+            picture[pixel * 2 + 1] = static_cast<char>(colour >> 8);
+        }
+        return picture;
+    }
+    ReviewPair()
+    {
+        std::filesystem::create_directories(folder);
+        std::vector<artidx::IndexEntry> records(artidx::SlotCount);
+        if (std::filesystem::file_size(folder / "art.mul", ignored_) != artidx::SlotCount * PictureBytes) {
+            std::ofstream data(folder / "art.mul", std::ios::binary);
+            for (std::size_t slot = 0; slot < artidx::SlotCount; ++slot)
+                data << Picture(slot, 0);
+        }
+        for (std::size_t slot = 0; slot < artidx::SlotCount; ++slot)
+            records[slot] = {static_cast<std::int32_t>(slot * PictureBytes), static_cast<std::int32_t>(PictureBytes),
+                             0};
+        Write(folder / "artidx.mul", records);
+        // The friend's pictures lie in a data file of their own, known to the patch by these slots.
+        std::vector<artidx::IndexEntry> theirs = records;
+        std::vector<std::uint32_t> carried;
+        std::ofstream redrawn(folder / "theirs.mul", std::ios::binary);
+        for (std::size_t i = 0; i < Changed; ++i) {
+            const std::size_t slot = i * Step;
+            carried.push_back(static_cast<std::uint32_t>(slot));
+            theirs[slot].Position = static_cast<std::int32_t>(i * PictureBytes);
+            redrawn << Picture(slot, 3);
+        }
+        redrawn.close();
+        Write(folder / "theirs-idx.mul", theirs);
+        const auto table1 = std::make_unique<artidx::IndexTable>();
+        const auto table2 = std::make_unique<artidx::IndexTable>();
+        artidx::ReadIndexFile(folder / "artidx.mul", *table1);
+        artidx::ReadIndexFile(folder / "theirs-idx.mul", *table2);
+        artidx::Comparison comparison;
+        comparison.dataCompared = true;
+        artidx::CreatePatch({folder / "artidx.mul", folder / "theirs-idx.mul", folder / "art.mul",
+                             folder / "theirs.mul", table1.get(), table2.get(), &comparison, &carried},
+                            folder / "fix.aip", false, "bench");
+        // The user redrew ten of them too: their index points those at other pictures.
+        for (std::size_t i = 0; i < 10; ++i)
+            records[i * Step * 12].Position = static_cast<std::int32_t>((i * Step * 12 + 1) * PictureBytes);
+        Write(folder / "mine.mul", records);
+    }
+    static void Write(const std::filesystem::path& file, const std::vector<artidx::IndexEntry>& records)
+    {
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(records.data()),
+                   static_cast<std::streamsize>(records.size() * sizeof(artidx::IndexEntry)));
+    }
+    QString Path(const char* name) const { return QString::fromStdString((folder / name).string()); }
+    std::error_code ignored_;
+};
+
+// The patch opened in the window and its marks painted, against apply --check of it, in turns;
+// the contents the bytes window shows are unpacked after the marks, and not counted.
+void BM_ReviewPatchWith1GiBAgainstCheck(benchmark::State& state)
+{
+    const ReviewPair files;
+    auto form = std::make_unique<TForm1>();
+    form->OpenAtStart({files.Path("mine.mul")}, {files.Path("art.mul"), QString()});
+    form->show();
+    Settle();
+    std::chrono::nanoseconds spent[2] = {};
+    for ([[maybe_unused]] auto _ : state) {
+        const artidx::SharedResult before = form->View().Result();
+        auto start = std::chrono::steady_clock::now();
+        form->Session().OpenPatch(files.folder / "fix.aip");
+        while (form->View().Result() == before)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        form->repaint();
+        spent[0] += std::chrono::steady_clock::now() - start;
+        if (form->View().Result()->comparison.CountOf(artidx::DifferenceKind::Conflict) != 10)
+            state.SkipWithError("the conflicts were not found");
+        while (form->Comparing())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+
+        start = std::chrono::steady_clock::now();
+        const artidx::IndexFile patch = artidx::OpenIndex(files.folder / "fix.aip");
+        const artidx::Applied applied =
+            artidx::ApplyPatch({patch.get(),
+                                "patch",
+                                files.folder / "fix.aip",
+                                files.folder / "mine.mul",
+                                files.folder / "art.mul",
+                                {},
+                                {}},
+                               {.write = false, .replace = false, .patchWins = nullptr, .contents = {}});
+        benchmark::DoNotOptimize(applied);
+        spent[1] += std::chrono::steady_clock::now() - start;
+    }
+    const auto mean = [&](int i) {
+        return std::chrono::duration<double, std::micro>(spent[i]).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["marks_us"] = mean(0);
+    state.counters["check_us"] = mean(1);
+    state.counters["ratio"] = mean(0) / mean(1);
+}
+BENCHMARK(BM_ReviewPatchWith1GiBAgainstCheck)->Unit(benchmark::kMillisecond);
+
+// Finding what the patch does to each slot, as the review does it off the window's thread,
+// against apply --check of the same patch.
+void BM_ReviewFindsConflictsAgainstCheck(benchmark::State& state)
+{
+    const ReviewPair files;
+    std::chrono::nanoseconds marked{};
+    InTurns(
+        state, "review_us",
+        [&] {
+            const auto start = std::chrono::steady_clock::now();
+            artidx::CompareProgress progress;
+            progress.indexed = [&](const artidx::SharedResult&) { marked += std::chrono::steady_clock::now() - start; };
+            const auto reviewed = artidx::ReviewPatch(files.folder / "mine.mul", files.folder / "fix.aip",
+                                                      files.folder / "art.mul", progress);
+            benchmark::DoNotOptimize(reviewed);
+        },
+        "check_us",
+        [&] {
+            const artidx::IndexFile patch = artidx::OpenIndex(files.folder / "fix.aip");
+            const artidx::Applied applied =
+                artidx::ApplyPatch({patch.get(),
+                                    "patch",
+                                    files.folder / "fix.aip",
+                                    files.folder / "mine.mul",
+                                    files.folder / "art.mul",
+                                    {},
+                                    {}},
+                                   {.write = false, .replace = false, .patchWins = nullptr, .contents = {}});
+            benchmark::DoNotOptimize(applied);
+        });
+    // When the marks could show: the outcomes known, before the contents are unpacked.
+    const double marks =
+        std::chrono::duration<double, std::micro>(marked).count() / static_cast<double>(state.iterations());
+    state.counters["marks_us"] = marks;
+    state.counters["marks_ratio"] = marks / state.counters["check_us"];
+}
+BENCHMARK(BM_ReviewFindsConflictsAgainstCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace

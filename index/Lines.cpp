@@ -96,10 +96,7 @@ LineText OutsideLine(std::size_t slot)
     return ReportText(slot, "Land: Data outside the data file :", "Art: Data outside the data file :");
 }
 
-LineText ConflictLine(std::size_t slot)
-{
-    return ReportText(slot, "Land: Conflict with the patch :", "Art: Conflict with the patch :");
-}
+LineText ConflictLine(std::size_t slot) { return ReportText(slot, "Land: Conflict :", "Art: Conflict :"); }
 
 LineText AlreadyLine(std::size_t slot)
 {

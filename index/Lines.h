@@ -48,11 +48,11 @@ LineText ContentLine(std::size_t slot);
 // "Art: Data outside the data file :0x3000": the slot's bytes lie inside one data file only.
 LineText OutsideLine(std::size_t slot);
 
-// "Land: Conflict with the patch :0x1A": a patch reviewed against the pair finds the slot neither
-// as it expects nor as it leaves it.
+// "Land: Conflict :0x1A": a patch applied or reviewed finds the slot neither as it expects nor as
+// it leaves it.
 LineText ConflictLine(std::size_t slot);
 
-// "Land: Already as the patch leaves it :0x1A".
+// "Land: Already as the patch leaves it :0x1A", in a patch's review.
 LineText AlreadyLine(std::size_t slot);
 
 }  // namespace artidx

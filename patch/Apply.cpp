@@ -368,8 +368,7 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
         applied.outcomes.push_back(slot);
     }
     if (!options.write && contents) {
-        contents->Flush();
-        contents->Commit();
+        contents->CommitScratch();
         for (std::size_t content = 0; content < contentAt.size(); ++content)
             applied.places.push_back({contentAt[content], contentSize[content], unpacked[content]});
     }

@@ -305,6 +305,19 @@ void AtomicOutput::Flush()
         Fail(errno);
 }
 
+void AtomicOutput::CommitScratch()
+{
+    if (std::fflush(out_) != 0)
+        Fail(errno);
+    std::fclose(out_);
+    out_ = nullptr;
+    std::error_code error;
+    std::filesystem::rename(temporary_, file_, error);
+    if (error)
+        throw OutputError(file_, error.message());
+    committed_ = true;
+}
+
 void AtomicOutput::Commit()
 {
     Flush();

@@ -68,6 +68,9 @@ public:
     const std::filesystem::path& TemporaryPath() const { return temporary_; }
     // Renames the file into place.
     void Commit();
+    // Renames into place a file of work that is no result, such as one a view reads: it reaches
+    // the system, not the disk.
+    void CommitScratch();
 
 private:
     [[noreturn]] void Fail(int error) const;

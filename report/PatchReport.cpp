@@ -63,14 +63,6 @@ std::string PatchJson(const PatchHeader& header, const std::vector<ShownEntry>& 
     return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-std::string ConflictLine(std::uint32_t slot)
-{
-    LineText line;
-    line << (IsLandSlot(slot) ? "Land: Conflict :" : "Art: Conflict :");
-    line.AppendHex(ItemNumber(slot));
-    return std::string(line.view());
-}
-
 std::string StateText(const SlotState& state)
 {
     if (state.kind == BytesKind::Absent)
@@ -87,7 +79,9 @@ std::string AppliedLine(const SlotApplied& slot, bool skipConflicts, bool verbos
     switch (slot.outcome) {
     case SlotOutcome::Applied: line = slot.entry.Line(); break;
     case SlotOutcome::Already: line = slot.entry.Line() + " (already so)"; break;
-    case SlotOutcome::Conflict: line = ConflictLine(slot.entry.slot) + (skipConflicts ? " (skipped)" : ""); break;
+    case SlotOutcome::Conflict:
+        line = std::string(ConflictLine(slot.entry.slot)) + (skipConflicts ? " (skipped)" : "");
+        break;
     }
     if (verbose)
         line += "\texpects " + StateText(slot.entry.before) + " or " + StateText(slot.entry.after) + ", finds "
@@ -109,7 +103,7 @@ std::string AppliedSummary(const Applied& applied, bool write)
 
 std::string MergeConflictLine(const MergeConflict& conflict, MergeChoice choice, bool verbose)
 {
-    std::string line = ConflictLine(conflict.first.slot);
+    std::string line(ConflictLine(conflict.first.slot));
     if (choice != MergeChoice::None)
         line += choice == MergeChoice::Ours ? " (the first's change taken)" : " (the second's change taken)";
     if (verbose)

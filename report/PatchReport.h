@@ -22,9 +22,6 @@ std::string PatchText(const PatchHeader& header, const std::vector<ShownEntry>& 
 // The same as one JSON document on one line.
 std::string PatchJson(const PatchHeader& header, const std::vector<ShownEntry>& entries, std::uint64_t stored);
 
-// "Land: Conflict :0x1A".
-std::string ConflictLine(std::uint32_t slot);
-
 // A state as the listing says a record: "(S:0x800)", "(leer)", with its bytes' hash's start.
 std::string StateText(const SlotState& state);
 

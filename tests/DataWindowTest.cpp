@@ -1,5 +1,6 @@
 // The data files in the window: their fields, their marks, and a slot's bytes.
 #include "WindowFixture.h"
+#include "patch/Apply.h"
 #include "widgets/BytesDialog.h"
 #include "widgets/BytesView.h"
 #include "widgets/Marks.h"
@@ -198,6 +199,62 @@ TEST_F(DataWindowTest, AltRightTakesASlotAcrossCtrlZPutsItBackAndClosingAsksFirs
         });
         EXPECT_EQ(form.close(), closes);
     }
+}
+
+// A friend's patch takes Land 0x10 away and adds Land 0x20, which the user drew otherwise: the
+// conflict is marked in its own colour, and F8 and Shift+F8 settle it.
+TEST_F(DataWindowTest, AReviewedPatchMarksItsConflictApartAndF8SettlesIt)
+{
+    auto records = Records(SlotCount, {-1, 0, 0});
+    records[0x10] = {0, 8, 0};
+    WriteIndex(dir / "base.mul", records);
+    WriteFile(dir / "base.dat", std::string(8, 'a'));
+    records[0x10] = {-1, 0, 0};
+    records[0x20] = {8, 8, 0};
+    WriteIndex(dir / "target.mul", records);
+    WriteFile(dir / "target.dat", std::string(8, 'a') + std::string(8, 'x'));
+    const SharedResult change =
+        CompareFiles(dir / "base.mul", dir / "target.mul", {dir / "base.dat", dir / "target.dat"});
+    CreatePatch({dir / "base.mul", dir / "target.mul", dir / "base.dat", dir / "target.dat", change->table1.get(),
+                 change->table2.get(), &change->comparison},
+                dir / "fix.aip", false, "test");
+    records[0x10] = {0, 8, 0};
+    WriteIndex(dir / "mine.mul", records);
+    WriteFile(dir / "mine.dat", std::string(8, 'a') + std::string(8, 'y'));
+
+    form.OpenAtStart({Text("mine.mul")}, {Text("mine.dat"), QString()}, Text("fix.aip"));
+    QApplication::processEvents();
+    WaitForCompare();
+    EXPECT_EQ(Report(), (std::vector<std::string>{"Land: Difference in existance :0x10", "Land: Conflict :0x20"}));
+    form.SelectSlot(0x10);
+    QApplication::processEvents();
+    const QPalette palette = form.ListBox1->palette();
+    const MarkPalette marks = MarksFor(palette);
+    const auto pixel = [](TListBox& list, int row) {
+        list.scrollTo(list.model()->index(row, 0), QAbstractItemView::PositionAtTop);
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
+        return list.viewport()->grab().toImage().pixelColor(rect.right() - 3, rect.center().y());
+    };
+    const auto rgb = [](const QColor& c) { return Rgb{c.red(), c.green(), c.blue()}; };
+    for (TListBox* list : {form.ListBox1, form.ListBox2}) {
+        const QColor conflict = pixel(*list, 0x20);
+        EXPECT_EQ(conflict, marks.Background(DifferenceKind::Conflict));
+        for (const QColor& other :
+             {marks.Background(DifferenceKind::Existence), marks.Background(DifferenceKind::Content),
+              palette.color(QPalette::Highlight), palette.color(QPalette::Base)})
+            EXPECT_GE(Contrast(rgb(conflict), rgb(other)), MarkContrast) << other.name().toStdString();
+    }
+
+    const auto row = [this] { return form.ListBox2->model()->data(form.ListBox2->model()->index(0x20, 0)).toString(); };
+    EXPECT_TRUE(row().endsWith(QStringLiteral(" ?"))) << row().toStdString();
+    form.SelectSlot(0x20);
+    form.ListBox1->setFocus();
+    QTest::keyClick(form.ListBox1, Qt::Key_F8);
+    EXPECT_TRUE(row().endsWith(QChar(0x2190))) << row().toStdString();
+    QTest::keyClick(form.ListBox1, Qt::Key_F8, Qt::ShiftModifier);
+    EXPECT_TRUE(row().endsWith(QStringLiteral(" ="))) << row().toStdString();
+    EXPECT_TRUE(form.ActionOf(Command::ApplyReviewed)->isVisible());
+    EXPECT_TRUE(form.ActionOf(Command::ApplyReviewed)->isEnabled());
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ TEST_F(PatchTest, AConflictWritesNothingUnlessSkipped)
     const Applied refused = Apply("p", "other", "out");
     EXPECT_FALSE(refused.written);
     EXPECT_EQ(refused.Count(SlotOutcome::Conflict), 1U);
-    EXPECT_EQ(ConflictLine(refused.outcomes[0].entry.slot), "Land: Conflict :0x20");
+    EXPECT_EQ(std::string(ConflictLine(refused.outcomes[0].entry.slot)), "Land: Conflict :0x20");
     EXPECT_FALSE(std::filesystem::exists(At("out.mul")));
     EXPECT_FALSE(std::filesystem::exists(At("out.dat")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 7) << "no temporary file left";

@@ -1055,6 +1055,7 @@ protected:
                      change->table2.get(), &change->comparison},
                     dir / "fix.aip", false, "test");
         records[0x1A] = {0, 16, 0};
+        records[0x40] = {40, 8, 0};  // a slot the patch leaves alone
         WriteIndex(dir / "mine.mul", records);
         std::string data(48, 'a');
         data[24] = 'c';
@@ -1088,7 +1089,7 @@ TEST_F(ReviewTest, AnOpenedPatchShowsWhatItWouldDoWithItsConflictsMarked)
                                                     {0x30, DifferenceKind::Conflict},
                                                     {0x4000, DifferenceKind::Already}}));
     const Comparison& comparison = session.View().Result()->comparison;
-    EXPECT_EQ(std::string(ReportLineAt(comparison, 1)), "Land: Conflict with the patch :0x20");
+    EXPECT_EQ(std::string(ReportLineAt(comparison, 1)), "Land: Conflict :0x20");
     EXPECT_EQ(std::string(ReportLineAt(comparison, 3)), "Art: Already as the patch leaves it :0x0");
     EXPECT_TRUE(IsAbsent(session.Table2()[0x1A])) << "the second side is what the patch makes";
     EXPECT_TRUE(std::string(session.View().RowText(2, 0x30)).ends_with(" ?")) << "not settled yet";
@@ -1109,6 +1110,10 @@ TEST_F(ReviewTest, AnOpenedPatchShowsWhatItWouldDoWithItsConflictsMarked)
     EXPECT_EQ(bytes.Read(0, 0, 8), Bytes(std::string(8, 'y')));
     EXPECT_EQ(bytes.Read(1, 0, 8), Bytes(std::string(8, 'x')));
     EXPECT_NE(BytesSummary(*face.bytes.back().first, 0x30).find("The patch expects"), std::string::npos);
+    session.ShowBytes(0x40);
+    EXPECT_EQ(bytes.SetSlot(*face.bytes.back().first, 0x40), "");
+    EXPECT_EQ(bytes.Read(0, 0, 8), Bytes(std::string(8, 'a')));
+    EXPECT_EQ(bytes.Read(1, 0, 8), Bytes(std::string(8, 'a'))) << "a slot the patch leaves alone is the pair's own";
 }
 
 TEST_F(ReviewTest, AConflictWhoseBytesThePatchCarriesAsAChangeCanOnlyBeKept)
@@ -1150,8 +1155,8 @@ TEST_F(ReviewTest, EachChoiceForAConflictIsWhatTheAppliedPairHolds)
         ASSERT_EQ(face.errors, std::vector<std::string>{});
         EXPECT_EQ(Slots("mine.mul", "new-artidx.mul", "mine.dat", "new-art.mul"), c.againstMine);
         if (c.choice == ConflictChoice::Patch) {
-            EXPECT_EQ(Slots("t.mul", "new-artidx.mul", "t.dat", "new-art.mul"), std::vector<std::size_t>{0x20})
-                << "the patch's result but the slot kept";
+            EXPECT_EQ(Slots("t.mul", "new-artidx.mul", "t.dat", "new-art.mul"), (std::vector<std::size_t>{0x20, 0x40}))
+                << "the patch's result but the slot kept and the user's own";
         }
         EXPECT_FALSE(session.UnsavedEdits());
         std::filesystem::remove(dir / "new-artidx.mul");

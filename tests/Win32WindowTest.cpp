@@ -8,6 +8,7 @@
 #include "WideText.h"
 #include "behaviour/WindowArguments.h"
 #include "behaviour/Words.h"
+#include "patch/Apply.h"
 #include "resource.h"
 
 #include <commctrl.h>
@@ -813,6 +814,44 @@ TEST_F(Win32WindowTest, AltRightTakesASlotAcrossAndCtrlZPutsItBack)
     EXPECT_EQ(ListView_GetItemCount(form->Memo1), 2);
 }
 
+// A patch reviewed through the window: its conflict is painted in the conflict's own colour, and
+// F8 through the window's own loop takes the patch's slot.
+TEST_F(Win32WindowTest, AReviewedPatchPaintsItsConflictAndF8SettlesIt)
+{
+    auto records = Records(artidx::SlotCount, {-1, 0, 0});
+    records[0x10] = {0, 8, 0};
+    WriteIndex(dir / "base.mul", records);
+    WriteFile(dir / "base.dat", std::string(8, 'a'));
+    records[0x20] = {8, 8, 0};
+    WriteIndex(dir / "target.mul", records);
+    WriteFile(dir / "target.dat", std::string(8, 'a') + std::string(8, 'x'));
+    const artidx::SharedResult change =
+        artidx::CompareFiles(dir / "base.mul", dir / "target.mul", {dir / "base.dat", dir / "target.dat"});
+    artidx::CreatePatch({dir / "base.mul", dir / "target.mul", dir / "base.dat", dir / "target.dat",
+                         change->table1.get(), change->table2.get(), &change->comparison},
+                        dir / "fix.aip", false, "test");
+    WriteIndex(dir / "mine.mul", records);
+    WriteFile(dir / "mine.dat", std::string(8, 'a') + std::string(8, 'y'));
+
+    SendMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::DataFields), 0);
+    SetWindowTextW(form->Data1, (dir / "mine.dat").wstring().c_str());
+    Compare("mine.mul", "fix.aip");
+    ASSERT_EQ(form->View().Result()->comparison.CountOf(artidx::DifferenceKind::Conflict), 1U);
+    const artidx::MarkColours marks =
+        artidx::MarkColoursFor(ToRgb(GetSysColor(COLOR_WINDOW)), ToRgb(GetSysColor(COLOR_HIGHLIGHT)));
+    EXPECT_EQ(PaintedAt(form->ListBox1, 0x20, -3), ToColorRef(marks.conflict));
+    EXPECT_EQ(PaintedAt(form->ListBox2, 0x20, -3), ToColorRef(marks.conflict));
+    EXPECT_TRUE(ItemText(form->ListBox2, 0x20).ends_with(" ?")) << ItemText(form->ListBox2, 0x20);
+
+    SetForegroundWindow(form->Handle());
+    form->SelectSlot(0x20);
+    SetFocus(form->ListBox1);
+    Pump(std::chrono::milliseconds(50));
+    Type({}, VK_F8);
+    Pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(ItemText(form->ListBox2, 0x20).ends_with("\u2190")) << ItemText(form->ListBox2, 0x20);
+}
+
 // Opens the context menu of a view as Shift+F10 does and reads its entries, as the table makes them.
 std::vector<std::wstring> ContextMenuOf(HWND form, HWND view)
 {
@@ -847,15 +886,15 @@ TEST_F(Win32WindowTest, TheContextMenusAreTheTablesWithTheirKeys)
 {
     Compare("first.mul", "second.mul");
     EXPECT_EQ(ContextMenuOf(form->Handle(), form->ListBox1),
-              (std::vector<std::wstring>{L"Cop&y Slot Details (grey)", L"Show &Differences Only\tCtrl+D",
-                                         L"S&wap Sides\tCtrl+Shift+X", L"Compare Data &Files\tCtrl+Shift+D",
-                                         L"&Save Report…\tCtrl+S", L"Save as &Patch…\tCtrl+Shift+S (grey)", L" (grey)",
-                                         L"Ta&ke Slot Across\tAlt+Right (grey)",
-                                         L"Take All of This K&ind Across (grey)", L"&Undo\tCtrl+Z (grey)",
-                                         L"&Redo\tCtrl+Y (grey)", L"Save Second Sid&e As…\tCtrl+Alt+S (grey)"}));
+              (std::vector<std::wstring>{
+                  L"Cop&y Slot Details (grey)", L"Show &Differences Only\tCtrl+D", L"S&wap Sides\tCtrl+Shift+X",
+                  L"Compare Data &Files\tCtrl+Shift+D", L"&Save Report…\tCtrl+S",
+                  L"Save as &Patch…\tCtrl+Shift+S (grey)", L" (grey)", L"Ta&ke Slot Across\tAlt+Right (grey)",
+                  L"Take All of This K&ind Across (grey)", L"&Undo\tCtrl+Z (grey)", L"&Redo\tCtrl+Y (grey)",
+                  L"Save Second Sid&e As…\tCtrl+Alt+S (grey)", L" (grey)", L"&Open Patch…\tCtrl+O"}));
     form->SetDifferencesOnly(true);
     const std::vector<std::wstring> report = ContextMenuOf(form->Handle(), form->Memo1);
-    ASSERT_EQ(report.size(), 15U);
+    ASSERT_EQ(report.size(), 17U);
     EXPECT_EQ(report[0], L"&Copy\tCtrl+C");
     EXPECT_EQ(report[1], L"Select &All\tCtrl+A");
     EXPECT_EQ(report[4], L"Show &Differences Only\tCtrl+D (checked)");
@@ -865,7 +904,7 @@ TEST_F(Win32GermanTest, TheContextMenusKeysAreSaidInGerman)
 {
     Compare("first.mul", "second.mul");
     const std::vector<std::wstring> menu = ContextMenuOf(form->Handle(), form->ListBox1);
-    ASSERT_EQ(menu.size(), 12U);
+    ASSERT_EQ(menu.size(), 14U);
     EXPECT_EQ(menu[1], L"Nur &Unterschiede zeigen\tStrg+D");
     EXPECT_EQ(menu[2], L"Seiten &tauschen\tStrg+Umschalt+X");
 }

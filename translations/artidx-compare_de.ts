@@ -602,6 +602,10 @@ Möchten Sie sie ersetzen?</translation>
         <source>The patch&apos;s slot cannot be taken here: it carries its bytes only as a change from bytes your file does not have</source>
         <translation>Der Slot des Patches lässt sich hier nicht nehmen: er enthält seine Bytes nur als Änderung von Bytes, die der eigenen Datei fehlen</translation>
     </message>
+    <message>
+        <source>Unpacking the patch</source>
+        <translation>Der Patch wird entpackt</translation>
+    </message>
 </context>
 <context>
     <name>Summary</name>
