@@ -278,7 +278,7 @@ SharedResult ReviewBytes(const ReviewResult& reviewed, std::size_t slot)
 
 std::string DescribeState(const SlotState& state, bool recordsOnly)
 {
-    const std::string record = DescribeEntry(state.record);
+    std::string record = DescribeEntry(state.record);
     if (recordsOnly || state.kind == BytesKind::Absent)
         return record;
     if (state.kind == BytesKind::Outside)

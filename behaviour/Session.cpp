@@ -659,15 +659,20 @@ void CompareSession::SaveSecondSide()
     face_.AskPairFile();
 }
 
-bool CompareSession::RefuseDataBeside(const std::filesystem::path& data, bool replace)
+std::optional<std::pair<std::filesystem::path, bool>> CompareSession::NewPairAt(const std::filesystem::path& index)
 {
+    const std::filesystem::path data = DataFileBeside(index);
     std::error_code error;
-    if (replace || !std::filesystem::exists(data, error))
-        return false;
-    face_.ErrorBox(Filled(Tr("Session", "The second side was not saved: %1 exists already, and the data file of "
-                                        "a new index is never written over. Choose another name."),
-                          {Utf8Text(data)}));
-    return true;
+    // The user agreed to replace the index, and with it the pair's data file; a data file alone
+    // of that name may belong to something else.
+    const bool replace = std::filesystem::exists(index, error);
+    if (!replace && std::filesystem::exists(data, error)) {
+        face_.ErrorBox(Filled(Tr("Session", "The second side was not saved: %1 exists already, and the data file of "
+                                            "a new index is never written over. Choose another name."),
+                              {Utf8Text(data)}));
+        return std::nullopt;
+    }
+    return std::pair{data, replace};
 }
 
 void CompareSession::SaveSecondSideAs(const std::filesystem::path& index)
@@ -679,13 +684,10 @@ void CompareSession::SaveSecondSideAs(const std::filesystem::path& index)
     if (taken_.Empty() || !compared_)
         return;
     const CompareResult& result = *compared_;
-    const std::filesystem::path data = DataFileBeside(index);
-    std::error_code error;
-    // The user agreed to replace the index, and with it the pair's data file; a data file alone
-    // of that name may belong to something else.
-    const bool replace = std::filesystem::exists(index, error);
-    if (RefuseDataBeside(data, replace))
+    const auto pair = NewPairAt(index);
+    if (!pair)
         return;
+    const auto& [data, replace] = *pair;
     try {
         artidx::TakeAcross({result.path1, result.path2, result.data1, result.data2, result.table1.get(),
                             result.table2.get(), &result.comparison},
@@ -822,11 +824,10 @@ void CompareSession::ApplyReviewed()
 void CompareSession::ApplyReviewedAs(const std::filesystem::path& index)
 {
     const ReviewResult& review = *review_;
-    const std::filesystem::path data = DataFileBeside(index);
-    std::error_code error;
-    const bool replace = std::filesystem::exists(index, error);
-    if (RefuseDataBeside(data, replace))
+    const auto pair = NewPairAt(index);
+    if (!pair)
         return;
+    const auto& [data, replace] = *pair;
     // The user settled what the review showed: files changed since then are reviewed again first.
     if (StampOf(review.path1) != review.stamp1 || StampOf(review.data1) != review.dataStamp1
         || StampOf(review.path2) != review.stamp2) {

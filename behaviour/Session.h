@@ -219,8 +219,9 @@ private:
     void ApplyReviewedAs(const std::filesystem::path& index);
     // Whether the second field names a patch to review rather than an index.
     bool PatchNamed() const;
-    // Refuses an edited pair's data file that exists beside a new index; true when refused.
-    bool RefuseDataBeside(const std::filesystem::path& data, bool replace);
+    // The data file beside a new index, and whether the pair replaces one; nothing, with the
+    // reason said, where a data file of that name would be written over.
+    std::optional<std::pair<std::filesystem::path, bool>> NewPairAt(const std::filesystem::path& index);
     // How many edits would be lost, and the question's words for them.
     std::size_t EditCount() const;
     std::filesystem::path FieldPath(Field field) const;

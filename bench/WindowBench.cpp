@@ -398,7 +398,7 @@ BENCHMARK(BM_SaveSecondSideAgainstApply)->Unit(benchmark::kMillisecond);
 // 32767 pictures of 32 KiB, 16-bit pixels on a transparent ground. Ten of the slots the user
 // redrew too (the index points them at other pictures): conflicts.
 struct ReviewPair {
-    static constexpr std::size_t PictureBytes = 32 * 1024;
+    static constexpr std::size_t PictureBytes = std::size_t{32} * 1024;
     static constexpr std::size_t Changed = 120;
     static constexpr std::size_t Step = 270;  // every so many slots one is changed
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "artidx-bench-review";
@@ -460,6 +460,15 @@ struct ReviewPair {
                    static_cast<std::streamsize>(records.size() * sizeof(artidx::IndexEntry)));
     }
     QString Path(const char* name) const { return QString::fromStdString((folder / name).string()); }
+    // What artidx-patch apply --check does with the patch and the user's pair.
+    void Check() const
+    {
+        const artidx::IndexFile patch = artidx::OpenIndex(folder / "fix.aip");
+        const artidx::Applied applied = artidx::ApplyPatch(
+            {patch.get(), "patch", folder / "fix.aip", folder / "mine.mul", folder / "art.mul", {}, {}},
+            {.write = false, .replace = false, .patchWins = nullptr, .contents = {}});
+        benchmark::DoNotOptimize(applied);
+    }
     std::error_code ignored_;
 };
 
@@ -487,17 +496,7 @@ void BM_ReviewPatchWith1GiBAgainstCheck(benchmark::State& state)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
 
         start = std::chrono::steady_clock::now();
-        const artidx::IndexFile patch = artidx::OpenIndex(files.folder / "fix.aip");
-        const artidx::Applied applied =
-            artidx::ApplyPatch({patch.get(),
-                                "patch",
-                                files.folder / "fix.aip",
-                                files.folder / "mine.mul",
-                                files.folder / "art.mul",
-                                {},
-                                {}},
-                               {.write = false, .replace = false, .patchWins = nullptr, .contents = {}});
-        benchmark::DoNotOptimize(applied);
+        files.Check();
         spent[1] += std::chrono::steady_clock::now() - start;
     }
     const auto mean = [&](int i) {
@@ -525,20 +524,7 @@ void BM_ReviewFindsConflictsAgainstCheck(benchmark::State& state)
                                                       files.folder / "art.mul", progress);
             benchmark::DoNotOptimize(reviewed);
         },
-        "check_us",
-        [&] {
-            const artidx::IndexFile patch = artidx::OpenIndex(files.folder / "fix.aip");
-            const artidx::Applied applied =
-                artidx::ApplyPatch({patch.get(),
-                                    "patch",
-                                    files.folder / "fix.aip",
-                                    files.folder / "mine.mul",
-                                    files.folder / "art.mul",
-                                    {},
-                                    {}},
-                                   {.write = false, .replace = false, .patchWins = nullptr, .contents = {}});
-            benchmark::DoNotOptimize(applied);
-        });
+        "check_us", [&] { files.Check(); });
     // When the marks could show: the outcomes known, before the contents are unpacked.
     const double marks =
         std::chrono::duration<double, std::micro>(marked).count() / static_cast<double>(state.iterations());

@@ -359,11 +359,11 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             std::swap(entry->beforeBytes, entry->afterBytes);
         }
         SlotApplied slot{*entry, SlotOutcome::Conflict, baseState(entry->slot)};
-        if (slot.base.Same(entry->before))
-            slot.outcome = SlotOutcome::Applied;
-        else if (slot.base.Same(entry->after))
+        // A conflict the user settled for the patch is applied all the same.
+        const bool patchWins = options.patchWins != nullptr && options.patchWins->contains(entry->slot);
+        if (slot.base.Same(entry->after) && !slot.base.Same(entry->before))
             slot.outcome = SlotOutcome::Already;
-        else if (options.patchWins != nullptr && options.patchWins->contains(entry->slot))
+        else if (slot.base.Same(entry->before) || patchWins)
             slot.outcome = SlotOutcome::Applied;
         applied.outcomes.push_back(slot);
     }

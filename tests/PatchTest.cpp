@@ -75,7 +75,8 @@ protected:
                            At(patch), reversible, "artidx-diff test");
     }
 
-    Applied Apply(const std::string& patch, const std::string& base, const std::string& out, ApplyOptions options = {})
+    Applied Apply(const std::string& patch, const std::string& base, const std::string& out,
+                  const ApplyOptions& options = {})
     {
         const IndexFile in = OpenIndex(At(patch));
         return ApplyPatch(
