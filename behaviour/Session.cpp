@@ -58,8 +58,13 @@ CompareSession::CompareSession(SessionFace& face, PathStore& store, CompareRunne
 {
 }
 
-bool CompareSession::Start(const StartFiles& files)
+bool CompareSession::Start(const StartFiles& given)
 {
+    // A desktop hands over an index and a patch in either order: the patch is the second side.
+    StartFiles files = given;
+    if (files.patch.empty() && files.indexes.size() == 2 && IsPatchFile(AbsolutePath(files.indexes[0], home_))
+        && !IsPatchFile(AbsolutePath(files.indexes[1], home_)))
+        std::swap(files.indexes[0], files.indexes[1]);
     if (const std::string failure = store_.TakeFailure(); !failure.empty())
         face_.SetPhase(failure);
     if (files.indexes.empty()) {

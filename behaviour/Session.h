@@ -102,7 +102,7 @@ public:
 
     // Fills the fields at start: the files given, with exactly the data files given with them,
     // else what the last compare remembered. Returns whether to compare once the window shows.
-    bool Start(const StartFiles& files);
+    bool Start(const StartFiles& given);
 
     // What a command of the table does now, and the command done; false for a command the face
     // carries out itself.

@@ -1228,6 +1228,11 @@ TEST_F(ReviewTest, APatchComesDroppedOrGivenAtStartAndHasNoOtherWayRound)
     ASSERT_TRUE(queue.RunUntil([&fresh] { return !fresh.Comparing(); }));
     EXPECT_TRUE(fresh.Reviewing());
     EXPECT_EQ(fresh.View().Result()->comparison.CountOf(DifferenceKind::Conflict), 2U);
+    RecordingFace handed;
+    CompareSession desktop{handed, store, queue.Post(), "/home/me"};
+    ASSERT_TRUE(desktop.Start({{At("fix.aip"), At("mine.mul")}, "", "", ""}));
+    EXPECT_EQ(handed.fields[0], At("mine.mul")) << "the patch is the second side, in whatever order it came";
+    EXPECT_EQ(handed.fields[1], At("fix.aip"));
 
     const char* arguments[] = {"artidx-compare", "--patch=fix.aip", "--data1", "mine.dat", "mine.mul"};
     EXPECT_EQ(ParseArguments(5, arguments).patch, "fix.aip");
