@@ -116,8 +116,8 @@ CommandState CompareSession::State(Command command) const
     case Command::TakeAllOfKind:
         return {.enabled =
                     !TakeRefusal() && view_.Selected() && Compared()->comparison.KindAt(*view_.Selected()).has_value()};
-    case Command::Undo: return {.enabled = taken_.CanUndo()};
-    case Command::Redo: return {.enabled = taken_.CanRedo()};
+    case Command::Undo: return {.enabled = Reviewing() ? !choicesDone_.empty() : taken_.CanUndo()};
+    case Command::Redo: return {.enabled = Reviewing() ? !choicesUndone_.empty() : taken_.CanRedo()};
     case Command::SaveSecondSide: return {.enabled = !taken_.Empty()};
     case Command::TakePatchSlot:
     case Command::KeepOwnSlot: {
@@ -190,6 +190,8 @@ void CompareSession::Run(std::chrono::milliseconds wait)
     view_.SetTaken({});
     review_.reset();
     choices_.clear();
+    choicesDone_.clear();
+    choicesUndone_.clear();
     editsSaved_ = true;
     // A patch is reviewed against the first data file alone.
     const DataPaths data = PatchNamed() ? DataPaths{face_.DataFieldsShown() && !face_.FieldText(Field::Data1).empty()
@@ -384,8 +386,14 @@ void CompareSession::ShowSelection()
     face_.SetSlotTexts(view_.SlotTexts());
     // The title bar shows the selected slot's Size in the first file; a list left empty by a
     // failed compare keeps the last one, as the stored caption stands only before the first.
-    if (const auto caption = view_.Caption())
-        face_.SetCaption(*caption);
+    // While the second side is edited, it says by how many slots.
+    if (const auto caption = view_.Caption()) {
+        const std::size_t edits = EditCount();
+        face_.SetCaption(edits == 0 ? *caption
+                                    : Filled(edits == 1 ? Tr("Session", "%1 (%2 slot edited)")
+                                                        : Tr("Session", "%1 (%2 slots edited)"),
+                                             {*caption, std::to_string(edits)}));
+    }
 }
 
 void CompareSession::SelectSlot(std::size_t slot)
@@ -616,6 +624,10 @@ void CompareSession::TakeAllOfKind()
 
 void CompareSession::Undo()
 {
+    if (Reviewing()) {
+        StepChoices(choicesDone_, choicesUndone_, Tr("Session", "Nothing to undo: no conflict is settled"));
+        return;
+    }
     if (taken_.Undo())
         ShowEdits();
     else
@@ -624,6 +636,10 @@ void CompareSession::Undo()
 
 void CompareSession::Redo()
 {
+    if (Reviewing()) {
+        StepChoices(choicesUndone_, choicesDone_, Tr("Session", "Nothing to redo"));
+        return;
+    }
     if (taken_.Redo())
         ShowEdits();
     else
@@ -776,7 +792,26 @@ void CompareSession::Settle(ConflictChoice choice)
                                      "from bytes your file does not have"));
         return;
     }
+    const auto settled = choices_.find(*view_.Selected());
+    if (settled != choices_.end() && settled->second == choice)
+        return;
+    choicesDone_.push_back(choices_);
+    choicesUndone_.clear();
     choices_[*view_.Selected()] = choice;
+    editsSaved_ = false;
+    ShowReview();
+}
+
+void CompareSession::StepChoices(std::vector<ConflictChoices>& from, std::vector<ConflictChoices>& to,
+                                 const std::string& nothing)
+{
+    if (from.empty()) {
+        face_.SetPhase(nothing);
+        return;
+    }
+    to.push_back(choices_);
+    choices_ = std::move(from.back());
+    from.pop_back();
     editsSaved_ = false;
     ShowReview();
 }

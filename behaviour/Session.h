@@ -214,6 +214,9 @@ private:
     void ShowReview();
     // The selected slot's conflict in a review that can settle it, if it is one.
     const SlotApplied* SelectedConflict() const;
+    // Undoes or redoes a step of settling conflicts: the settlements from takes the place of
+    // those shown, which go to to; nothing says why there is no step.
+    void StepChoices(std::vector<ConflictChoices>& from, std::vector<ConflictChoices>& to, const std::string& nothing);
     // Names the patch in the second field and reviews it, once edits not saved may go.
     void ReviewNow(const std::filesystem::path& patch);
     void ApplyReviewedAs(const std::filesystem::path& index);
@@ -252,6 +255,9 @@ private:
     // The patch's review as read, before any conflict was settled, and the settlements.
     std::shared_ptr<const ReviewResult> review_;
     ConflictChoices choices_;
+    // The settlements before each step, to undo, and those undone, to redo.
+    std::vector<ConflictChoices> choicesDone_;
+    std::vector<ConflictChoices> choicesUndone_;
 };
 
 }  // namespace artidx

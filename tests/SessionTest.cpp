@@ -920,6 +920,7 @@ TEST_F(TakingTest, ASlotTakenAcrossThenSavedMakesANewPairWithTheFirstsSlot)
     EXPECT_TRUE(std::string(session.View().RowText(2, 0x20)).ends_with("\u2190")) << "marked as taken";
     EXPECT_FALSE(std::string(session.View().RowText(1, 0x20)).ends_with("\u2190"));
     EXPECT_NE(face.summaryTexts.front().find("1 slot taken across"), std::string::npos) << face.summaryTexts.front();
+    EXPECT_EQ(face.caption, "16 (1 slot edited)") << "the title bar counts the edits";
     ASSERT_TRUE(session.UnsavedEdits());
 
     session.SaveSecondSide();
@@ -958,6 +959,7 @@ TEST_F(TakingTest, UndoAndRedoStepBackToTheFilesOnDisk)
     session.Undo();
     EXPECT_TRUE(session.Taken().Empty());
     EXPECT_EQ(ReportText(*session.View().Result()), report) << "the files on disk again";
+    EXPECT_EQ(face.caption, "16") << "no edits left to count";
     EXPECT_FALSE(std::string(session.View().RowText(2, 0x20)).ends_with("\u2190"));
     session.Undo();
     EXPECT_EQ(face.phases.back(), "Nothing to undo: the second side is as it is on disk");
@@ -1114,6 +1116,32 @@ TEST_F(ReviewTest, AnOpenedPatchShowsWhatItWouldDoWithItsConflictsMarked)
     EXPECT_EQ(bytes.SetSlot(*face.bytes.back().first, 0x40), "");
     EXPECT_EQ(bytes.Read(0, 0, 8), Bytes(std::string(8, 'a')));
     EXPECT_EQ(bytes.Read(1, 0, 8), Bytes(std::string(8, 'a'))) << "a slot the patch leaves alone is the pair's own";
+}
+
+TEST_F(ReviewTest, SettlingIsUndoneAndRedoneAStepAtATime)
+{
+    Open();
+    session.SelectSlot(0x30);
+    session.Settle(ConflictChoice::Patch);
+    session.Settle(ConflictChoice::Own);
+    session.SelectSlot(0x20);
+    session.Settle(ConflictChoice::Own);
+    EXPECT_EQ(session.Choices().size(), 2U);
+    session.Undo();
+    EXPECT_EQ(session.Choices(), (ConflictChoices{{0x30, ConflictChoice::Own}}));
+    session.Undo();
+    EXPECT_EQ(session.Choices(), (ConflictChoices{{0x30, ConflictChoice::Patch}}));
+    EXPECT_TRUE(std::string(session.View().RowText(2, 0x30)).ends_with("\u2190"));
+    session.Undo();
+    EXPECT_TRUE(session.Choices().empty());
+    EXPECT_FALSE(session.UnsavedEdits()) << "back to nothing settled, closing asks nothing";
+    EXPECT_FALSE(session.State(Command::Undo).enabled);
+    session.Undo();
+    EXPECT_EQ(face.phases.back(), "Nothing to undo: no conflict is settled");
+    session.Redo();
+    session.Redo();
+    EXPECT_EQ(session.Choices(), (ConflictChoices{{0x30, ConflictChoice::Own}}));
+    EXPECT_TRUE(session.State(Command::Redo).enabled);
 }
 
 TEST_F(ReviewTest, AConflictWhoseBytesThePatchCarriesAsAChangeCanOnlyBeKept)

@@ -606,6 +606,18 @@ Möchten Sie sie ersetzen?</translation>
         <source>Unpacking the patch</source>
         <translation>Der Patch wird entpackt</translation>
     </message>
+    <message>
+        <source>%1 (%2 slot edited)</source>
+        <translation>%1 (%2 Slot bearbeitet)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 slots edited)</source>
+        <translation>%1 (%2 Slots bearbeitet)</translation>
+    </message>
+    <message>
+        <source>Nothing to undo: no conflict is settled</source>
+        <translation>Nichts rückgängig zu machen: kein Konflikt ist entschieden</translation>
+    </message>
 </context>
 <context>
     <name>Summary</name>
