@@ -264,7 +264,38 @@ std::optional<int> CompareView::SelectedRow() const { return selected_ ? RowOf(*
 void CompareView::Select(std::optional<std::size_t> slot)
 {
     selected_ = slot && *slot < SlotCount ? slot : std::nullopt;
+    anchor_.reset();
     message_.clear();
+}
+
+void CompareView::SelectTo(std::size_t slot)
+{
+    if (slot >= SlotCount)
+        return;
+    if (!anchor_)
+        anchor_ = selected_.value_or(slot);
+    selected_ = slot;
+    message_.clear();
+}
+
+std::optional<std::pair<int, int>> CompareView::SelectedRows() const
+{
+    const auto row = SelectedRow();
+    if (!row)
+        return std::nullopt;
+    // A beginning the rows no longer show leaves the selected slot alone.
+    const int from = (anchor_ ? RowOf(*anchor_) : std::nullopt).value_or(*row);
+    return std::pair{std::min(from, *row), std::max(from, *row)};
+}
+
+std::vector<std::size_t> CompareView::SelectedSlots() const
+{
+    std::vector<std::size_t> slots;
+    if (const auto rows = SelectedRows()) {
+        for (int row = rows->first; row <= rows->second; ++row)
+            slots.push_back(SlotAt(row));
+    }
+    return slots;
 }
 
 std::optional<std::size_t> CompareView::SelectedReportLine() const

@@ -66,10 +66,16 @@ public:
     // The slots of the second side taken across from the first, which its rows and tooltips say.
     void SetTaken(std::set<std::size_t> taken) { taken_ = std::move(taken); }
 
-    // Selection: one slot, in both lists at once.
+    // Selection: one slot, in both lists at once, or the rows from where it began to it.
     const std::optional<std::size_t>& Selected() const { return selected_; }
     std::optional<int> SelectedRow() const;
     void Select(std::optional<std::size_t> slot);
+    // Selects the slot and the rows between it and where the selection began, as Shift does.
+    void SelectTo(std::size_t slot);
+    // The first and last row selected: the selected slot's alone unless the selection was extended.
+    std::optional<std::pair<int, int>> SelectedRows() const;
+    // The slots of the selected rows, in row order.
+    std::vector<std::size_t> SelectedSlots() const;
     // The report line of the selected slot, if it differs.
     std::optional<std::size_t> SelectedReportLine() const;
     std::optional<std::size_t> SlotOfReportLine(std::size_t line) const;
@@ -115,6 +121,8 @@ private:
     std::vector<std::string> failureShort_;
     bool differencesOnly_ = false;
     std::optional<std::size_t> selected_;
+    // Where an extended selection began.
+    std::optional<std::size_t> anchor_;
     std::string message_;
     std::set<std::size_t> taken_;
     // The shown result as a patch's review, when it is one.

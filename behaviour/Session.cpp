@@ -410,6 +410,29 @@ void CompareSession::SelectRow(int row)
         SelectSlot(view_.SlotAt(row));
 }
 
+void CompareSession::SelectRows(int first, int last, int current)
+{
+    if (linking_)
+        return;
+    const int rows = view_.RowCount(1);
+    if (first < 0 || last >= rows || current < first || current > last)
+        return;
+    if (first == last) {
+        SelectRow(current);
+        return;
+    }
+    view_.Select(view_.SlotAt(current == first ? last : first));
+    view_.SelectTo(view_.SlotAt(current));
+    ShowSelection();
+}
+
+void CompareSession::MenuOn(std::size_t slot)
+{
+    const std::vector<std::size_t> selected = view_.SelectedSlots();
+    if (std::find(selected.begin(), selected.end(), slot) == selected.end())
+        SelectSlot(slot);
+}
+
 void CompareSession::SelectReportLine(int line)
 {
     if (line < 0)
@@ -596,7 +619,11 @@ void CompareSession::TakeAcross()
         return;
     }
     compared_ = Compared();
-    if (taken_.Take({*view_.Selected()}))
+    // Of several rows selected, those that differ.
+    std::vector<std::size_t> slots = view_.SelectedSlots();
+    if (slots.size() > 1)
+        std::erase_if(slots, [this](std::size_t slot) { return !compared_->comparison.KindAt(slot); });
+    if (taken_.Take(slots))
         ShowEdits();
 }
 
@@ -782,22 +809,31 @@ void CompareSession::Settle(ConflictChoice choice)
                               {KeyText(InfoOf(Command::OpenPatch).keys.front())}));
         return;
     }
-    const SlotApplied* conflict = SelectedConflict();
-    if (conflict == nullptr) {
-        face_.SetPhase(Tr("Session", "Select a conflict to settle"));
+    // Every conflict among the rows selected, as one step.
+    std::vector<std::size_t> conflicts;
+    bool untakable = false;
+    for (const std::size_t slot : view_.SelectedSlots()) {
+        const SlotApplied* conflict = review_->review->At(slot);
+        if (conflict == nullptr || conflict->outcome != SlotOutcome::Conflict || review_->review->recordsOnly)
+            continue;
+        if (choice == ConflictChoice::Patch && !review_->review->CanTake(*conflict))
+            untakable = true;
+        else
+            conflicts.push_back(slot);
+    }
+    if (conflicts.empty()) {
+        face_.SetPhase(untakable ? Tr("Session", "The patch's slot cannot be taken here: it carries its bytes only "
+                                                 "as a change from bytes your file does not have")
+                                 : Tr("Session", "Select a conflict to settle"));
         return;
     }
-    if (choice == ConflictChoice::Patch && !review_->review->CanTake(*conflict)) {
-        face_.SetPhase(Tr("Session", "The patch's slot cannot be taken here: it carries its bytes only as a change "
-                                     "from bytes your file does not have"));
+    ConflictChoices settled = choices_;
+    for (const std::size_t slot : conflicts)
+        settled[slot] = choice;
+    if (settled == choices_)
         return;
-    }
-    const auto settled = choices_.find(*view_.Selected());
-    if (settled != choices_.end() && settled->second == choice)
-        return;
-    choicesDone_.push_back(choices_);
+    choicesDone_.push_back(std::exchange(choices_, std::move(settled)));
     choicesUndone_.clear();
-    choices_[*view_.Selected()] = choice;
     editsSaved_ = false;
     ShowReview();
 }

@@ -124,6 +124,11 @@ public:
     // a selection, as the views echo it back.
     void SelectSlot(std::size_t slot);
     void SelectRow(int row);
+    // Rows selected from first to last in a list, the selected slot's at current: one of the two
+    // ends, as the selection grew from the other.
+    void SelectRows(int first, int last, int current);
+    // A context menu asked for on a slot's row: the rows selected stay when it is one of them.
+    void MenuOn(std::size_t slot);
     void SelectReportLine(int line);
     void OverviewClicked(int y, int pixels);
     void Next();

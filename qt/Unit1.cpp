@@ -136,7 +136,10 @@ TForm1::TForm1(QWidget* parent)
     connect(&watch_, &FileWatch::Settled, this, [this] { session_.FilesSettled(); });
 
     connect(ListBox1, &TListBox::Click, this, Guarded([this] { ListBox1Click(ListBox1); }));
-    connect(ListBox2, &TListBox::Click, this, [this] { session_.SelectRow(ListBox2->ItemIndex()); });
+    connect(ListBox2, &TListBox::Click, this, [this] {
+        const auto [first, last] = ListBox2->SelectedSpan();
+        session_.SelectRows(first, last, ListBox2->ItemIndex());
+    });
     connect(Memo1, &TMemo::CursorMoved, this, [this](int line) { session_.SelectReportLine(line); });
     Memo1->SetLineToolTip([this](int line) {
         const auto slot = line >= 0 ? View().SlotOfReportLine(static_cast<std::size_t>(line)) : std::nullopt;
@@ -380,7 +383,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void TForm1::ListBox1Click(QObject* /*Sender*/) { session_.SelectRow(ListBox1->ItemIndex()); }
+void TForm1::ListBox1Click(QObject* /*Sender*/)
+{
+    const auto [first, last] = ListBox1->SelectedSpan();
+    session_.SelectRows(first, last, ListBox1->ItemIndex());
+}
 
 void TForm1::RowsChanged()
 {
@@ -472,8 +479,13 @@ void TForm1::MarksChanged()
 void TForm1::ShowSelection()
 {
     const int row = View().SelectedRow().value_or(-1);
-    ListBox1->SetItemIndex(row < ListBox1->Rows().rowCount() ? row : -1);
-    ListBox2->SetItemIndex(row < ListBox2->Rows().rowCount() ? row : -1);
+    const auto [first, last] = View().SelectedRows().value_or(std::pair{row, row});
+    for (TListBox* list : {ListBox1, ListBox2}) {
+        if (row < list->Rows().rowCount() && last < list->Rows().rowCount())
+            list->SetSelection(first, last, row);
+        else
+            list->SetItemIndex(-1);
+    }
     const auto line = View().SelectedReportLine();
     Memo1->HighlightLine(line ? static_cast<int>(*line) : -1);
     if (line && Memo1->CurrentLine() != static_cast<int>(*line))
@@ -588,7 +600,7 @@ void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
 void TForm1::ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_t> slot)
 {
     if (slot)
-        session_.SelectSlot(*slot);
+        session_.MenuOn(*slot);
     auto* menu = new QMenu(this);
     const artidx::MenuPlace place = on == Memo1 ? artidx::ReportMenu : artidx::ListMenu;
     for (const artidx::CommandInfo& info : artidx::Commands()) {

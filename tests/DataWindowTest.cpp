@@ -201,6 +201,32 @@ TEST_F(DataWindowTest, AltRightTakesASlotAcrossCtrlZPutsItBackAndClosingAsksFirs
     }
 }
 
+// Shift with a click selects the rows between in both lists, and Alt+Right takes those that
+// differ across as one step.
+TEST_F(DataWindowTest, ShiftClickSelectsRowsInBothListsAndAltRightTakesThemAcross)
+{
+    form.OpenAtStart({Text("d1.mul"), Text("d2.mul")}, {Text("d1.dat"), Text("d2.dat")});
+    QApplication::processEvents();
+    WaitForCompare();
+    form.SetDifferencesOnly(true);
+    QApplication::processEvents();
+    const auto click = [this](int row, Qt::KeyboardModifiers modifiers) {
+        const QRect rect = form.ListBox1->visualRect(form.ListBox1->Rows().index(row, 0));
+        QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, modifiers, rect.center());
+    };
+    click(0, {});
+    click(1, Qt::ShiftModifier);
+    EXPECT_EQ(form.View().SelectedSlots(), (std::vector<std::size_t>{0x1A, 0x4001}));
+    EXPECT_EQ(form.ListBox2->SelectedSpan(), (std::pair{0, 1})) << "the other list shows the same rows";
+    form.ListBox1->setFocus();
+    QTest::keyClick(form.ListBox1, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(form.Session().Taken().Slots(), (std::set<std::size_t>{0x1A, 0x4001}));
+    QTest::keyClick(form.ListBox1, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    click(0, {});
+    EXPECT_EQ(form.ListBox2->SelectedSpan(), (std::pair{0, 0})) << "a click alone selects one row again";
+}
+
 // A friend's patch takes Land 0x10 away and adds Land 0x20, which the user drew otherwise: the
 // conflict is marked in its own colour, and F8 and Shift+F8 settle it.
 TEST_F(DataWindowTest, AReviewedPatchMarksItsConflictApartAndF8SettlesIt)

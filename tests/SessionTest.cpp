@@ -971,6 +971,30 @@ TEST_F(TakingTest, UndoAndRedoStepBackToTheFilesOnDisk)
     EXPECT_EQ(Differences(), 1U);
 }
 
+TEST_F(TakingTest, SeveralRowsSelectedAreTakenAcrossAsOneStepTheDifferingOnes)
+{
+    session.SelectRows(0x1A, 0x4000, 0x4000);
+    EXPECT_EQ(session.View().SelectedRows(), (std::pair{0x1A, 0x4000}));
+    EXPECT_EQ(session.View().Selected(), std::size_t{0x4000}) << "the end the user moved";
+    session.TakeAcross();
+    EXPECT_EQ(session.Taken().Slots(), (std::set<std::size_t>{0x1A, 0x20, 0x4000}));
+    EXPECT_EQ(Differences(), 0U);
+    session.Undo();
+    EXPECT_TRUE(session.Taken().Empty()) << "one step";
+
+    session.SelectRows(0x1A, 0x4000, 0x4000);
+    session.MenuOn(0x20);
+    EXPECT_EQ(session.View().SelectedRows(), (std::pair{0x1A, 0x4000})) << "a menu on a selected row keeps them";
+    session.MenuOn(0x4001);
+    EXPECT_EQ(session.View().SelectedSlots(), std::vector<std::size_t>{0x4001});
+
+    session.SetDifferencesOnly(true);
+    session.SelectRows(0, 1, 0);
+    EXPECT_EQ(session.View().SelectedSlots(), (std::vector<std::size_t>{0x1A, 0x20}));
+    session.Next();
+    EXPECT_EQ(session.View().SelectedSlots(), std::vector<std::size_t>{0x20}) << "a step selects one row again";
+}
+
 TEST_F(TakingTest, ASavedPatchOfTheEditsCarriesThoseSlotsOnly)
 {
     session.SelectSlot(0x4000);
@@ -1142,6 +1166,18 @@ TEST_F(ReviewTest, SettlingIsUndoneAndRedoneAStepAtATime)
     session.Redo();
     EXPECT_EQ(session.Choices(), (ConflictChoices{{0x30, ConflictChoice::Own}}));
     EXPECT_TRUE(session.State(Command::Redo).enabled);
+}
+
+TEST_F(ReviewTest, EveryConflictSelectedIsSettledAtOnce)
+{
+    Open();
+    session.SetDifferencesOnly(true);
+    session.SelectRows(0, 3, 3);
+    session.Settle(ConflictChoice::Own);
+    EXPECT_EQ(session.Choices(), (ConflictChoices{{0x20, ConflictChoice::Own}, {0x30, ConflictChoice::Own}}));
+    session.Settle(ConflictChoice::Patch);
+    EXPECT_EQ(session.Choices(), (ConflictChoices{{0x20, ConflictChoice::Own}, {0x30, ConflictChoice::Patch}}))
+        << "the conflict whose bytes the patch cannot give keeps the user's";
 }
 
 TEST_F(ReviewTest, AConflictWhoseBytesThePatchCarriesAsAChangeCanOnlyBeKept)

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -812,6 +813,30 @@ TEST_F(Win32WindowTest, AltRightTakesASlotAcrossAndCtrlZPutsItBack)
     Pump(std::chrono::milliseconds(200));
     EXPECT_EQ(ItemText(form->ListBox2, 0x1A), "Land: 0x1A(leer)");
     EXPECT_EQ(ListView_GetItemCount(form->Memo1), 2);
+}
+
+// Shift+Down through the window's own loop selects two rows in both lists, and Alt+Right takes
+// those that differ across at once.
+TEST_F(Win32WindowTest, ShiftDownSelectsRowsInBothListsAndAltRightTakesThemAcross)
+{
+    WriteFile(dir / "first.dat", std::string(0x1000, 'a'));
+    WriteFile(dir / "second.dat", std::string(0x1000, 'a'));
+    SendMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::DataFields), 0);
+    SetWindowTextW(form->Data1, (dir / "first.dat").wstring().c_str());
+    SetWindowTextW(form->Data2, (dir / "second.dat").wstring().c_str());
+    Compare("first.mul", "second.mul");
+    form->SetDifferencesOnly(true);
+    SetForegroundWindow(form->Handle());
+    form->SelectSlot(0x1A);
+    SetFocus(form->ListBox1);
+    Pump(std::chrono::milliseconds(50));
+    Type({VK_SHIFT}, VK_DOWN);
+    Pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(form->View().SelectedSlots(), (std::vector<std::size_t>{0x1A, 0x4000}));
+    EXPECT_EQ(ListView_GetSelectedCount(form->ListBox2), 2U) << "the other list shows the same rows";
+    Type({VK_MENU}, VK_RIGHT);
+    Pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(form->Session().Taken().Slots(), (std::set<std::size_t>{0x1A, 0x4000}));
 }
 
 // A patch reviewed through the window: its conflict is painted in the conflict's own colour, and

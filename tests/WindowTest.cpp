@@ -79,7 +79,8 @@ TEST_F(WindowTest, ReportKeepsALineADifferenceAndListsKeepTheirSettings)
     EXPECT_EQ(QApplication::clipboard()->text(),
               QStringLiteral("Land: Difference in existance :0x1A\nArt: Difference in SIZE :0x0"));
     for (TListBox* list : {form.ListBox1, form.ListBox2}) {
-        EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+        // One row a click, the rows between with Shift, to take them across at once.
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         EXPECT_TRUE(list->uniformItemSizes());
     }
 }

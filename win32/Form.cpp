@@ -127,10 +127,9 @@ void TForm1::CreateControls()
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(artidx::Command::Compare))), instance, nullptr);
     constexpr DWORD list =
         WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS;
-    ListBox1 =
-        make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, WideTr("TForm1", "Slots of the first file").c_str(), list | LVS_SINGLESEL);
-    ListBox2 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, WideTr("TForm1", "Slots of the second file").c_str(),
-                    list | LVS_SINGLESEL);
+    // Shift with a click or an arrow selects the rows between, to take them across at once.
+    ListBox1 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, WideTr("TForm1", "Slots of the first file").c_str(), list);
+    ListBox2 = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, WideTr("TForm1", "Slots of the second file").c_str(), list);
     overview_ = std::make_unique<TOverview>(
         handle_, View(),
         [this] { return std::pair(ListView_GetTopIndex(ListBox1), ListView_GetCountPerPage(ListBox1)); },
@@ -225,6 +224,10 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NOTIFY: return Notify(reinterpret_cast<NMHDR*>(lParam));
+    case WM_LIST_SELECTION:
+        selectionPosted_ = false;
+        ListSelectionChanged(reinterpret_cast<HWND>(wParam));
+        return 0;
     case WM_CONTEXTMENU:
         ContextMenu(reinterpret_cast<HWND>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;

@@ -126,6 +126,12 @@ private:
     void Copy();
     void DropFiles(HDROP drop);
     void ContextMenu(HWND on, POINT at);
+    // The rows selected in a list changed by more than one; wParam is the list.
+    static constexpr UINT WM_LIST_SELECTION = WM_APP + 2;
+    // Tells the session the rows the user selected in a list: one, or several from first to last.
+    void ListSelectionChanged(HWND list);
+    // Once the list has done changing several rows, the session hears of them.
+    void PostListSelection(HWND list);
 
     // The browse buttons beside Edit1, Edit2, Data1 and Data2, within each field's stored place.
     std::array<HWND, 4> browse_{};
@@ -144,6 +150,9 @@ private:
     artidx::CompareSession session_;
     TFolderWatch watch_;
     int reportWidth_ = 0;  // the widest report line's, in pixels
+    // The window itself selects rows: the lists' changes are its own.
+    bool showing_ = false;
+    bool selectionPosted_ = false;
 
 public:
     // Zero until the first load; filled from each compare's result.

@@ -47,6 +47,22 @@ void SelectRow(HWND list, int row)
     }
 }
 
+// Selects the rows from first to last, the focus on current, unless they are so already.
+void SelectRows(HWND list, int first, int last, int current)
+{
+    if (last >= ListView_GetItemCount(list))
+        return;
+    if (ListView_GetNextItem(list, -1, LVNI_SELECTED) != first
+        || static_cast<int>(ListView_GetSelectedCount(list)) != last - first + 1) {
+        ClearSelection(list);
+        for (int row = first; row <= last; ++row)
+            ListView_SetItemState(list, row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    if (ListView_GetNextItem(list, -1, LVNI_FOCUSED) != current)
+        ListView_SetItemState(list, current, LVIS_FOCUSED, LVIS_FOCUSED);
+    ListView_EnsureVisible(list, current, FALSE);
+}
+
 int RowHeight(HWND list)
 {
     RECT row{};
@@ -78,9 +94,19 @@ LRESULT TForm1::Notify(NMHDR* header)
         }
         return 0;
     }
+    case LVN_ODSTATECHANGED:
+        if (list && !showing_)
+            PostListSelection(from);
+        return 0;
     case LVN_ITEMCHANGED: {
         const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
-        if (change->iItem < 0 || (change->uChanged & LVIF_STATE) == 0)
+        if ((change->uChanged & LVIF_STATE) == 0 || (list && showing_))
+            return 0;
+        if (list && ListView_GetSelectedCount(from) > 1) {
+            PostListSelection(from);
+            return 0;
+        }
+        if (change->iItem < 0)
             return 0;
         const bool selected = (change->uNewState & LVIS_SELECTED) != 0 && (change->uOldState & LVIS_SELECTED) == 0;
         const bool focused = (change->uNewState & LVIS_FOCUSED) != 0 && (change->uOldState & LVIS_FOCUSED) == 0;
@@ -247,11 +273,36 @@ void TForm1::MarksChanged()
     overview_->Refresh();
 }
 
+void TForm1::PostListSelection(HWND list)
+{
+    if (!selectionPosted_)
+        selectionPosted_ = PostMessageW(handle_, WM_LIST_SELECTION, reinterpret_cast<WPARAM>(list), 0) != FALSE;
+}
+
+void TForm1::ListSelectionChanged(HWND list)
+{
+    const int first = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    if (first < 0)
+        return;
+    int last = first;
+    for (int next = first; (next = ListView_GetNextItem(list, next, LVNI_SELECTED)) >= 0;)
+        last = next;
+    const int focused = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
+    session_.SelectRows(first, last, focused >= first && focused <= last ? focused : first);
+}
+
 void TForm1::ShowSelection()
 {
     const int row = View().SelectedRow().value_or(-1);
-    SelectRow(ListBox1, row);
-    SelectRow(ListBox2, row);
+    const auto [first, last] = View().SelectedRows().value_or(std::pair{row, row});
+    showing_ = true;
+    for (HWND list : {ListBox1, ListBox2}) {
+        if (first == last)
+            SelectRow(list, row);
+        else
+            SelectRows(list, first, last, row);
+    }
+    showing_ = false;
     const auto line = View().SelectedReportLine();
     if (line)
         SelectRow(Memo1, static_cast<int>(*line));

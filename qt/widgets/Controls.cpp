@@ -67,7 +67,8 @@ TListBox::TListBox(QWidget* parent)
 {
     setModel(&rows_);
     setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift with a click or an arrow selects the rows between; the session keeps them as one run.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new SlotDelegate(-1, this));
     setFocusPolicy(Qt::StrongFocus);
@@ -83,13 +84,40 @@ TListBox::TListBox(QWidget* parent)
 
 int TListBox::ItemIndex() const
 {
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (current.isValid() && selectionModel()->isSelected(current))
+        return current.row();
     const QModelIndexList selected = selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
+std::pair<int, int> TListBox::SelectedSpan() const
+{
+    std::pair span{-1, -1};
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        span.first = span.first < 0 ? range.top() : std::min(span.first, range.top());
+        span.second = std::max(span.second, range.bottom());
+    }
+    return span;
+}
+
+void TListBox::SetSelection(int first, int last, int current)
+{
+    if (first == last) {
+        SetItemIndex(current);
+        return;
+    }
+    if (SelectedSpan() == std::pair{first, last} && ItemIndex() == current && selectionModel()->selection().size() == 1)
+        return;
+    const QItemSelection rows(rows_.index(first, 0), rows_.index(last, 0));
+    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(rows_.index(current, 0), QItemSelectionModel::NoUpdate);
+    scrollTo(rows_.index(current, 0));
+}
+
 void TListBox::SetItemIndex(int row)
 {
-    if (row == ItemIndex())
+    if (row == ItemIndex() && SelectedSpan() == std::pair{row, row})
         return;
     const QModelIndex index = rows_.index(row, 0);
     if (!index.isValid()) {

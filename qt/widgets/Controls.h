@@ -25,11 +25,15 @@ public:
 
     RowListModel& Rows() { return rows_; }
     const RowListModel& Rows() const { return rows_; }
-    // The selected row, or -1.
+    // The selected row, the current one of several, or -1.
     int ItemIndex() const;
+    // The first and last row selected, or -1 and -1.
+    std::pair<int, int> SelectedSpan() const;
     // Selects the row and scrolls it to the middle unless it is in view; -1, or a row the list
     // lacks, selects none.
     void SetItemIndex(int row);
+    // Selects the rows from first to last, current among them, as SetItemIndex selects one.
+    void SetSelection(int first, int last, int current);
     void SetItemHeight(int height);
     // The first row shown and how many fit.
     int FirstVisibleRow() const;
