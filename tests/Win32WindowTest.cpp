@@ -119,6 +119,17 @@ protected:
         Pump(std::chrono::milliseconds(20));
     }
 
+    // The two files compared with data files whose bytes agree, so that slots may be taken across.
+    void CompareWithData()
+    {
+        WriteFile(dir / "first.dat", std::string(0x1000, 'a'));
+        WriteFile(dir / "second.dat", std::string(0x1000, 'a'));
+        SendMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::DataFields), 0);
+        SetWindowTextW(form->Data1, (dir / "first.dat").wstring().c_str());
+        SetWindowTextW(form->Data2, (dir / "second.dat").wstring().c_str());
+        Compare("first.mul", "second.mul");
+    }
+
     void Press(HWND to, WPARAM key)
     {
         PostMessageW(to, WM_KEYDOWN, key, 1);
@@ -795,12 +806,7 @@ TEST_F(Win32WindowTest, TheTablesKeysReachTheirCommands)
 // puts it back, and Ctrl+Z in a field is the field's.
 TEST_F(Win32WindowTest, AltRightTakesASlotAcrossAndCtrlZPutsItBack)
 {
-    WriteFile(dir / "first.dat", std::string(0x1000, 'a'));
-    WriteFile(dir / "second.dat", std::string(0x1000, 'a'));
-    SendMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::DataFields), 0);
-    SetWindowTextW(form->Data1, (dir / "first.dat").wstring().c_str());
-    SetWindowTextW(form->Data2, (dir / "second.dat").wstring().c_str());
-    Compare("first.mul", "second.mul");
+    CompareWithData();
     SetForegroundWindow(form->Handle());
     form->SelectSlot(0x1A);
     SetFocus(form->ListBox1);
@@ -819,12 +825,7 @@ TEST_F(Win32WindowTest, AltRightTakesASlotAcrossAndCtrlZPutsItBack)
 // those that differ across at once.
 TEST_F(Win32WindowTest, ShiftDownSelectsRowsInBothListsAndAltRightTakesThemAcross)
 {
-    WriteFile(dir / "first.dat", std::string(0x1000, 'a'));
-    WriteFile(dir / "second.dat", std::string(0x1000, 'a'));
-    SendMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::DataFields), 0);
-    SetWindowTextW(form->Data1, (dir / "first.dat").wstring().c_str());
-    SetWindowTextW(form->Data2, (dir / "second.dat").wstring().c_str());
-    Compare("first.mul", "second.mul");
+    CompareWithData();
     form->SetDifferencesOnly(true);
     SetForegroundWindow(form->Handle());
     form->SelectSlot(0x1A);
