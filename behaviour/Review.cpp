@@ -116,6 +116,19 @@ void ShowOutcomes(ReviewResult& result, const PatchReview& review)
     result.table2 = std::move(table2);
 }
 
+// "Position 0x1000, Size 0x800 (2048), Extra 0x0, bytes 3f9a…": a slot as a patch knows it.
+std::string DescribeState(const SlotState& state, bool recordsOnly)
+{
+    std::string record = DescribeEntry(state.record);
+    if (recordsOnly || state.kind == BytesKind::Absent)
+        return record;
+    if (state.kind == BytesKind::Outside)
+        return Filled(Tr("Review", "%1, its bytes outside the data file"), {record});
+    // The hash's first bytes tell two contents apart at a glance.
+    const std::string hash = ByteHex(std::span(state.hash).first(4));
+    return Filled(Tr("Review", "%1, bytes %2…"), {record, hash});
+}
+
 }  // namespace
 
 PatchReview::~PatchReview()
@@ -138,15 +151,6 @@ bool PatchReview::CanTake(const SlotApplied& slot) const
     if (slot.entry.after.kind != BytesKind::Inside)
         return true;
     return slot.entry.afterBytes && *slot.entry.afterBytes < places.size() && places[*slot.entry.afterBytes].unpacked;
-}
-
-std::vector<std::uint32_t> PatchReview::Conflicts() const
-{
-    std::vector<std::uint32_t> slots;
-    for (const SlotApplied& slot : outcomes)
-        if (slot.outcome == SlotOutcome::Conflict)
-            slots.push_back(slot.entry.slot);
-    return slots;
 }
 
 const ReviewResult* ReviewOf(const CompareResult& result) { return dynamic_cast<const ReviewResult*>(&result); }
@@ -274,18 +278,6 @@ SharedResult ReviewBytes(const ReviewResult& reviewed, std::size_t slot)
     (*table2)[slot] = reviewed.review->CanTake(*applied) ? AfterRecord(*reviewed.review, *applied) : EmptyEntry;
     result->table2 = std::move(table2);
     return result;
-}
-
-std::string DescribeState(const SlotState& state, bool recordsOnly)
-{
-    std::string record = DescribeEntry(state.record);
-    if (recordsOnly || state.kind == BytesKind::Absent)
-        return record;
-    if (state.kind == BytesKind::Outside)
-        return Filled(Tr("Review", "%1, its bytes outside the data file"), {record});
-    // The hash's first bytes tell two contents apart at a glance.
-    const std::string hash = ByteHex(std::span(state.hash).first(4));
-    return Filled(Tr("Review", "%1, bytes %2…"), {record, hash});
 }
 
 std::string ReviewLines(const ReviewResult& reviewed, std::size_t slot)

@@ -44,7 +44,6 @@ public:
     // were unpacked, as they are not where the patch stores them as a change from bytes the
     // pair does not have.
     bool CanTake(const SlotApplied& slot) const;
-    std::vector<std::uint32_t> Conflicts() const;
 };
 
 enum class ConflictChoice : std::uint8_t { Patch, Own };
@@ -74,8 +73,6 @@ SharedResult WithChoices(const ReviewResult& reviewed, const ConflictChoices& ch
 // The slot as the bytes window shows it in a review: the pair's bytes, and the patch's.
 SharedResult ReviewBytes(const ReviewResult& reviewed, std::size_t slot);
 
-// "Position 0x1000, Size 0x800 (2048), Extra 0x0, bytes 3f9a…": a slot as a patch knows it.
-std::string DescribeState(const SlotState& state, bool recordsOnly);
 // What the review says of a slot, for its tooltip and the bytes window: what the patch expects,
 // what it leaves, what was found, and the choice made.
 // Nothing for a slot the patch does not carry.

@@ -120,12 +120,11 @@ CommandState CompareSession::State(Command command) const
     case Command::Redo: return {.enabled = Reviewing() ? !choicesUndone_.empty() : taken_.CanRedo()};
     case Command::SaveSecondSide: return {.enabled = !taken_.Empty()};
     case Command::TakePatchSlot:
-    case Command::KeepOwnSlot: {
-        const SlotApplied* conflict = SelectedConflict();
-        return {.shown = Reviewing(),
-                .enabled =
-                    conflict != nullptr && (command == Command::KeepOwnSlot || review_->review->CanTake(*conflict))};
-    }
+    case Command::KeepOwnSlot:
+        return {
+            .shown = Reviewing(),
+            .enabled =
+                !Settleable(command == Command::TakePatchSlot ? ConflictChoice::Patch : ConflictChoice::Own).empty()};
     case Command::ApplyReviewed: return {.shown = Reviewing(), .enabled = Reviewing() && !review_->review->recordsOnly};
     default: return {};
     }
@@ -810,17 +809,8 @@ void CompareSession::Settle(ConflictChoice choice)
         return;
     }
     // Every conflict among the rows selected, as one step.
-    std::vector<std::size_t> conflicts;
     bool untakable = false;
-    for (const std::size_t slot : view_.SelectedSlots()) {
-        const SlotApplied* conflict = review_->review->At(slot);
-        if (conflict == nullptr || conflict->outcome != SlotOutcome::Conflict || review_->review->recordsOnly)
-            continue;
-        if (choice == ConflictChoice::Patch && !review_->review->CanTake(*conflict))
-            untakable = true;
-        else
-            conflicts.push_back(slot);
-    }
+    const std::vector<std::size_t> conflicts = Settleable(choice, &untakable);
     if (conflicts.empty()) {
         face_.SetPhase(untakable ? Tr("Session", "The patch's slot cannot be taken here: it carries its bytes only "
                                                  "as a change from bytes your file does not have")
@@ -852,12 +842,23 @@ void CompareSession::StepChoices(std::vector<ConflictChoices>& from, std::vector
     ShowReview();
 }
 
-const SlotApplied* CompareSession::SelectedConflict() const
+std::vector<std::size_t> CompareSession::Settleable(ConflictChoice choice, bool* untakable) const
 {
-    if (!Reviewing() || !view_.Selected())
-        return nullptr;
-    const SlotApplied* slot = review_->review->At(*view_.Selected());
-    return slot != nullptr && slot->outcome == SlotOutcome::Conflict && !review_->review->recordsOnly ? slot : nullptr;
+    std::vector<std::size_t> conflicts;
+    if (!Reviewing() || review_->review->recordsOnly)
+        return conflicts;
+    for (const std::size_t slot : view_.SelectedSlots()) {
+        const SlotApplied* conflict = review_->review->At(slot);
+        if (conflict == nullptr || conflict->outcome != SlotOutcome::Conflict)
+            continue;
+        if (choice == ConflictChoice::Patch && !review_->review->CanTake(*conflict)) {
+            if (untakable != nullptr)
+                *untakable = true;
+        } else {
+            conflicts.push_back(slot);
+        }
+    }
+    return conflicts;
 }
 
 void CompareSession::ShowReview()

@@ -217,8 +217,9 @@ private:
     std::optional<std::string> TakeRefusal() const;
     // The review with the choices made, shown.
     void ShowReview();
-    // The selected slot's conflict in a review that can settle it, if it is one.
-    const SlotApplied* SelectedConflict() const;
+    // The conflicts among the rows selected that the choice can settle; untakable, where given,
+    // tells of those whose patch slot cannot be built here.
+    std::vector<std::size_t> Settleable(ConflictChoice choice, bool* untakable = nullptr) const;
     // Undoes or redoes a step of settling conflicts: the settlements from takes the place of
     // those shown, which go to to; nothing says why there is no step.
     void StepChoices(std::vector<ConflictChoices>& from, std::vector<ConflictChoices>& to, const std::string& nothing);
