@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <random>
+#include <set>
 
 #ifndef _WIN32
 #include <csignal>
@@ -302,6 +303,42 @@ TEST_F(PatchTest, AConflictWritesNothingUnlessSkipped)
     EXPECT_EQ(StateOf(ReadIndex(At("out.mul")).table->at(0x20), data).hash,
               HashOf(std::span(reinterpret_cast<const unsigned char*>("someone else's"), 14)))
         << "the conflicting slot is left as the base has it";
+}
+
+// A conflict the user settled for the patch is applied all the same; one whose new bytes the
+// patch stores as a change from bytes the base lacks cannot be, and nothing is written.
+TEST_F(PatchTest, AConflictThePatchWinsIsAppliedWhereItsBytesCanBeUnpacked)
+{
+    Pair base;
+    Pair target;
+    base.Put(0x20, "old");
+    target.Put(0x20, "new").Put(0x30, "added");
+    MakeFrom(base, target);
+    Pair other = base;
+    other.Put(0x20, "someone else's").Put(0x30, "mine");
+    WritePair(other, "other");
+
+    const std::set<std::uint32_t> added = {0x30};
+    ApplyOptions options;
+    options.skipConflicts = true;
+    options.patchWins = &added;
+    const Applied applied = Apply("p", "other", "out", options);
+    ASSERT_TRUE(applied.written);
+    EXPECT_EQ(applied.Count(SlotOutcome::Applied), 1U);
+    const ReadTable out = ReadIndex(At("out.mul"));
+    DataReader data(At("out.dat"));
+    const auto text = [&data](const IndexEntry& record) {
+        const auto bytes =
+            data.Read(static_cast<std::uint64_t>(record.Position), static_cast<std::size_t>(record.Size));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text(out.table->at(0x30)), "added");
+    EXPECT_EQ(text(out.table->at(0x20)), "someone else's") << "the conflict left open keeps the base's";
+
+    const std::set<std::uint32_t> both = {0x20, 0x30};
+    options.patchWins = &both;
+    EXPECT_THROW(Apply("p", "other", "again", options), PatchError);
+    EXPECT_FALSE(std::filesystem::exists(At("again.mul")));
 }
 
 TEST_F(PatchTest, ADamagedOrShortPatchIsRefusedAndNothingIsWritten)
