@@ -6,19 +6,14 @@
 #include "index/Files.h"
 #include "index/Hex.h"
 #include "index/Loader.h"
+#include "patch/Output.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <random>
 #include <span>
 
 namespace artidx {
 
 namespace {
-
-// The patch's own file starts so; docs/patch-format.md.
-constexpr std::array<char, 8> PatchMagic = {'A', 'I', 'D', 'X', 'P', 'A', 'T', 0x1A};
 
 bool Present(const SlotState& state) { return state.kind != BytesKind::Absent; }
 
@@ -28,21 +23,6 @@ bool SameRecord(const SlotState& a, const SlotState& b)
     return Present(a) == Present(b) && a.record.Size == b.record.Size && a.record.Extra == b.record.Extra;
 }
 
-// The kind of difference the patch's change makes, as the report names it; nothing for a change of
-// the Extra alone.
-std::optional<DifferenceKind> KindOfChange(const PatchEntry& entry)
-{
-    if (Present(entry.before) != Present(entry.after))
-        return DifferenceKind::Existence;
-    if (entry.before.record.Size != entry.after.record.Size)
-        return DifferenceKind::Size;
-    if (entry.before.kind != entry.after.kind)
-        return DifferenceKind::Outside;
-    if (entry.before.kind == BytesKind::Inside && entry.before.hash != entry.after.hash)
-        return DifferenceKind::Content;
-    return std::nullopt;
-}
-
 // The after state's record, pointing into the file of contents where the patch carries its bytes.
 IndexEntry AfterRecord(const PatchReview& review, const SlotApplied& slot)
 {
@@ -50,13 +30,6 @@ IndexEntry AfterRecord(const PatchReview& review, const SlotApplied& slot)
     if (slot.entry.after.kind == BytesKind::Inside && review.CanTake(slot))
         record.Position = static_cast<std::int32_t>(review.places[*slot.entry.afterBytes].offset);
     return record;
-}
-
-std::filesystem::path NewContentsFile()
-{
-    std::random_device random;
-    return std::filesystem::temp_directory_path()
-           / ("artidx-review-" + std::to_string(random()) + "-" + std::to_string(random()) + ".contents");
 }
 
 // What the patch finds in each slot it carries, its contents passed over: by the slots' states
@@ -76,10 +49,7 @@ std::vector<SlotApplied> ReadOutcomes(const std::filesystem::path& patch, const 
         const IndexEntry& record = base.at(entry->slot);
         if (baseData) {
             slot.base = StateOf(record, *baseData);
-            if (slot.base.Same(entry->before))
-                slot.outcome = SlotOutcome::Applied;
-            else if (slot.base.Same(entry->after))
-                slot.outcome = SlotOutcome::Already;
+            slot.outcome = OutcomeOf(*entry, slot.base);
         } else {
             slot.base.record = record;
             slot.base.kind = IsAbsent(record) ? BytesKind::Absent : BytesKind::Inside;
@@ -103,7 +73,7 @@ void ShowOutcomes(ReviewResult& result, const PatchReview& review)
         std::optional<DifferenceKind> kind;
         switch (slot.outcome) {
         case SlotOutcome::Applied:
-            kind = KindOfChange(slot.entry);
+            kind = slot.entry.Kind();
             (*table2)[slot.entry.slot] = AfterRecord(review, slot);
             break;
         case SlotOutcome::Already: kind = DifferenceKind::Already; break;
@@ -155,16 +125,6 @@ bool PatchReview::CanTake(const SlotApplied& slot) const
 
 const ReviewResult* ReviewOf(const CompareResult& result) { return dynamic_cast<const ReviewResult*>(&result); }
 
-bool IsPatchFile(const std::filesystem::path& file)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return false;
-    const IndexFile in = OpenIndex(file);
-    std::array<char, PatchMagic.size()> start{};
-    return in && std::fread(start.data(), 1, start.size(), in.get()) == start.size() && start == PatchMagic;
-}
-
 SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesystem::path& patch,
                          const std::filesystem::path& data, const CompareProgress& progress)
 {
@@ -209,18 +169,11 @@ SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesyst
         }
         if (!data.empty()) {
             say("Unpacking the patch");
-            review->contents = NewContentsFile();
-            const IndexFile in = OpenIndex(patch);
-            ApplyFiles files;
-            files.patch = in.get();
-            files.patchSource = "patch \"" + Utf8Text(result->path2) + "\"";
-            files.patchPath = patch;
-            files.index = index;
-            files.data = data;
+            review->contents = ScratchPath("artidx-review", ".contents");
             ApplyOptions options;
             options.write = false;
             options.contents = review->contents;
-            Applied applied = ApplyPatch(files, options);
+            Applied applied = ApplyPatchFile(patch, index, data, {}, {}, options);
             // The patch is read again: what the outcomes were found against is held to stay.
             if (applied.outcomes.size() != review->outcomes.size())
                 throw PatchError("The patch changed while it was read; open it again.");

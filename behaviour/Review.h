@@ -59,9 +59,6 @@ struct ReviewResult : CompareResult {
 // The result as a review, if it is one.
 const ReviewResult* ReviewOf(const CompareResult& result);
 
-// Whether the file begins as a patch does.
-bool IsPatchFile(const std::filesystem::path& file);
-
 // Reads the user's index and the patch, and finds what the patch does to each slot: with the data
 // file, as artidx-patch apply --check does; without it, by the records alone.
 SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesystem::path& patch,

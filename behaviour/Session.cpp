@@ -427,8 +427,9 @@ void CompareSession::SelectRows(int first, int last, int current)
 
 void CompareSession::MenuOn(std::size_t slot)
 {
-    const std::vector<std::size_t> selected = view_.SelectedSlots();
-    if (std::find(selected.begin(), selected.end(), slot) == selected.end())
+    const auto rows = view_.SelectedRows();
+    const auto row = view_.RowOf(slot);
+    if (!rows || !row || *row < rows->first || *row > rows->second)
         SelectSlot(slot);
 }
 
@@ -917,20 +918,11 @@ void CompareSession::ApplyReviewedAs(const std::filesystem::path& index)
         if (choice == ConflictChoice::Patch)
             patchWins.insert(static_cast<std::uint32_t>(slot));
     try {
-        const IndexFile in = OpenIndex(review.path2);
-        ApplyFiles files;
-        files.patch = in.get();
-        files.patchSource = "patch \"" + Utf8Text(review.path2) + "\"";
-        files.patchPath = review.path2;
-        files.index = review.path1;
-        files.data = review.data1;
-        files.outIndex = index;
-        files.outData = data;
         ApplyOptions options;
         options.skipConflicts = true;
         options.replace = replace;
         options.patchWins = &patchWins;
-        const Applied applied = ApplyPatch(files, options);
+        const Applied applied = ApplyPatchFile(review.path2, review.path1, review.data1, index, data, options);
         editsSaved_ = true;
         face_.SetPhase(Filled(Tr("Session", "Patch applied: %1 and %2 written, %3 slots changed"),
                               {Utf8Text(index), Utf8Text(data), std::to_string(applied.Count(SlotOutcome::Applied))}));

@@ -463,10 +463,9 @@ struct ReviewPair {
     // What artidx-patch apply --check does with the patch and the user's pair.
     void Check() const
     {
-        const artidx::IndexFile patch = artidx::OpenIndex(folder / "fix.aip");
-        const artidx::Applied applied = artidx::ApplyPatch(
-            {patch.get(), "patch", folder / "fix.aip", folder / "mine.mul", folder / "art.mul", {}, {}},
-            {.write = false, .replace = false, .patchWins = nullptr, .contents = {}});
+        const artidx::Applied applied =
+            artidx::ApplyPatchFile(folder / "fix.aip", folder / "mine.mul", folder / "art.mul", {}, {},
+                                   {.write = false, .replace = false, .patchWins = nullptr, .contents = {}});
         benchmark::DoNotOptimize(applied);
     }
     std::error_code ignored_;

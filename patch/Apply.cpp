@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <random>
 #include <tuple>
 
 namespace artidx {
@@ -124,9 +123,7 @@ Applied TakeAcross(const PatchSource& pairs, const std::vector<std::uint32_t>& s
             RefuseToWriteOver(*out, *input, what);
     }
     // The change as a patch of its own, gone once applied.
-    std::random_device random;
-    const std::filesystem::path patch =
-        std::filesystem::temp_directory_path() / ("artidx-taken-" + std::to_string(random()) + ".aip");
+    const std::filesystem::path patch = ScratchPath("artidx-taken", ".aip");
     CreateTakenPatch(pairs, slots, patch, "artidx-compare");
     struct Gone {
         const std::filesystem::path& file;
@@ -143,6 +140,22 @@ Applied TakeAcross(const PatchSource& pairs, const std::vector<std::uint32_t>& s
         throw PatchError("The second files changed on disk since they were compared: compare them again, then take "
                          "the slots across again.");
     return applied;
+}
+
+SlotOutcome OutcomeOf(const PatchEntry& entry, const SlotState& base)
+{
+    if (base.Same(entry.before))
+        return SlotOutcome::Applied;
+    return base.Same(entry.after) ? SlotOutcome::Already : SlotOutcome::Conflict;
+}
+
+Applied ApplyPatchFile(const std::filesystem::path& patch, const std::filesystem::path& index,
+                       const std::filesystem::path& data, const std::filesystem::path& outIndex,
+                       const std::filesystem::path& outData, const ApplyOptions& options)
+{
+    const IndexFile in = OpenIndex(patch);
+    return ApplyPatch({in.get(), "patch \"" + Utf8Text(FullPath(patch)) + "\"", patch, index, data, outIndex, outData},
+                      options);
 }
 
 std::size_t Applied::Count(SlotOutcome outcome) const
@@ -359,11 +372,10 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             std::swap(entry->beforeBytes, entry->afterBytes);
         }
         SlotApplied slot{*entry, SlotOutcome::Conflict, baseState(entry->slot)};
+        slot.outcome = OutcomeOf(*entry, slot.base);
         // A conflict the user settled for the patch is applied all the same.
-        const bool patchWins = options.patchWins != nullptr && options.patchWins->contains(entry->slot);
-        if (slot.base.Same(entry->after) && !slot.base.Same(entry->before))
-            slot.outcome = SlotOutcome::Already;
-        else if (slot.base.Same(entry->before) || patchWins)
+        if (slot.outcome == SlotOutcome::Conflict && options.patchWins != nullptr
+            && options.patchWins->contains(entry->slot))
             slot.outcome = SlotOutcome::Applied;
         applied.outcomes.push_back(slot);
     }

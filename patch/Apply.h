@@ -82,12 +82,21 @@ struct ApplyFiles {
     std::filesystem::path outData;
 };
 
+// What applying the entry does to a base slot in that state: applied where it is as the patch
+// found it, left where it is as the patch leaves it already, else a conflict.
+SlotOutcome OutcomeOf(const PatchEntry& entry, const SlotState& base);
+
 // Applies the patch slot by slot. The outputs are new files: the base data with the new slots'
 // bytes where their old ones were or in room no slot points to, else after it, and the base index
 // with the new slots' records; the other slots keep their places and bytes. They are written only
 // when no slot conflicts (or conflicts are skipped), checked against what the patch promises, and
 // renamed into place last.
 Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options);
+
+// ApplyPatch of a patch in a named file, which errors name as "patch \"/full/path\"".
+Applied ApplyPatchFile(const std::filesystem::path& patch, const std::filesystem::path& index,
+                       const std::filesystem::path& data, const std::filesystem::path& outIndex,
+                       const std::filesystem::path& outData, const ApplyOptions& options);
 
 // A patch of the first pair's slots taken across into the second: from the second pair as it is to
 // the second with those slots as the first has them. Returns how many slots it carries.

@@ -46,6 +46,13 @@ void RefuseSpecialOutput(const std::filesystem::path& out)
         throw OutputError(out, "Not a regular file; an output is a new file or replaces a regular one");
 }
 
+std::filesystem::path ScratchPath(const std::string& stem, const std::string& ending)
+{
+    std::random_device random;
+    return std::filesystem::temp_directory_path()
+           / (stem + "-" + std::to_string(random()) + "-" + std::to_string(random()) + ending);
+}
+
 bool SameFileAsStream(const std::filesystem::path& file, std::FILE* stream)
 {
 #ifdef _WIN32

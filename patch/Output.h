@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace artidx {
@@ -23,6 +24,9 @@ public:
 // Refuses (with an OutputError) an output that exists and is no regular file: a device, a pipe
 // or a folder is never replaced.
 void RefuseSpecialOutput(const std::filesystem::path& out);
+
+// A new name in the temporary folder for a file of work: stem, a random number, then ending.
+std::filesystem::path ScratchPath(const std::string& stem, const std::string& ending);
 
 // Whether the path names the file the stream reads, such as standard input's.
 bool SameFileAsStream(const std::filesystem::path& file, std::FILE* stream);

@@ -160,19 +160,27 @@ SlotState StateOf(const IndexEntry& entry, DataReader& data)
     return state;
 }
 
+std::optional<DifferenceKind> PatchEntry::Kind() const
+{
+    if ((before.kind == BytesKind::Absent) != (after.kind == BytesKind::Absent))
+        return DifferenceKind::Existence;
+    if (before.record.Size != after.record.Size)
+        return DifferenceKind::Size;
+    if (before.kind != after.kind)
+        return DifferenceKind::Outside;
+    if (before.kind == BytesKind::Inside && before.hash != after.hash)
+        return DifferenceKind::Content;
+    return std::nullopt;
+}
+
 std::string PatchEntry::Line() const
 {
-    DifferenceKind kind = DifferenceKind::Content;
-    if ((before.kind == BytesKind::Absent) != (after.kind == BytesKind::Absent))
-        kind = DifferenceKind::Existence;
-    else if (before.record.Size != after.record.Size)
-        kind = DifferenceKind::Size;
-    else if (before.kind != after.kind)
-        kind = DifferenceKind::Outside;
-    else if (before.kind == BytesKind::Inside && before.hash == after.hash)
+    const auto kind = Kind();
+    if (!kind && before.kind == BytesKind::Inside)
         return std::string(IsLandSlot(slot) ? "Land" : "Art")
                + ": Difference in Extra :" + std::string(HexText(ItemNumber(slot)));
-    return std::string(ReportLine({slot, kind}));
+    // Records outside or absent alike that differ in the Extra alone are named as content.
+    return std::string(ReportLine({slot, kind.value_or(DifferenceKind::Content)}));
 }
 
 // The coding state a writer and a reader keep: the checksums fed as the bytes go by, and zstd's.
@@ -668,6 +676,16 @@ std::vector<std::uint32_t> CarriedSlots(const Comparison& comparison, const Inde
             slots.push_back(slot);
     }
     return slots;
+}
+
+bool IsPatchFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
+    const IndexFile in = OpenIndex(file);
+    std::array<unsigned char, Magic.size()> start{};
+    return in && std::fread(start.data(), 1, start.size(), in.get()) == start.size() && start == Magic;
 }
 
 std::pair<std::uint64_t, Hash128> FileHash(const std::filesystem::path& file)

@@ -73,6 +73,9 @@ struct PatchEntry {
     std::optional<std::uint32_t> afterBytes;
     std::optional<std::uint32_t> beforeBytes;
 
+    // The kind of difference the change makes, as the report names it; nothing where only the
+    // Extra changed.
+    std::optional<DifferenceKind> Kind() const;
     // "Land: Difference in CONTENT :0x1A", as the report says the change.
     std::string Line() const;
 };
@@ -187,6 +190,9 @@ private:
 // pairs found differing, and every slot whose only change is its Extra.
 std::vector<std::uint32_t> CarriedSlots(const Comparison& comparison, const IndexTable& table1,
                                         const IndexTable& table2);
+
+// Whether the file begins as a patch does.
+bool IsPatchFile(const std::filesystem::path& file);
 
 // The hash and size of a whole file, for a patch's header.
 std::pair<std::uint64_t, Hash128> FileHash(const std::filesystem::path& file);
