@@ -1,7 +1,6 @@
 #include "Bytes.h"
 
 #include "CompareView.h"
-#include "Review.h"
 #include "Words.h"
 #include "index/Describe.h"
 #include "index/Hex.h"
@@ -413,13 +412,12 @@ std::optional<std::string> BytesBrowser::Copy(int side, CopyForm form)
     return text + "};\n";
 }
 
-std::string BytesSummary(const CompareResult& result, std::size_t slot)
+std::string BytesSummary(const CompareResult& result, std::size_t slot, const std::string& notes)
 {
     // How many bytes differ is said once, in the line below the bytes.
     std::string summary = SlotDetails(slot, (*result.table1)[slot], (*result.table2)[slot]);
-    if (const ReviewResult* review = ReviewOf(result))
-        if (const std::string lines = ReviewLines(*review, slot); !lines.empty())
-            summary += "\n" + lines;
+    if (!notes.empty())
+        summary += "\n" + notes;
     return summary;
 }
 

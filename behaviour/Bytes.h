@@ -159,6 +159,6 @@ private:
 };
 
 // The slot, both records and, where its bytes differ, how many and the first; a heading.
-std::string BytesSummary(const CompareResult& result, std::size_t slot);
+std::string BytesSummary(const CompareResult& result, std::size_t slot, const std::string& notes = {});
 
 }  // namespace artidx

@@ -79,6 +79,8 @@ std::optional<Command> CommandOfKey(const Key& key)
     return std::nullopt;
 }
 
+std::string KeyOf(Command command) { return KeyText(InfoOf(command).keys.front()); }
+
 std::string KeyText(const Key& key)
 {
     std::string text;

@@ -94,6 +94,8 @@ std::optional<Command> CommandOfKey(const Key& key);
 
 // "Ctrl+Shift+D", in the language in use.
 std::string KeyText(const Key& key);
+// The command's first key as KeyText says it, for a message that names it.
+std::string KeyOf(Command command);
 
 struct CommandState {
     bool shown = true;  // a command not shown takes no key and no place in a menu

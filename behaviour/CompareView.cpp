@@ -1,6 +1,5 @@
 #include "CompareView.h"
 
-#include "Review.h"
 #include "Words.h"
 #include "index/Describe.h"
 #include "index/Lines.h"
@@ -144,10 +143,10 @@ std::string SlotDetails(std::size_t slot, const IndexEntry& a, const IndexEntry&
            + Filled(Tr("Summary", "File %1: %2"), {"2", DescribeEntry(b)});
 }
 
-void CompareView::ShowResult(SharedResult result)
+void CompareView::ShowResult(SharedResult result, std::shared_ptr<const SideNotes> notes)
 {
     result_ = std::move(result);
-    review_ = result_ ? ReviewOf(*result_) : nullptr;
+    notes_ = std::move(notes);
     listed1_ = result_ ? result_->table1 : nullptr;
     listed2_ = result_ ? result_->table2 : nullptr;
     failure_.clear();
@@ -160,7 +159,7 @@ void CompareView::ShowResult(SharedResult result)
 void CompareView::ShowFailure(const CompareFailure& failure)
 {
     result_.reset();
-    review_ = nullptr;
+    notes_.reset();
     if (failure.file == 1) {
         listed1_.reset();
     } else if (failure.file == 2) {
@@ -239,14 +238,10 @@ LineText CompareView::RowText(int side, int row) const
     if (!entry)
         return {};
     LineText line = ListingLine(slot, *entry);
-    // A slot taken across from the first side says so on the second.
-    if (side == 2 && taken_.contains(slot))
-        line << " \u2190";
-    // A settled conflict says which way on the second side; one not settled yet asks.
-    if (side == 2 && review_ != nullptr && result_->comparison.KindAt(slot) == DifferenceKind::Conflict) {
-        const auto choice = review_->choices.find(slot);
-        line << (choice == review_->choices.end() ? " ?" : choice->second == ConflictChoice::Patch ? " \u2190" : " =");
-    }
+    // An edited slot says how on the second side.
+    if (side == 2 && notes_)
+        if (const std::string mark = notes_->RowMark(slot); !mark.empty())
+            line << mark;
     return line;
 }
 
@@ -461,10 +456,8 @@ std::string CompareView::Details(std::size_t slot) const
     if (!result_ || slot >= SlotCount)
         return {};
     std::string details = SlotDetails(slot, (*result_->table1)[slot], (*result_->table2)[slot]);
-    if (taken_.contains(slot))
-        details += "\n" + Tr("CompareView", "Taken across from the first file; the second file on disk keeps its own");
-    if (review_ != nullptr)
-        if (const std::string lines = ReviewLines(*review_, slot); !lines.empty())
+    if (notes_)
+        if (const std::string lines = notes_->Lines(slot); !lines.empty())
             details += "\n" + lines;
     return details;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,10 +39,23 @@ inline constexpr std::uint8_t OutsideMark = 8;
 inline constexpr std::uint8_t ConflictMark = 16;
 inline constexpr std::uint8_t AlreadyMark = 32;
 
+// What an edited second side adds to its rows and tooltips; each edit makes a new one, so that a
+// view may keep it as it keeps a result.
+class SideNotes {
+public:
+    virtual ~SideNotes() = default;
+    // What the second list's row of the slot ends in: " \u2190", " =", " ?" or nothing.
+    virtual std::string RowMark(std::size_t slot) const = 0;
+    // Lines on the slot's edit for its tooltip and the bytes window; empty for none.
+    virtual std::string Lines(std::size_t slot) const = 0;
+};
+
 class CompareView {
 public:
-    // A finished compare replaces what was shown; the selected slot stays selected.
-    void ShowResult(SharedResult result);
+    // A finished compare replaces what was shown, with what an edited side says of it; the
+    // selected slot stays selected.
+    void ShowResult(SharedResult result, std::shared_ptr<const SideNotes> notes = nullptr);
+    const std::shared_ptr<const SideNotes>& Notes() const { return notes_; }
     // A failed compare: the report goes, and the lists show what the run had read, as the
     // original's run left them (the failing file's list empty).
     void ShowFailure(const CompareFailure& failure);
@@ -63,8 +77,6 @@ public:
     // Made in place, as the lists ask for every row they paint.
     LineText RowText(int side, int row) const;
     std::optional<DifferenceKind> KindAtRow(int row) const;
-    // The slots of the second side taken across from the first, which its rows and tooltips say.
-    void SetTaken(std::set<std::size_t> taken) { taken_ = std::move(taken); }
 
     // Selection: one slot, in both lists at once, or the rows from where it began to it.
     const std::optional<std::size_t>& Selected() const { return selected_; }
@@ -124,9 +136,7 @@ private:
     // Where an extended selection began.
     std::optional<std::size_t> anchor_;
     std::string message_;
-    std::set<std::size_t> taken_;
-    // The shown result as a patch's review, when it is one.
-    const struct ReviewResult* review_ = nullptr;
+    std::shared_ptr<const SideNotes> notes_;
 };
 
 }  // namespace artidx

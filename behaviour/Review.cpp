@@ -1,6 +1,7 @@
 #include "Review.h"
 
 #include "CompareView.h"
+#include "Taking.h"
 #include "Words.h"
 #include "index/Describe.h"
 #include "index/Files.h"
@@ -99,7 +100,34 @@ std::string DescribeState(const SlotState& state, bool recordsOnly)
     return Filled(Tr("Review", "%1, bytes %2…"), {record, hash});
 }
 
+// A review's rows and tooltips say how each conflict stands.
+class ReviewNotes final : public SideNotes {
+public:
+    ReviewNotes(SharedReview review, Picks settled)
+        : review_(std::move(review))
+        , settled_(std::move(settled))
+    {
+    }
+    std::string RowMark(std::size_t slot) const override
+    {
+        if (review_->comparison.KindAt(slot) != DifferenceKind::Conflict)
+            return {};
+        const auto pick = settled_.find(slot);
+        return pick == settled_.end() ? " ?" : pick->second == Pick::Taken ? " \u2190" : " =";
+    }
+    std::string Lines(std::size_t slot) const override { return ReviewLines(*review_, slot, settled_); }
+
+private:
+    SharedReview review_;
+    Picks settled_;
+};
+
 }  // namespace
+
+std::shared_ptr<const SideNotes> ReviewNotesOf(SharedReview review, Picks settled)
+{
+    return std::make_shared<ReviewNotes>(std::move(review), std::move(settled));
+}
 
 PatchReview::~PatchReview()
 {
@@ -123,8 +151,6 @@ bool PatchReview::CanTake(const SlotApplied& slot) const
     return slot.entry.afterBytes && *slot.entry.afterBytes < places.size() && places[*slot.entry.afterBytes].unpacked;
 }
 
-const ReviewResult* ReviewOf(const CompareResult& result) { return dynamic_cast<const ReviewResult*>(&result); }
-
 SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesystem::path& patch,
                          const std::filesystem::path& data, const CompareProgress& progress)
 {
@@ -133,10 +159,10 @@ SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesyst
             progress.phase(text);
     };
     auto result = std::make_shared<ReviewResult>();
-    auto review = std::make_shared<PatchReview>();
+    auto marks = std::make_shared<PatchReview>();
     result->path1 = FullPath(index);
     result->path2 = FullPath(patch);
-    review->patch = result->path2;
+    marks->patch = result->path2;
     say("Loading File 1");
     result->stamp1 = StampOf(index);
     ReadTable read;
@@ -149,38 +175,46 @@ SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesyst
     say("Reading the patch");
     Comparison& comparison = result->comparison;
     result->stamp2 = StampOf(patch);
-    review->patchStamp = result->stamp2;
+    marks->patchStamp = result->stamp2;
+    std::shared_ptr<const PatchReview> review;
     try {
-        review->recordsOnly = data.empty();
+        marks->recordsOnly = data.empty();
         if (!data.empty()) {
             result->data1 = FullPath(data);
             result->dataStamp1 = StampOf(data);
         }
-        review->outcomes = ReadOutcomes(patch, *result->table1, data, review->header);
+        marks->outcomes = ReadOutcomes(patch, *result->table1, data, marks->header);
         comparison.wholeRecords1 = read.wholeRecords;
         comparison.heldRecords1 = read.heldRecords;
-        ShowOutcomes(*result, *review);
-        // The marks show as soon as the outcomes are known; the contents are unpacked for the bytes
-        // window after.
-        if (!data.empty() && progress.indexed) {
-            auto marked = std::make_shared<ReviewResult>(*result);
-            marked->review = review;
-            progress.indexed(marked);
-        }
+        ShowOutcomes(*result, *marks);
+        review = marks;
         if (!data.empty()) {
+            // The marks show as soon as the outcomes are known, as a value of their own that
+            // nothing touches again; the contents are unpacked for the bytes window after.
+            if (progress.indexed) {
+                auto marked = std::make_shared<ReviewResult>(*result);
+                marked->review = marks;
+                progress.indexed(marked);
+            }
             say("Unpacking the patch");
-            review->contents = ScratchPath("artidx-review", ".contents");
+            auto unpacked = std::make_shared<PatchReview>();
+            unpacked->patch = marks->patch;
+            unpacked->patchStamp = marks->patchStamp;
+            unpacked->header = marks->header;
+            unpacked->contents = ScratchPath("artidx-review", ".contents");
             ApplyOptions options;
             options.write = false;
-            options.contents = review->contents;
+            options.contents = unpacked->contents;
             Applied applied = ApplyPatchFile(patch, index, data, {}, {}, options);
             // The patch is read again: what the outcomes were found against is held to stay.
-            if (applied.outcomes.size() != review->outcomes.size())
+            if (applied.outcomes.size() != marks->outcomes.size())
                 throw PatchError("The patch changed while it was read; open it again.");
-            review->outcomes = std::move(applied.outcomes);
-            review->places = std::move(applied.places);
-            result->data2 = review->contents;
-            result->dataStamp2 = StampOf(review->contents);
+            unpacked->outcomes = std::move(applied.outcomes);
+            unpacked->places = std::move(applied.places);
+            result->data2 = unpacked->contents;
+            result->dataStamp2 = StampOf(unpacked->contents);
+            ShowOutcomes(*result, *unpacked);
+            review = std::move(unpacked);
         }
     } catch (const IndexFileError& error) {
         const bool dataFailed = !data.empty() && SameFile(error.File(), data);
@@ -194,23 +228,20 @@ SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesyst
                              FullPath(error.File())},
                             error);
     }
-    ShowOutcomes(*result, *review);
     result->review = std::move(review);
     say("Finished comparing");
     return result;
 }
 
-SharedResult WithChoices(const ReviewResult& reviewed, const ConflictChoices& choices)
+SharedResult WithChoices(const ReviewResult& reviewed, const Picks& settled)
 {
     auto result = std::make_shared<ReviewResult>(reviewed);
-    result->choices = choices;
     auto table2 = std::make_shared<IndexTable>(*reviewed.table2);
-    for (const auto& [slot, choice] : choices) {
+    for (const auto& [slot, pick] : settled) {
         const SlotApplied* applied = reviewed.review->At(slot);
         if (applied == nullptr || applied->outcome != SlotOutcome::Conflict)
             continue;
-        (*table2)[slot] =
-            choice == ConflictChoice::Patch ? AfterRecord(*reviewed.review, *applied) : (*reviewed.table1)[slot];
+        (*table2)[slot] = pick == Pick::Taken ? AfterRecord(*reviewed.review, *applied) : (*reviewed.table1)[slot];
     }
     result->table2 = std::move(table2);
     return result;
@@ -233,7 +264,7 @@ SharedResult ReviewBytes(const ReviewResult& reviewed, std::size_t slot)
     return result;
 }
 
-std::string ReviewLines(const ReviewResult& reviewed, std::size_t slot)
+std::string ReviewLines(const ReviewResult& reviewed, std::size_t slot, const Picks& settled)
 {
     const PatchReview& review = *reviewed.review;
     const SlotApplied* applied = review.At(slot);
@@ -254,14 +285,125 @@ std::string ReviewLines(const ReviewResult& reviewed, std::size_t slot)
         lines += Tr("Review", "The patch carries its new bytes only as a change from the bytes it expects, which "
                               "are not here: your own slot can only be kept.")
                  + "\n";
-    const auto choice = reviewed.choices.find(slot);
-    if (choice == reviewed.choices.end())
+    const auto choice = settled.find(slot);
+    if (choice == settled.end())
         lines += Tr("Review", "Not settled yet: take the patch's slot or keep your own.");
-    else if (choice->second == ConflictChoice::Patch)
+    else if (choice->second == Pick::Taken)
         lines += Tr("Review", "Settled: the patch's slot is taken.");
     else
         lines += Tr("Review", "Settled: your own slot is kept.");
     return lines;
+}
+
+ReviewedSide::ReviewedSide(SharedReview read)
+    : SecondSide(read)
+    , review_(read)
+    , read_(std::move(read))
+{
+    notes_ = ReviewNotesOf(review_, {});
+}
+
+EditAim ReviewedSide::Aim(Command command, const std::vector<std::size_t>& selected,
+                          std::optional<std::size_t> current) const
+{
+    (void)current;
+    if (command == Command::TakeAcross || command == Command::TakeAllOfKind)
+        return {{},
+                Filled(Tr("Session", "A patch's review takes no slots across: settle its conflicts with %1 or %2"),
+                       {KeyOf(Command::TakePatchSlot), KeyOf(Command::KeepOwnSlot)})};
+    if (command != Command::TakePatchSlot && command != Command::KeepOwnSlot)
+        return {};
+    const PatchReview& review = *review_->review;
+    if (review.recordsOnly)
+        return {{},
+                Filled(Tr("Session", "Name your data file (%1) and open the patch again to settle its conflicts"),
+                       {KeyOf(Command::DataFields)})};
+    // Every conflict among the rows selected, as one step.
+    EditAim aim;
+    bool untakable = false;
+    for (const std::size_t slot : selected) {
+        const SlotApplied* conflict = review.At(slot);
+        if (conflict == nullptr || conflict->outcome != SlotOutcome::Conflict)
+            continue;
+        if (command == Command::TakePatchSlot && !review.CanTake(*conflict))
+            untakable = true;
+        else
+            aim.aimed.push_back(slot);
+    }
+    if (aim.aimed.empty())
+        aim.refusal = untakable ? Tr("Session", "The patch's slot cannot be taken here: it carries its bytes only "
+                                                "as a change from bytes your file does not have")
+                                : Tr("Session", "Select a conflict to settle");
+    return aim;
+}
+
+std::vector<std::string> ReviewedSide::Summary(std::vector<std::string> texts) const
+{
+    const std::size_t conflicts = review_->comparison.CountOf(DifferenceKind::Conflict);
+    const std::string settled = Filled(Tr("Session", "%1 of %2 conflicts settled"),
+                                       {std::to_string(history_.Current().size()), std::to_string(conflicts)});
+    for (std::string& text : texts)
+        text += "; " + settled;
+    texts.push_back(settled);
+    return texts;
+}
+
+std::string ReviewedSide::Unsaved() const
+{
+    const std::size_t edits = history_.EditsSinceSave();
+    return Filled(edits == 1 ? Tr("Session", "%1 settled conflict is not applied.")
+                             : Tr("Session", "%1 settled conflicts are not applied."),
+                  {std::to_string(edits)});
+}
+
+std::filesystem::path ReviewedSide::SuggestedPair() const
+{
+    return read_->path1.parent_path() / PathFromUtf8(NameOfPair(read_->path2) + "-merged-artidx.mul");
+}
+
+std::optional<std::string> ReviewedSide::SaveRefusal() const
+{
+    if (review_->review->recordsOnly)
+        return Filled(Tr("Session", "Name your data file (%1) and open the patch again to apply it: without "
+                                    "it the bytes are not known"),
+                      {KeyOf(Command::DataFields)});
+    return std::nullopt;
+}
+
+SharedResult ReviewedSide::Bytes(std::size_t slot) const { return ReviewBytes(*review_, slot); }
+
+std::size_t ReviewedSide::OpenConflicts() const
+{
+    return review_->comparison.CountOf(DifferenceKind::Conflict) - history_.Current().size();
+}
+
+Pick ReviewedSide::PickOf(Command command) const
+{
+    return command == Command::TakePatchSlot ? Pick::Taken
+           : command == Command::KeepOwnSlot ? Pick::Kept
+                                             : Pick::AsRead;
+}
+
+void ReviewedSide::Refresh()
+{
+    shown_ = WithChoices(*review_, history_.Current());
+    notes_ = ReviewNotesOf(review_, history_.Current());
+}
+
+std::string ReviewedSide::Write(const NewPair& pair) const
+{
+    std::set<std::uint32_t> patchWins;
+    for (const auto& [slot, pick] : history_.Current())
+        if (pick == Pick::Taken)
+            patchWins.insert(static_cast<std::uint32_t>(slot));
+    ApplyOptions options;
+    options.skipConflicts = true;
+    options.replace = pair.replace;
+    options.patchWins = &patchWins;
+    const Applied applied =
+        ApplyPatchFile(review_->path2, review_->path1, review_->data1, pair.index, pair.data, options);
+    return Filled(Tr("Session", "Patch applied: %1 and %2 written, %3 slots changed"),
+                  {Utf8Text(pair.index), Utf8Text(pair.data), std::to_string(applied.Count(SlotOutcome::Applied))});
 }
 
 }  // namespace artidx

@@ -47,6 +47,13 @@ void CompareRunner::Reap()
 void CompareRunner::Start(const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data,
                           std::chrono::milliseconds wait)
 {
+    Start([compare = compare_, file1, file2,
+           data](const CompareProgress& progress) { return compare(file1, file2, data, progress); },
+          wait);
+}
+
+void CompareRunner::Start(Task task, std::chrono::milliseconds wait)
+{
     Stop();
     Reap();
     const std::uint64_t run = ++run_;
@@ -56,9 +63,9 @@ void CompareRunner::Start(const std::filesystem::path& file1, const std::filesys
         ++channel_->threads;
     }
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    workers_.push_back({ended, std::jthread([channel = channel_, compare = compare_, run, file1, file2, data, wait,
+    workers_.push_back({ended, std::jthread([channel = channel_, task = std::move(task), run, wait,
                                              ended](const std::stop_token& stop) {
-                            Work(channel, compare, run, file1, file2, data, wait, stop);
+                            Work(channel, task, run, wait, stop);
                             const std::lock_guard lock(channel->mutex);
                             --channel->threads;
                             ended->store(true);
@@ -66,8 +73,7 @@ void CompareRunner::Start(const std::filesystem::path& file1, const std::filesys
                         })});
 }
 
-void CompareRunner::Work(const std::shared_ptr<Channel>& channel, const Compare& compare, std::uint64_t run,
-                         const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data,
+void CompareRunner::Work(const std::shared_ptr<Channel>& channel, const Task& task, std::uint64_t run,
                          std::chrono::milliseconds wait, const std::stop_token& stop)
 {
     // Queued to the window's thread, and run there only if the runner still waits for this run.
@@ -102,19 +108,18 @@ void CompareRunner::Work(const std::shared_ptr<Channel>& channel, const Compare&
                     runner.handlers_.progress(result);
             });
         };
-        SharedResult result = compare(file1, file2, data,
-                                      {
-                                          .phase =
-                                              [&post](std::string_view phase) {
-                                                  post([text = std::string(phase)](CompareRunner& runner) {
-                                                      if (runner.handlers_.phase)
-                                                          runner.handlers_.phase(text);
-                                                  });
-                                              },
-                                          .indexed = told,
-                                          .partial = told,
-                                          .stop = stop,
-                                      });
+        SharedResult result = task({
+            .phase =
+                [&post](std::string_view phase) {
+                    post([text = std::string(phase)](CompareRunner& runner) {
+                        if (runner.handlers_.phase)
+                            runner.handlers_.phase(text);
+                    });
+                },
+            .indexed = told,
+            .partial = told,
+            .stop = stop,
+        });
         end([result = std::move(result)](CompareRunner& runner) { runner.handlers_.finished(result); });
     } catch (const ReadStopped&) {
         end([](CompareRunner& runner) {

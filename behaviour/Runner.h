@@ -39,6 +39,10 @@ public:
     using Compare = std::function<SharedResult(const std::filesystem::path&, const std::filesystem::path&,
                                                const DataPaths&, const CompareProgress&)>;
 
+    // One run's work, with everything it reads bound in: what the window asked for, chosen on
+    // the window's thread before the run starts.
+    using Task = std::function<SharedResult(const CompareProgress&)>;
+
     CompareRunner(Post post, Handlers handlers, Compare compare = CompareFiles);
     // Stops every compare it started and waits for their threads to end: nothing outlives it.
     ~CompareRunner();
@@ -49,6 +53,7 @@ public:
     // says nothing more.
     void Start(const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data = {},
                std::chrono::milliseconds wait = {});
+    void Start(Task task, std::chrono::milliseconds wait = {});
     bool Running() const { return running_; }
     // Asks the running compare to stop; it ends as finished with what it has, or as stopped.
     void Stop();
@@ -69,8 +74,7 @@ private:
     };
     // Joins the threads that have ended.
     void Reap();
-    static void Work(const std::shared_ptr<Channel>& channel, const Compare& compare, std::uint64_t run,
-                     const std::filesystem::path& file1, const std::filesystem::path& file2, const DataPaths& data,
+    static void Work(const std::shared_ptr<Channel>& channel, const Task& task, std::uint64_t run,
                      std::chrono::milliseconds wait, const std::stop_token& stop);
 
     std::shared_ptr<Channel> channel_;

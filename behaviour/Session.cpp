@@ -22,8 +22,6 @@ const SharedTable& NoTable()
     return zero;
 }
 
-std::string DataFieldsKey() { return KeyText(InfoOf(Command::DataFields).keys.front()); }
-
 }  // namespace
 
 CompareSession::CompareSession(SessionFace& face, PathStore& store, CompareRunner::Post post, std::string home,
@@ -48,13 +46,7 @@ CompareSession::CompareSession(SessionFace& face, PathStore& store, CompareRunne
                   .failed = [this](const CompareFailure& failure) { Failed(failure); },
                   .stopped = [this] { Stopped(); },
               },
-              [compare = std::move(compare)](const std::filesystem::path& file1, const std::filesystem::path& file2,
-                                             const DataPaths& data, const CompareProgress& progress) {
-                  // A patch named in the second field is reviewed against the first index.
-                  if (IsPatchFile(file2))
-                      return ReviewPatch(file1, file2, data.data1, progress);
-                  return compare(file1, file2, data, progress);
-              })
+              std::move(compare))
 {
 }
 
@@ -101,31 +93,31 @@ bool CompareSession::Start(const StartFiles& given)
               second.empty() ? std::filesystem::path() : AbsolutePath(second, home_)};
     for (const std::string* text : {&files.data1, &files.data2})
         given_.push_back(text->empty() ? std::filesystem::path() : AbsolutePath(*text, home_));
+    focusOnEnd_ = !second.empty();
     return !second.empty();
 }
 
 CommandState CompareSession::State(Command command) const
 {
+    // What an editing command would do to the rows selected, as the side says.
+    const auto aimed = [this](Command edit) {
+        return side_ && side_->Aim(edit, view_.SelectedSlots(), view_.Selected()).refusal.empty()
+               && !side_->Aim(edit, view_.SelectedSlots(), view_.Selected()).aimed.empty();
+    };
     switch (command) {
     case Command::Stop: return {.shown = Comparing(), .enabled = Comparing()};
     case Command::CopyDetails: return {.enabled = view_.Selected() && view_.Result()};
     case Command::DifferencesOnly: return {.checked = view_.DifferencesOnly()};
     case Command::DataFields: return {.checked = face_.DataFieldsShown()};
     case Command::SavePatch: return {.enabled = CanSavePatch()};
-    case Command::TakeAcross: return {.enabled = !TakeRefusal() && view_.Selected()};
-    case Command::TakeAllOfKind:
-        return {.enabled =
-                    !TakeRefusal() && view_.Selected() && Compared()->comparison.KindAt(*view_.Selected()).has_value()};
-    case Command::Undo: return {.enabled = Reviewing() ? !choicesDone_.empty() : taken_.CanUndo()};
-    case Command::Redo: return {.enabled = Reviewing() ? !choicesUndone_.empty() : taken_.CanRedo()};
-    case Command::SaveSecondSide: return {.enabled = !taken_.Empty()};
+    case Command::TakeAcross:
+    case Command::TakeAllOfKind: return {.enabled = aimed(command)};
+    case Command::Undo: return {.enabled = side_ && side_->History().CanUndo()};
+    case Command::Redo: return {.enabled = side_ && side_->History().CanRedo()};
+    case Command::SaveSecondSide: return {.enabled = side_ && !Reviewing() && !side_->SaveRefusal()};
     case Command::TakePatchSlot:
-    case Command::KeepOwnSlot:
-        return {
-            .shown = Reviewing(),
-            .enabled =
-                !Settleable(command == Command::TakePatchSlot ? ConflictChoice::Patch : ConflictChoice::Own).empty()};
-    case Command::ApplyReviewed: return {.shown = Reviewing(), .enabled = Reviewing() && !review_->review->recordsOnly};
+    case Command::KeepOwnSlot: return {.shown = Reviewing(), .enabled = Reviewing() && aimed(command)};
+    case Command::ApplyReviewed: return {.shown = Reviewing(), .enabled = Reviewing() && !side_->SaveRefusal()};
     default: return {};
     }
 }
@@ -147,14 +139,14 @@ bool CompareSession::Do(Command command)
     case Command::Next: Next(); return true;
     case Command::Previous: Previous(); return true;
     case Command::GoTo: face_.AskGoTo(); return true;
-    case Command::TakeAcross: TakeAcross(); return true;
-    case Command::TakeAllOfKind: TakeAllOfKind(); return true;
+    case Command::TakeAcross:
+    case Command::TakeAllOfKind:
+    case Command::TakePatchSlot:
+    case Command::KeepOwnSlot: Edit(command); return true;
     case Command::Undo: Undo(); return true;
     case Command::Redo: Redo(); return true;
     case Command::SaveSecondSide: SaveSecondSide(); return true;
-    case Command::OpenPatch: face_.AskPatchToOpen(); return true;
-    case Command::TakePatchSlot: Settle(ConflictChoice::Patch); return true;
-    case Command::KeepOwnSlot: Settle(ConflictChoice::Own); return true;
+    case Command::OpenPatch: face_.AskPatchToOpen(FieldPath(Field::Index1).parent_path()); return true;
     case Command::ApplyReviewed: ApplyReviewed(); return true;
     case Command::Copy:
     case Command::SelectAll:
@@ -166,7 +158,7 @@ bool CompareSession::Do(Command command)
 
 void CompareSession::Compare()
 {
-    if (MayLetEditsGo(false))
+    if (MayLetEditsGo(false, [this] { CompareNow(); }))
         CompareNow();
 }
 
@@ -183,21 +175,17 @@ void CompareSession::CompareNow()
 
 void CompareSession::Run(std::chrono::milliseconds wait)
 {
-    // A new compare shows the files as they are on disk: what was taken across goes.
-    compared_.reset();
-    taken_.Clear();
-    view_.SetTaken({});
-    review_.reset();
-    choices_.clear();
-    choicesDone_.clear();
-    choicesUndone_.clear();
-    editsSaved_ = true;
-    // A patch is reviewed against the first data file alone.
-    const DataPaths data = PatchNamed() ? DataPaths{face_.DataFieldsShown() && !face_.FieldText(Field::Data1).empty()
-                                                        ? FieldPath(Field::Data1)
-                                                        : std::filesystem::path(),
-                                                    {}}
-                                        : DataNamed();
+    // A new compare shows the files as they are on disk: the edits go with their document.
+    side_.reset();
+    reviewed_ = nullptr;
+    savedPair_.clear();
+    // A patch named in the second field is reviewed against the first index and data file alone.
+    reviewRun_ = PatchNamed();
+    const DataPaths data = reviewRun_ ? DataPaths{face_.DataFieldsShown() && !face_.FieldText(Field::Data1).empty()
+                                                      ? FieldPath(Field::Data1)
+                                                      : std::filesystem::path(),
+                                                  {}}
+                                      : DataNamed();
     runPaths_ = FieldPaths();
     runStamps_.clear();
     for (const auto& path : runPaths_)
@@ -205,7 +193,12 @@ void CompareSession::Run(std::chrono::milliseconds wait)
     face_.SetPhase(wait.count() > 0
                        ? Tr("Session", "A file changed while it was read; comparing again once it is quiet")
                        : std::string("Loading File 1"));
-    runner_.Start(FieldPath(Field::Index1), FieldPath(Field::Index2), data, wait);
+    if (reviewRun_)
+        runner_.Start([index = FieldPath(Field::Index1), patch = FieldPath(Field::Index2), data = data.data1](
+                          const CompareProgress& progress) { return ReviewPatch(index, patch, data, progress); },
+                      wait);
+    else
+        runner_.Start(FieldPath(Field::Index1), FieldPath(Field::Index2), data, wait);
     face_.ShowComparing(true);
 }
 
@@ -223,7 +216,7 @@ bool CompareSession::PatchNamed() const { return IsPatchFile(FieldPath(Field::In
 
 std::vector<std::filesystem::path> CompareSession::FieldPaths() const
 {
-    if (PatchNamed()) {
+    if (reviewRun_) {
         std::vector<std::filesystem::path> paths = {AbsolutePath(face_.FieldText(Field::Index1), home_),
                                                     AbsolutePath(face_.FieldText(Field::Index2), home_)};
         if (face_.DataFieldsShown() && !face_.FieldText(Field::Data1).empty())
@@ -244,12 +237,12 @@ void CompareSession::Stop()
     runner_.Stop();
 }
 
-void CompareSession::Show(const SharedResult& result)
+void CompareSession::Show(const SharedResult& result, std::shared_ptr<const SideNotes> notes)
 {
     // A run's first result is new rows; its later ones only add marks, unless only the differing
     // slots are listed.
     const bool sameRun = view_.Result() && view_.Result()->table1 == result->table1;
-    view_.ShowResult(result);
+    view_.ShowResult(result, std::move(notes));
     table1_ = result->table1;
     table2_ = result->table2;
     if (!sameRun || view_.DifferencesOnly()) {
@@ -265,7 +258,8 @@ void CompareSession::Show(const SharedResult& result)
 
 void CompareSession::Progress(const SharedResult& result)
 {
-    Show(result);
+    // A review's marks say how each slot stands while its contents unpack.
+    Show(result, reviewRun_ ? ReviewNotesOf(std::static_pointer_cast<const ReviewResult>(result), {}) : nullptr);
     if (const auto& partial = result->comparison.partial; partial && partial->bytesTotal > 0)
         face_.SetPhase(Filled(Tr("Session", "Comparing Data Files: %1"), {DataProgressText(*partial)}));
 }
@@ -279,14 +273,22 @@ void CompareSession::Stopped()
 
 void CompareSession::Finished(const SharedResult& result)
 {
-    review_ = ReviewOf(*result) != nullptr ? std::static_pointer_cast<const ReviewResult>(result) : nullptr;
+    // The document of the edits to come, as the user asked: a review of the patch they named, or
+    // a compare to take slots across in.
+    if (reviewRun_) {
+        auto reviewed = std::make_unique<ReviewedSide>(std::static_pointer_cast<const ReviewResult>(result));
+        reviewed_ = reviewed.get();
+        side_ = std::move(reviewed);
+    } else {
+        side_ = std::make_unique<TakenSide>(result);
+    }
     face_.ShowComparing(false);
-    Show(result);
+    Show(side_->Shown(), side_->Notes());
 
     // A review's second data file is the patch's contents, of the review's own.
-    const std::filesystem::path data2 = review_ ? std::filesystem::path() : result->data2;
+    const std::filesystem::path data2 = reviewRun_ ? std::filesystem::path() : result->data2;
     std::string unwatchable;
-    if (review_) {
+    if (reviewRun_) {
         std::vector<std::filesystem::path> paths = {result->path1, result->path2};
         std::vector<FileStamp> stamps = {result->stamp1, result->stamp2};
         if (!result->data1.empty()) {
@@ -303,11 +305,15 @@ void CompareSession::Finished(const SharedResult& result)
         store_.Remember(
             {{Utf8Text(result->path1), Utf8Text(result->path2)}, {Utf8Text(result->data1), Utf8Text(data2)}});
     if (face_.BytesShown() && view_.Selected())
-        face_.ShowBytes(review_ ? ReviewBytes(*review_, *view_.Selected()) : result, *view_.Selected());
+        ShowBytesOf(*view_.Selected());
+    restingPhase_ = "Finished comparing";
     for (const std::string& notice : notices_.Finished(unwatchable, store_.TakeFailure()))
-        face_.SetPhase(notice);
+        face_.SetPhase(restingPhase_ = notice);
     if (const auto& partial = result->comparison.partial)
-        face_.SetPhase(PartialText(*partial));
+        face_.SetPhase(restingPhase_ = PartialText(*partial));
+    noticeShown_ = false;
+    if (std::exchange(focusOnEnd_, false))
+        face_.FocusLists();
     // A write while the files were read is seen here, so that no change is ever lost.
     CheckWatched();
 }
@@ -351,7 +357,7 @@ void CompareSession::CheckWatched()
     case WatchAction::Notice: face_.SetPhase(verdict.notice); break;
     case WatchAction::CompareAgain:
         // Slots taken across and conflicts settled stay until the user compares again.
-        if (held_ || !taken_.Empty() || !choices_.empty())
+        if (held_ || (side_ && !side_->History().Current().empty()))
             face_.SetPhase(verdict.waiting);
         else
             CompareAgain(verdict.notice, {});
@@ -451,12 +457,14 @@ void CompareSession::Next()
 {
     view_.Next();
     ShowSelection();
+    face_.FocusLists();
 }
 
 void CompareSession::Previous()
 {
     view_.Previous();
     ShowSelection();
+    face_.FocusLists();
 }
 
 std::optional<std::string> CompareSession::GoTo(const std::string& text)
@@ -468,6 +476,7 @@ std::optional<std::string> CompareSession::GoTo(const std::string& text)
         RowsChanged();
     else
         ShowSelection();
+    face_.FocusLists();
     return std::nullopt;
 }
 
@@ -484,10 +493,10 @@ void CompareSession::ToggleDataFields() { face_.ShowDataFields(!face_.DataFields
 void CompareSession::Swap()
 {
     if (PatchNamed()) {
-        face_.SetPhase(Tr("Session", "A patch's review has no other way round: the patch is always the second side"));
+        Notice(Tr("Session", "A patch's review has no other way round: the patch is always the second side"));
         return;
     }
-    if (!MayLetEditsGo(false))
+    if (!MayLetEditsGo(false, [this] { Swap(); }))
         return;
     for (const auto& [a, b] : {std::pair{Field::Index1, Field::Index2}, {Field::Data1, Field::Data2}}) {
         const std::string first = face_.FieldText(a);
@@ -507,9 +516,10 @@ void CompareSession::Dropped(const std::vector<std::string>& files, std::optiona
     // A patch dropped alone is reviewed against the first index; dropped with an index, against it.
     const auto patch = std::find_if(files.begin(), files.end(),
                                     [this](const std::string& file) { return IsPatchFile(AbsolutePath(file, home_)); });
+    const auto again = [this, files, on] { Dropped(files, on); };
     if (patch != files.end() && files.size() <= 2) {
         if (files.size() == 2) {
-            if (!MayLetEditsGo(false))
+            if (!MayLetEditsGo(false, again))
                 return;
             face_.SetFieldText(Field::Index1, files[patch == files.begin() ? 1 : 0]);
             ReviewNow(PathFromUtf8(PathTextAsMeant(*patch, home_)));
@@ -517,7 +527,7 @@ void CompareSession::Dropped(const std::vector<std::string>& files, std::optiona
             OpenPatch(PathFromUtf8(PathTextAsMeant(*patch, home_)));
         }
     } else if (files.size() >= 2) {
-        if (!MayLetEditsGo(false))
+        if (!MayLetEditsGo(false, again))
             return;
         face_.SetFieldText(Field::Index1, files[0]);
         face_.SetFieldText(Field::Index2, files[1]);
@@ -552,390 +562,6 @@ void CompareSession::SaveReportAs(const std::filesystem::path& name, ReportForma
     } catch (const SaveError& error) {
         face_.ErrorBox(error.what());
     }
-}
-
-bool CompareSession::CanSavePatch() const
-{
-    const SharedResult& result = view_.Result();
-    return result && !Reviewing() && result->comparison.dataCompared && !result->comparison.partial;
-}
-
-void CompareSession::SavePatch()
-{
-    if (!CanSavePatch()) {
-        face_.SetPhase(Filled(Tr("Session", "Name the data files (%1) and compare them to the end to save a patch"),
-                              {DataFieldsKey()}));
-        return;
-    }
-    face_.AskPatchFile();
-}
-
-void CompareSession::SavePatchAs(const std::filesystem::path& file)
-{
-    if (!CanSavePatch())
-        return;
-    const CompareResult& result = *Compared();
-    const PatchSource pairs{result.path1,        result.path2,        result.data1,      result.data2,
-                            result.table1.get(), result.table2.get(), &result.comparison};
-    const char* tool = "artidx-compare " ARTIDX_VERSION;
-    try {
-        // With slots taken across, the patch carries those edits: from the second pair as it is
-        // on disk to the second side as edited.
-        const std::size_t slots = taken_.Empty() ? CreatePatch(pairs, file, false, tool)
-                                                 : CreateTakenPatch(pairs, taken_.InOrder(), file, tool);
-        if (!taken_.Empty())
-            editsSaved_ = true;
-        face_.SetPhase(Filled(slots == 1 ? Tr("Session", "Patch saved as %1: %2 slot")
-                                         : Tr("Session", "Patch saved as %1: %2 slots"),
-                              {Utf8Text(file), std::to_string(slots)}));
-    } catch (const std::exception& error) {
-        face_.ErrorBox(error.what());
-    }
-}
-
-std::optional<std::string> CompareSession::TakeRefusal() const
-{
-    if (Comparing())
-        return Tr("Session", "Wait for the compare to end, or stop it, before taking slots across");
-    if (Reviewing())
-        return Filled(
-            Tr("Session", "A patch's review takes no slots across: settle its conflicts with %1 or %2"),
-            {KeyText(InfoOf(Command::TakePatchSlot).keys.front()), KeyText(InfoOf(Command::KeepOwnSlot).keys.front())});
-    if (!CanSavePatch())
-        return Filled(Tr("Session", "Name the data files (%1) and compare them to the end to take slots across: a "
-                                    "record alone would point into the other data file"),
-                      {DataFieldsKey()});
-    return std::nullopt;
-}
-
-void CompareSession::TakeAcross()
-{
-    if (const auto refused = TakeRefusal()) {
-        face_.SetPhase(*refused);
-        return;
-    }
-    if (!view_.Selected()) {
-        face_.SetPhase(Tr("Session", "Select the slot to take across"));
-        return;
-    }
-    compared_ = Compared();
-    // Of several rows selected, those that differ.
-    std::vector<std::size_t> slots = view_.SelectedSlots();
-    if (slots.size() > 1)
-        std::erase_if(slots, [this](std::size_t slot) { return !compared_->comparison.KindAt(slot); });
-    if (taken_.Take(slots))
-        ShowEdits();
-}
-
-void CompareSession::TakeAllOfKind()
-{
-    if (const auto refused = TakeRefusal()) {
-        face_.SetPhase(*refused);
-        return;
-    }
-    const SharedResult& compared = Compared();
-    const auto kind = view_.Selected() ? compared->comparison.KindAt(*view_.Selected()) : std::nullopt;
-    if (!kind) {
-        face_.SetPhase(Tr("Session", "Select a differing slot to take all of its kind across"));
-        return;
-    }
-    std::vector<std::size_t> slots;
-    for (const SlotDifference& difference : compared->comparison.differences) {
-        if (difference.kind == *kind)
-            slots.push_back(difference.slot);
-    }
-    compared_ = compared;
-    if (taken_.Take(slots))
-        ShowEdits();
-}
-
-void CompareSession::Undo()
-{
-    if (Reviewing()) {
-        StepChoices(choicesDone_, choicesUndone_, Tr("Session", "Nothing to undo: no conflict is settled"));
-        return;
-    }
-    if (taken_.Undo())
-        ShowEdits();
-    else
-        face_.SetPhase(Tr("Session", "Nothing to undo: the second side is as it is on disk"));
-}
-
-void CompareSession::Redo()
-{
-    if (Reviewing()) {
-        StepChoices(choicesUndone_, choicesDone_, Tr("Session", "Nothing to redo"));
-        return;
-    }
-    if (taken_.Redo())
-        ShowEdits();
-    else
-        face_.SetPhase(Tr("Session", "Nothing to redo"));
-}
-
-void CompareSession::ShowEdits()
-{
-    editsSaved_ = false;
-    const SharedResult shown = taken_.Empty() ? compared_ : WithSlotsTaken(*compared_, taken_.Slots());
-    view_.ShowResult(shown);
-    view_.SetTaken(taken_.Slots());
-    table2_ = shown->table2;
-    RowsChanged();
-    std::vector<std::string> summary = view_.SummaryTexts();
-    if (!taken_.Empty()) {
-        const std::string count = std::to_string(taken_.Slots().size());
-        const std::string edited = Filled(taken_.Slots().size() == 1 ? Tr("Session", "%1 slot taken across")
-                                                                     : Tr("Session", "%1 slots taken across"),
-                                          {count});
-        for (std::string& text : summary)
-            text += "; " + edited;
-        summary.push_back(Filled(Tr("Session", "%1 taken"), {count}));
-    }
-    face_.SetSummaryTexts(summary);
-}
-
-void CompareSession::SaveSecondSide()
-{
-    if (Reviewing()) {
-        ApplyReviewed();
-        return;
-    }
-    if (taken_.Empty()) {
-        face_.SetPhase(Tr("Session", "No slot has been taken across yet"));
-        return;
-    }
-    face_.AskPairFile();
-}
-
-std::optional<std::pair<std::filesystem::path, bool>> CompareSession::NewPairAt(const std::filesystem::path& index)
-{
-    const std::filesystem::path data = DataFileBeside(index);
-    std::error_code error;
-    // The user agreed to replace the index, and with it the pair's data file; a data file alone
-    // of that name may belong to something else.
-    const bool replace = std::filesystem::exists(index, error);
-    if (!replace && std::filesystem::exists(data, error)) {
-        face_.ErrorBox(Filled(Tr("Session", "The second side was not saved: %1 exists already, and the data file of "
-                                            "a new index is never written over. Choose another name."),
-                              {Utf8Text(data)}));
-        return std::nullopt;
-    }
-    return std::pair{data, replace};
-}
-
-void CompareSession::SaveSecondSideAs(const std::filesystem::path& index)
-{
-    if (Reviewing()) {
-        ApplyReviewedAs(index);
-        return;
-    }
-    if (taken_.Empty() || !compared_)
-        return;
-    const CompareResult& result = *compared_;
-    const auto pair = NewPairAt(index);
-    if (!pair)
-        return;
-    const auto& [data, replace] = *pair;
-    try {
-        artidx::TakeAcross({result.path1, result.path2, result.data1, result.data2, result.table1.get(),
-                            result.table2.get(), &result.comparison},
-                           taken_.InOrder(), index, data, replace);
-        editsSaved_ = true;
-        face_.SetPhase(Filled(Tr("Session", "Second side saved as %1 and %2"), {Utf8Text(index), Utf8Text(data)}));
-    } catch (const std::exception& error) {
-        face_.ErrorBox(error.what());
-    }
-}
-
-bool CompareSession::MayLetEditsGo(bool closing)
-{
-    if (!UnsavedEdits())
-        return true;
-    const bool one = EditCount() == 1;
-    std::string question;
-    if (!choices_.empty())
-        question = closing
-                       ? (one ? Tr("Session", "%1 settled conflict is not applied. Close the window all the same?")
-                              : Tr("Session", "%1 settled conflicts are not applied. Close the window all the same?"))
-                       : (one ? Tr("Session", "%1 settled conflict is not applied. Compare again and let it go?")
-                              : Tr("Session", "%1 settled conflicts are not applied. Compare again and let them go?"));
-    else
-        question = closing
-                       ? (one ? Tr("Session", "%1 slot taken across is not saved. Close the window all the same?")
-                              : Tr("Session", "%1 slots taken across are not saved. Close the window all the same?"))
-                       : (one ? Tr("Session", "%1 slot taken across is not saved. Compare again and let it go?")
-                              : Tr("Session", "%1 slots taken across are not saved. Compare again and let them go?"));
-    return face_.Confirm(Filled(question, {std::to_string(EditCount())}));
-}
-
-std::size_t CompareSession::EditCount() const { return choices_.empty() ? taken_.Slots().size() : choices_.size(); }
-
-void CompareSession::ShowBytes(std::size_t slot)
-{
-    // The bytes of the files on disk: a slot taken across has not reached the second yet. In a
-    // review the second side's bytes are the patch's.
-    const SharedResult& result = Compared();
-    if (!result || !result->comparison.dataCompared) {
-        face_.SetPhase(
-            Filled(Tr("Session", "Name the data files (%1) and compare to see a slot's bytes"), {DataFieldsKey()}));
-        return;
-    }
-    SelectSlot(slot);
-    const ReviewResult* review = ReviewOf(*result);
-    face_.ShowBytes(review != nullptr ? ReviewBytes(*review, slot) : result, slot);
-}
-
-void CompareSession::OpenPatch(const std::filesystem::path& patch)
-{
-    if (face_.FieldText(Field::Index1).empty()) {
-        face_.SetPhase(Tr("Session", "Name your own index file first: a patch is reviewed against it"));
-        return;
-    }
-    if (MayLetEditsGo(false))
-        ReviewNow(patch);
-}
-
-void CompareSession::ReviewNow(const std::filesystem::path& patch)
-{
-    face_.SetFieldText(Field::Index2, Utf8Text(patch));
-    face_.SetFieldText(Field::Data2, "");
-    CompareNow();
-}
-
-void CompareSession::Settle(ConflictChoice choice)
-{
-    if (!Reviewing()) {
-        face_.SetPhase(Filled(Tr("Session", "Open a patch (%1) to settle its conflicts"),
-                              {KeyText(InfoOf(Command::OpenPatch).keys.front())}));
-        return;
-    }
-    // Every conflict among the rows selected, as one step.
-    bool untakable = false;
-    const std::vector<std::size_t> conflicts = Settleable(choice, &untakable);
-    if (conflicts.empty()) {
-        face_.SetPhase(untakable ? Tr("Session", "The patch's slot cannot be taken here: it carries its bytes only "
-                                                 "as a change from bytes your file does not have")
-                                 : Tr("Session", "Select a conflict to settle"));
-        return;
-    }
-    ConflictChoices settled = choices_;
-    for (const std::size_t slot : conflicts)
-        settled[slot] = choice;
-    if (settled == choices_)
-        return;
-    choicesDone_.push_back(std::exchange(choices_, std::move(settled)));
-    choicesUndone_.clear();
-    editsSaved_ = false;
-    ShowReview();
-}
-
-void CompareSession::StepChoices(std::vector<ConflictChoices>& from, std::vector<ConflictChoices>& to,
-                                 const std::string& nothing)
-{
-    if (from.empty()) {
-        face_.SetPhase(nothing);
-        return;
-    }
-    to.push_back(choices_);
-    choices_ = std::move(from.back());
-    from.pop_back();
-    editsSaved_ = false;
-    ShowReview();
-}
-
-std::vector<std::size_t> CompareSession::Settleable(ConflictChoice choice, bool* untakable) const
-{
-    std::vector<std::size_t> conflicts;
-    if (!Reviewing() || review_->review->recordsOnly)
-        return conflicts;
-    for (const std::size_t slot : view_.SelectedSlots()) {
-        const SlotApplied* conflict = review_->review->At(slot);
-        if (conflict == nullptr || conflict->outcome != SlotOutcome::Conflict)
-            continue;
-        if (choice == ConflictChoice::Patch && !review_->review->CanTake(*conflict)) {
-            if (untakable != nullptr)
-                *untakable = true;
-        } else {
-            conflicts.push_back(slot);
-        }
-    }
-    return conflicts;
-}
-
-void CompareSession::ShowReview()
-{
-    const SharedResult shown = WithChoices(*review_, choices_);
-    view_.ShowResult(shown);
-    table2_ = shown->table2;
-    RowsChanged();
-    std::vector<std::string> summary = view_.SummaryTexts();
-    const std::size_t conflicts = review_->comparison.CountOf(DifferenceKind::Conflict);
-    const std::string settled = Filled(Tr("Session", "%1 of %2 conflicts settled"),
-                                       {std::to_string(choices_.size()), std::to_string(conflicts)});
-    for (std::string& text : summary)
-        text += "; " + settled;
-    summary.push_back(settled);
-    face_.SetSummaryTexts(summary);
-}
-
-void CompareSession::ApplyReviewed()
-{
-    if (!Reviewing())
-        return;
-    if (review_->review->recordsOnly) {
-        face_.SetPhase(Filled(Tr("Session", "Name your data file (%1) and open the patch again to apply it: without "
-                                            "it the bytes are not known"),
-                              {DataFieldsKey()}));
-        return;
-    }
-    const std::size_t open = review_->comparison.CountOf(DifferenceKind::Conflict) - choices_.size();
-    if (open > 0
-        && !face_.Confirm(Filled(open == 1 ? Tr("Session", "%1 conflict is not settled. Keep your own slot there and "
-                                                           "apply the rest of the patch?")
-                                           : Tr("Session", "%1 conflicts are not settled. Keep your own slots there "
-                                                           "and apply the rest of the patch?"),
-                                 {std::to_string(open)})))
-        return;
-    face_.AskPairFile();
-}
-
-void CompareSession::ApplyReviewedAs(const std::filesystem::path& index)
-{
-    const ReviewResult& review = *review_;
-    const auto pair = NewPairAt(index);
-    if (!pair)
-        return;
-    const auto& [data, replace] = *pair;
-    // The user settled what the review showed: files changed since then are reviewed again first.
-    if (StampOf(review.path1) != review.stamp1 || StampOf(review.data1) != review.dataStamp1
-        || StampOf(review.path2) != review.stamp2) {
-        face_.ErrorBox(Tr("Session", "Nothing was written: your files or the patch changed on disk since the patch "
-                                     "was opened. Open it again to review it as they are now."));
-        return;
-    }
-    std::set<std::uint32_t> patchWins;
-    for (const auto& [slot, choice] : choices_)
-        if (choice == ConflictChoice::Patch)
-            patchWins.insert(static_cast<std::uint32_t>(slot));
-    try {
-        ApplyOptions options;
-        options.skipConflicts = true;
-        options.replace = replace;
-        options.patchWins = &patchWins;
-        const Applied applied = ApplyPatchFile(review.path2, review.path1, review.data1, index, data, options);
-        editsSaved_ = true;
-        face_.SetPhase(Filled(Tr("Session", "Patch applied: %1 and %2 written, %3 slots changed"),
-                              {Utf8Text(index), Utf8Text(data), std::to_string(applied.Count(SlotOutcome::Applied))}));
-    } catch (const std::exception& failure) {
-        face_.ErrorBox(failure.what());
-    }
-}
-
-std::string CompareSession::SelectedDetails() const
-{
-    if (!view_.Selected())
-        return {};
-    return WithLineEnds(view_.Details(*view_.Selected()));
 }
 
 }  // namespace artidx

@@ -8,6 +8,7 @@
 #include "Export.h"
 #include "Review.h"
 #include "Runner.h"
+#include "SecondSide.h"
 #include "Taking.h"
 #include "Watch.h"
 #include "index/IndexTable.h"
@@ -17,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +27,9 @@
 namespace artidx {
 
 enum class Field : std::uint8_t { Index1, Index2, Data1, Data2 };
+
+// The answers to edits that would be lost: save them first, let them go, or do nothing.
+enum class SaveAnswer : std::uint8_t { Save, Discard, Cancel };
 
 // What a window face shows and asks for; the session calls nothing else of it.
 class SessionFace {
@@ -54,20 +60,29 @@ public:
     // Watches these files for changes from now on, and calls FilesSettled once they are quiet.
     virtual void Watch(const std::vector<std::filesystem::path>& files) = 0;
     virtual bool BytesShown() const = 0;
-    virtual void ShowBytes(const SharedResult& result, std::size_t slot) = 0;
+    // The slot's bytes from the result, with what the edits say of the slot.
+    virtual void ShowBytes(const SharedResult& result, std::size_t slot, const std::string& notes) = 0;
     // Asks where to save the report; the answer comes as SaveReportAs, after SaveRefusal.
     virtual void AskSaveFile() = 0;
-    // Asks where to save a patch; the answer comes as SavePatchAs.
-    virtual void AskPatchFile() = 0;
+    // Asks where to save a patch, offering the name given in its folder; the answer comes as
+    // SavePatchAs.
+    virtual void AskPatchFile(const std::filesystem::path& suggested) = 0;
     // Asks for a slot to go to; the answer comes as GoTo.
     virtual void AskGoTo() = 0;
-    // Asks where to save the second side as edited, or the pair a reviewed patch makes, its index;
-    // the answer comes as SaveSecondSideAs.
-    virtual void AskPairFile() = 0;
-    // Asks for a patch to review; the answer comes as OpenPatch.
-    virtual void AskPatchToOpen() = 0;
-    // Asks the user a question to answer yes or no; true for yes.
+    // Asks, under the title, where to write a new pair, its index, offering the name given in its
+    // folder: the answer comes as SaveSecondSideAs, or SaveCancelled.
+    virtual void AskPairFile(const std::string& title, const std::filesystem::path& suggested) = 0;
+    // Asks for a patch to review, starting in the folder; the answer comes as OpenPatch.
+    virtual void AskPatchToOpen(const std::filesystem::path& folder) = 0;
+    // Asks the user a question to answer yes or no, under the program's name; true for yes.
     virtual bool Confirm(const std::string& question) = 0;
+    // Asks whether to save edits that would be lost, under the program's name.
+    virtual SaveAnswer AskToSave(const std::string& question) = 0;
+    // Closes the window, as the user asked before the edits were saved.
+    virtual void CloseWindow() = 0;
+    // Gives the keys to the lists, unless a list or the report has them, so that arrows, Enter
+    // and Ctrl+Z act on slots.
+    virtual void FocusLists() = 0;
     virtual void CopyText(const std::string& text) = 0;
 };
 
@@ -156,29 +171,31 @@ public:
     void SavePatch();
     void SavePatchAs(const std::filesystem::path& file);
 
-    // Taking slots of the first side across into the second, once the data files were compared
-    // to the end: the selected slot, or every difference of its kind; undone and redone a step
-    // at a time, back to the files on disk.
-    void TakeAcross();
-    void TakeAllOfKind();
+    // The second side as the user edits it, once a compare has ended: slots of the first taken
+    // across, or a reviewed patch's conflicts settled; one history of steps, back to the files on
+    // disk. Nothing while a compare runs.
+    const SecondSide* Side() const { return side_.get(); }
+    // Carries out an editing command on the selected rows: taking across, or settling.
+    void Edit(Command command);
+    void TakeAcross() { Edit(Command::TakeAcross); }
+    void TakeAllOfKind() { Edit(Command::TakeAllOfKind); }
     void Undo();
     void Redo();
     // Writes the second side as edited as a new index and data file, the data file beside it; in
     // a patch's review, the pair the patch makes with the conflicts settled as chosen.
     void SaveSecondSide();
     void SaveSecondSideAs(const std::filesystem::path& index);
-    bool UnsavedEdits() const { return (!taken_.Empty() || !choices_.empty()) && !editsSaved_; }
-    // Whether the window may close: with edits not saved, the user is asked first.
-    bool MayClose() { return MayLetEditsGo(true); }
-    const TakenSlots& Taken() const { return taken_; }
+    // The user closed the dialog that asked where, without a name.
+    void SaveCancelled() { afterSave_ = nullptr; }
+    bool UnsavedEdits() const { return side_ && side_->History().Modified(); }
+    // Whether the window may close: with edits not saved, the user is asked first, and where they
+    // save them, the window closes once they are saved.
+    bool MayClose();
 
     // A patch reviewed against the first index and its data file, in the second field's place:
     // nothing is written until the user applies it.
     void OpenPatch(const std::filesystem::path& patch);
-    bool Reviewing() const { return review_ != nullptr; }
-    // Settles the selected conflict: the patch's slot, or the user's own.
-    void Settle(ConflictChoice choice);
-    const ConflictChoices& Choices() const { return choices_; }
+    bool Reviewing() const { return reviewed_ != nullptr; }
     // Writes the pair the patch makes, with the conflicts settled as chosen, once asked where.
     void ApplyReviewed();
 
@@ -197,9 +214,10 @@ private:
     void Run(std::chrono::milliseconds wait = {});
     // The compare the user asked for, once edits not saved may go.
     void CompareNow();
-    // Asks before edits not saved go, by closing or by a new compare; true when none are.
-    bool MayLetEditsGo(bool closing);
-    void Show(const SharedResult& result);
+    // Asks before edits not saved go; true when none are, or the user lets them go. Where the
+    // user saves them first, resume runs once they are saved.
+    bool MayLetEditsGo(bool closing, std::function<void()> resume);
+    void Show(const SharedResult& result, std::shared_ptr<const SideNotes> notes);
     void Progress(const SharedResult& result);
     void Finished(const SharedResult& result);
     void Stopped();
@@ -209,30 +227,24 @@ private:
     void CompareAgain(const std::string& notice, std::chrono::milliseconds wait);
     void RowsChanged();
     void ShowSelection();
-    // Shows the compare with the slots taken across, or as it came when none are.
-    void ShowEdits();
-    // The compare as read, before any slot was taken across.
-    const SharedResult& Compared() const { return compared_ ? compared_ : view_.Result(); }
-    // Why taking across cannot be done now; nothing when it can.
-    std::optional<std::string> TakeRefusal() const;
-    // The review with the choices made, shown.
-    void ShowReview();
-    // The conflicts among the rows selected that the choice can settle; untakable, where given,
-    // tells of those whose patch slot cannot be built here.
-    std::vector<std::size_t> Settleable(ConflictChoice choice, bool* untakable = nullptr) const;
-    // Undoes or redoes a step of settling conflicts: the settlements from takes the place of
-    // those shown, which go to to; nothing says why there is no step.
-    void StepChoices(std::vector<ConflictChoices>& from, std::vector<ConflictChoices>& to, const std::string& nothing);
+    // Shows the second side as its history now stands.
+    void ShowSide();
+    // The slot's bytes in the bytes window, as the side holds them.
+    void ShowBytesOf(std::size_t slot);
+    // A notice for the status line, which the next command that succeeds takes back.
+    void Notice(const std::string& text);
+    void Succeeded();
+    // The compare as read, before any edit.
+    const SharedResult& Compared() const { return side_ ? side_->Read() : view_.Result(); }
     // Names the patch in the second field and reviews it, once edits not saved may go.
     void ReviewNow(const std::filesystem::path& patch);
-    void ApplyReviewedAs(const std::filesystem::path& index);
     // Whether the second field names a patch to review rather than an index.
     bool PatchNamed() const;
     // The data file beside a new index, and whether the pair replaces one; nothing, with the
     // reason said, where a data file of that name would be written over.
-    std::optional<std::pair<std::filesystem::path, bool>> NewPairAt(const std::filesystem::path& index);
-    // How many edits would be lost, and the question's words for them.
-    std::size_t EditCount() const;
+    std::optional<NewPair> NewPairAt(const std::filesystem::path& index);
+    // How many edits a save would keep.
+    std::size_t EditCount() const { return side_ ? side_->History().EditsSinceSave() : 0; }
     std::filesystem::path FieldPath(Field field) const;
     DataPaths DataNamed() const;
     std::vector<std::filesystem::path> FieldPaths() const;
@@ -255,15 +267,19 @@ private:
     bool linking_ = false;
     // The user stopped a compare: changes on disk are said, and compared once the user asks.
     bool held_ = false;
-    SharedResult compared_;
-    TakenSlots taken_;
-    bool editsSaved_ = true;
-    // The patch's review as read, before any conflict was settled, and the settlements.
-    std::shared_ptr<const ReviewResult> review_;
-    ConflictChoices choices_;
-    // The settlements before each step, to undo, and those undone, to redo.
-    std::vector<ConflictChoices> choicesDone_;
-    std::vector<ConflictChoices> choicesUndone_;
+    // Whether the run started last reviews a patch: chosen once, as it starts.
+    bool reviewRun_ = false;
+    std::unique_ptr<SecondSide> side_;
+    // The side as a review, when it is one.
+    const ReviewedSide* reviewed_ = nullptr;
+    // What the status line said as the last compare ended, for a notice to give way to.
+    std::string restingPhase_;
+    bool noticeShown_ = false;
+    // The files given at start are being compared: the lists get the keys once they show.
+    bool focusOnEnd_ = false;
+    // The pair last written of the side, and what to do once the side the user chose to save is saved.
+    std::filesystem::path savedPair_;
+    std::function<void()> afterSave_;
 };
 
 }  // namespace artidx

@@ -1,6 +1,8 @@
 #include "Taking.h"
 
+#include "Words.h"
 #include "index/Utf8Paths.h"
+#include "patch/Apply.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,46 +10,151 @@
 
 namespace artidx {
 
-bool TakenSlots::Take(const std::vector<std::size_t>& slots)
+namespace {
+
+std::string Lower(std::string text)
 {
-    std::vector<std::size_t> step;
-    for (const std::size_t slot : slots) {
-        if (slots_.insert(slot).second)
-            step.push_back(slot);
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// A taken slot says so on the second side, in its row and its tooltip.
+class TakenNotes final : public SideNotes {
+public:
+    explicit TakenNotes(Picks taken)
+        : taken_(std::move(taken))
+    {
     }
-    if (step.empty())
-        return false;
-    done_.push_back(std::move(step));
-    undone_.clear();
-    return true;
+    std::string RowMark(std::size_t slot) const override { return taken_.contains(slot) ? " \u2190" : ""; }
+    std::string Lines(std::size_t slot) const override
+    {
+        return taken_.contains(slot)
+                   ? Tr("CompareView", "Taken across from the first file; the second file on disk keeps its own")
+                   : std::string();
+    }
+
+private:
+    Picks taken_;
+};
+
+PatchSource SourceOf(const CompareResult& result, const std::vector<std::uint32_t>* only = nullptr)
+{
+    return {result.path1,        result.path2,        result.data1,       result.data2,
+            result.table1.get(), result.table2.get(), &result.comparison, only};
 }
 
-bool TakenSlots::Undo()
+}  // namespace
+
+TakenSide::TakenSide(SharedResult read)
+    : SecondSide(read)
+    , read_(std::move(read))
 {
-    if (done_.empty())
-        return false;
-    for (const std::size_t slot : done_.back())
-        slots_.erase(slot);
-    undone_.push_back(std::move(done_.back()));
-    done_.pop_back();
-    return true;
+    notes_ = std::make_shared<TakenNotes>(Picks{});
 }
 
-bool TakenSlots::Redo()
+EditAim TakenSide::Aim(Command command, const std::vector<std::size_t>& selected,
+                       std::optional<std::size_t> current) const
 {
-    if (undone_.empty())
-        return false;
-    slots_.insert(undone_.back().begin(), undone_.back().end());
-    done_.push_back(std::move(undone_.back()));
-    undone_.pop_back();
-    return true;
+    if (command == Command::TakePatchSlot || command == Command::KeepOwnSlot)
+        return {{}, Filled(Tr("Session", "Open a patch (%1) to settle its conflicts"), {KeyOf(Command::OpenPatch)})};
+    if (command != Command::TakeAcross && command != Command::TakeAllOfKind)
+        return {};
+    const Comparison& comparison = read_->comparison;
+    if (!comparison.dataCompared || comparison.partial)
+        return {{},
+                Filled(Tr("Session", "Name the data files (%1) and compare them to the end to take slots across: a "
+                                     "record alone would point into the other data file"),
+                       {KeyOf(Command::DataFields)})};
+    if (command == Command::TakeAcross) {
+        if (!current)
+            return {{}, Tr("Session", "Select the slot to take across")};
+        // Of several rows selected, those that differ.
+        std::vector<std::size_t> slots = selected.empty() ? std::vector<std::size_t>{*current} : selected;
+        if (slots.size() > 1)
+            std::erase_if(slots, [&comparison](std::size_t slot) { return !comparison.KindAt(slot); });
+        return {slots, {}};
+    }
+    const auto kind = current ? comparison.KindAt(*current) : std::nullopt;
+    if (!kind)
+        return {{}, Tr("Session", "Select a differing slot to take all of its kind across")};
+    std::vector<std::size_t> slots;
+    for (const SlotDifference& difference : comparison.differences) {
+        if (difference.kind == *kind && history_.At(difference.slot) == Pick::AsRead)
+            slots.push_back(difference.slot);
+    }
+    return {slots, {}};
 }
 
-void TakenSlots::Clear()
+std::vector<std::string> TakenSide::Summary(std::vector<std::string> texts) const
 {
-    done_.clear();
-    undone_.clear();
-    slots_.clear();
+    const std::size_t taken = history_.Current().size();
+    if (taken == 0)
+        return texts;
+    const std::string count = std::to_string(taken);
+    const std::string edited =
+        Filled(taken == 1 ? Tr("Session", "%1 slot taken across") : Tr("Session", "%1 slots taken across"), {count});
+    for (std::string& text : texts)
+        text += "; " + edited;
+    texts.push_back(Filled(Tr("Session", "%1 taken"), {count}));
+    return texts;
+}
+
+std::string TakenSide::Unsaved() const
+{
+    const std::size_t edits = history_.EditsSinceSave();
+    return Filled(edits == 1 ? Tr("Session", "%1 slot taken across is not saved.")
+                             : Tr("Session", "%1 slots taken across are not saved."),
+                  {std::to_string(edits)});
+}
+
+std::filesystem::path TakenSide::SuggestedPair() const
+{
+    return read_->path2.parent_path() / PathFromUtf8(NameOfPair(read_->path2) + "-merged-artidx.mul");
+}
+
+std::optional<std::string> TakenSide::SaveRefusal() const
+{
+    if (history_.Current().empty())
+        return Tr("Session", "No slot has been taken across yet");
+    return std::nullopt;
+}
+
+std::vector<std::uint32_t> TakenSide::InOrder() const
+{
+    std::vector<std::uint32_t> slots;
+    for (const auto& [slot, pick] : history_.Current())
+        slots.push_back(static_cast<std::uint32_t>(slot));
+    return slots;
+}
+
+std::size_t TakenSide::SavePatch(const std::filesystem::path& file, const std::string& tool)
+{
+    const CompareResult& result = *read_;
+    if (history_.Current().empty())
+        return CreatePatch(SourceOf(result), file, false, tool);
+    const std::size_t slots = CreateTakenPatch(SourceOf(result), InOrder(), file, tool);
+    history_.MarkSaved();
+    return slots;
+}
+
+Pick TakenSide::PickOf(Command command) const
+{
+    return command == Command::TakeAcross || command == Command::TakeAllOfKind ? Pick::Taken : Pick::AsRead;
+}
+
+void TakenSide::Refresh()
+{
+    std::set<std::size_t> taken;
+    for (const auto& [slot, pick] : history_.Current())
+        taken.insert(slot);
+    shown_ = taken.empty() ? read_ : WithSlotsTaken(*read_, taken);
+    notes_ = std::make_shared<TakenNotes>(history_.Current());
+}
+
+std::string TakenSide::Write(const NewPair& pair) const
+{
+    artidx::TakeAcross(SourceOf(*read_), InOrder(), pair.index, pair.data, pair.replace);
+    return Filled(Tr("Session", "Second side saved as %1 and %2"), {Utf8Text(pair.index), Utf8Text(pair.data)});
 }
 
 SharedResult WithSlotsTaken(const CompareResult& base, const std::set<std::size_t>& taken)
@@ -68,13 +175,23 @@ SharedResult WithSlotsTaken(const CompareResult& base, const std::set<std::size_
 std::filesystem::path DataFileBeside(const std::filesystem::path& index)
 {
     std::string name = Utf8Text(index.filename());
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (const auto at = lower.rfind("idx"); at != std::string::npos && at > 0)
+    if (const auto at = Lower(name).rfind("idx"); at != std::string::npos && at > 0)
         name.erase(at, 3);
     else
         name = Utf8Text(index.stem()) + "-data" + Utf8Text(index.extension());
     return index.parent_path() / PathFromUtf8(name);
+}
+
+std::string NameOfPair(const std::filesystem::path& index)
+{
+    std::string name = Utf8Text(index.stem());
+    if (const std::string lower = Lower(name); lower.ends_with("artidx"))
+        name.erase(name.size() - 6);
+    while (!name.empty() && (name.back() == '-' || name.back() == '_' || name.back() == '.' || name.back() == ' '))
+        name.pop_back();
+    if (name.empty())
+        name = Utf8Text(index.parent_path().filename());
+    return name.empty() ? std::string("second") : name;
 }
 
 }  // namespace artidx

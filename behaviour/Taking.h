@@ -1,7 +1,8 @@
 #pragma once
 
 // Slots of the first side taken across into the second, as a modder puts back some of the
-// installed art into a working copy: the steps, to undo and redo, and the result they make.
+// installed art into a working copy: the document of such edits, and the result they make.
+#include "SecondSide.h"
 #include "index/Result.h"
 
 #include <cstddef>
@@ -12,24 +13,31 @@
 
 namespace artidx {
 
-class TakenSlots {
+class TakenSide final : public SecondSide {
 public:
-    // Takes the slots across as one step; a slot taken already is left. False when none was new.
-    bool Take(const std::vector<std::size_t>& slots);
-    bool Undo();
-    bool Redo();
-    bool CanUndo() const { return !done_.empty(); }
-    bool CanRedo() const { return !undone_.empty(); }
-    const std::set<std::size_t>& Slots() const { return slots_; }
-    bool Empty() const { return slots_.empty(); }
-    // The slots in slot order, as the patch core takes them.
-    std::vector<std::uint32_t> InOrder() const { return {slots_.begin(), slots_.end()}; }
-    void Clear();
+    explicit TakenSide(SharedResult read);
+
+    const SharedResult& Read() const override { return read_; }
+    EditAim Aim(Command command, const std::vector<std::size_t>& selected,
+                std::optional<std::size_t> current) const override;
+    std::vector<std::string> Summary(std::vector<std::string> texts) const override;
+    std::string Unsaved() const override;
+    std::filesystem::path SuggestedPair() const override;
+    std::optional<std::string> SaveRefusal() const override;
+    SharedResult Bytes(std::size_t slot) const override { return (void)slot, read_; }
+
+    // The slots taken, in slot order, as the patch core takes them.
+    std::vector<std::uint32_t> InOrder() const;
+    // Writes a patch of the edits: from the second pair on disk to the second side as edited; the
+    // edits count as saved.
+    std::size_t SavePatch(const std::filesystem::path& file, const std::string& tool);
 
 private:
-    std::vector<std::vector<std::size_t>> done_;
-    std::vector<std::vector<std::size_t>> undone_;
-    std::set<std::size_t> slots_;
+    Pick PickOf(Command command) const override;
+    void Refresh() override;
+    std::string Write(const NewPair& pair) const override;
+
+    SharedResult read_;
 };
 
 // The compare as the second side shows once the slots are taken: there it holds the first's
@@ -39,5 +47,9 @@ SharedResult WithSlotsTaken(const CompareResult& base, const std::set<std::size_
 // Where the data file of an edited second side goes, beside its index: "new-artidx.mul" gives
 // "new-art.mul", any other name "NAME-data.EXT".
 std::filesystem::path DataFileBeside(const std::filesystem::path& index);
+
+// The name a file made from an index is offered under: "mine/working-artidx.mul" gives "working"
+// and "mine/artidx.mul" its folder's name, "mine".
+std::string NameOfPair(const std::filesystem::path& index);
 
 }  // namespace artidx

@@ -524,38 +524,69 @@ void TForm1::AskSaveFile()
     saveDialog_->open();
 }
 
-void TForm1::AskNewFile(const QString& title, const QString& types, const QString& ending,
-                        const std::function<void(const std::filesystem::path&)>& chosen)
+QFileDialog* TForm1::AskNewFile(const QString& title, const QString& types, const QString& ending,
+                                const std::filesystem::path& suggested,
+                                const std::function<void(const std::filesystem::path&)>& chosen)
 {
-    auto* dialog = new QFileDialog(this, title, QString(), types);
+    auto* dialog = new QFileDialog(this, title, ToQString(artidx::Utf8Text(suggested)), types);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(ending);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this,
             [chosen](const QString& file) { chosen(artidx::PathFromUtf8(file.toStdString())); });
+    // The lists have the keys again once the dialog is gone.
+    connect(dialog, &QDialog::finished, this, [this] { ListBox1->setFocus(); });
     dialog->open();
+    return dialog;
 }
 
-void TForm1::AskPatchFile()
+void TForm1::AskPatchFile(const std::filesystem::path& suggested)
 {
-    AskNewFile(tr("Save as Patch"), tr("Patches (*.aip);;All files (*)"), QStringLiteral("aip"),
+    AskNewFile(tr("Save as Patch"), tr("Patches (*.aip);;All files (*)"), QStringLiteral("aip"), suggested,
                [this](const std::filesystem::path& file) { session_.SavePatchAs(file); });
 }
 
 bool TForm1::Confirm(const std::string& question)
 {
-    return QMessageBox::question(this, windowTitle(), ToQString(question)) == QMessageBox::Yes;
+    return QMessageBox::question(this, QStringLiteral("artidx-compare"), ToQString(question)) == QMessageBox::Yes;
 }
 
-void TForm1::AskPairFile()
+artidx::SaveAnswer TForm1::AskToSave(const std::string& question)
 {
-    AskNewFile(tr("Save Second Side As"), tr("Index files (*.mul);;All files (*)"), QStringLiteral("mul"),
-               [this](const std::filesystem::path& file) { session_.SaveSecondSideAs(file); });
+    switch (QMessageBox::question(this, QStringLiteral("artidx-compare"), ToQString(question),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save: return artidx::SaveAnswer::Save;
+    case QMessageBox::Discard: return artidx::SaveAnswer::Discard;
+    default: return artidx::SaveAnswer::Cancel;
+    }
 }
 
-void TForm1::AskPatchToOpen()
+void TForm1::CloseWindow()
 {
-    auto* dialog = new QFileDialog(this, tr("Open Patch"), QString(), tr("Patches (*.aip);;All files (*)"));
+    // After the save's own dialog has gone, as a close asked for from the keyboard would.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TForm1::FocusLists()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != ListBox1 && focus != ListBox2 && focus != Memo1)
+        ListBox1->setFocus();
+}
+
+void TForm1::AskPairFile(const std::string& title, const std::filesystem::path& suggested)
+{
+    QFileDialog* dialog =
+        AskNewFile(ToQString(title), tr("Index files (*.mul);;All files (*)"), QStringLiteral("mul"), suggested,
+                   [this](const std::filesystem::path& file) { session_.SaveSecondSideAs(file); });
+    connect(dialog, &QDialog::rejected, this, [this] { session_.SaveCancelled(); });
+}
+
+void TForm1::AskPatchToOpen(const std::filesystem::path& folder)
+{
+    auto* dialog = new QFileDialog(this, tr("Open Patch"), ToQString(artidx::Utf8Text(folder)),
+                                   tr("Patches (*.aip);;All files (*)"));
+    connect(dialog, &QDialog::finished, this, [this] { ListBox1->setFocus(); });
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this,
@@ -570,14 +601,14 @@ void TForm1::SaveReportAs(const QString& file, artidx::ReportFormat format)
 
 bool TForm1::BytesShown() const { return bytes_ != nullptr && bytes_->isVisible(); }
 
-void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
+void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot, const std::string& notes)
 {
     if (bytes_ == nullptr) {
         bytes_ = new BytesDialog(this);
         connect(bytes_, &QDialog::finished, this, [this] { settings_.RememberBytesSize(bytes_->size()); });
     }
     const bool opening = !bytes_->isVisible();
-    bytes_->ShowSlot(result, slot);
+    bytes_->ShowSlot(result, slot, notes);
     if (opening) {
         // Beside the window, at the size it had last, or whole at first.
         const QSize remembered = settings_.BytesSize();

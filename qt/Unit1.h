@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QFileDialog;
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -84,20 +86,25 @@ private:
     void ShowComparing(bool comparing) override;
     void Watch(const std::vector<std::filesystem::path>& files) override;
     bool BytesShown() const override;
-    void ShowBytes(const artidx::SharedResult& result, std::size_t slot) override;
+    void ShowBytes(const artidx::SharedResult& result, std::size_t slot, const std::string& notes) override;
     void AskSaveFile() override;
-    void AskPatchFile() override;
+    void AskPatchFile(const std::filesystem::path& suggested) override;
     void AskGoTo() override { GoToSlot(); }
-    void AskPairFile() override;
-    void AskPatchToOpen() override;
+    void AskPairFile(const std::string& title, const std::filesystem::path& suggested) override;
+    void AskPatchToOpen(const std::filesystem::path& folder) override;
     bool Confirm(const std::string& question) override;
+    artidx::SaveAnswer AskToSave(const std::string& question) override;
+    void CloseWindow() override;
+    void FocusLists() override;
     void CopyText(const std::string& text) override;
 
     // Each action's state from the session: a command not shown takes no key.
     void UpdateCommands();
-    // Asks for the name of a new file of the types given, as a save dialog does.
-    void AskNewFile(const QString& title, const QString& types, const QString& ending,
-                    const std::function<void(const std::filesystem::path&)>& chosen);
+    // Asks for the name of a new file of the types given, as a save dialog does, offering the
+    // name suggested in its folder.
+    QFileDialog* AskNewFile(const QString& title, const QString& types, const QString& ending,
+                            const std::filesystem::path& suggested,
+                            const std::function<void(const std::filesystem::path&)>& chosen);
     PathField* FieldOf(artidx::Field field) const;
     void StartCompare();
     void ContextMenu(QWidget* on, const QPoint& at, std::optional<std::size_t> slot);

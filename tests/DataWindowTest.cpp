@@ -192,7 +192,7 @@ TEST_F(DataWindowTest, AltRightTakesASlotAcrossCtrlZPutsItBackAndClosingAsksFirs
     EXPECT_EQ(form.View().Result()->comparison.Count(), 2U);
 
     QTest::keyClick(form.ListBox1, Qt::Key_Y, Qt::ControlModifier);
-    for (const auto& [answer, closes] : {std::pair{QMessageBox::No, false}, {QMessageBox::Yes, true}}) {
+    for (const auto& [answer, closes] : {std::pair{QMessageBox::Cancel, false}, {QMessageBox::Discard, true}}) {
         QTimer::singleShot(0, [answer = answer] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 box->button(answer)->click();
@@ -220,7 +220,7 @@ TEST_F(DataWindowTest, ShiftClickSelectsRowsInBothListsAndAltRightTakesThemAcros
     EXPECT_EQ(form.ListBox2->SelectedSpan(), (std::pair{0, 1})) << "the other list shows the same rows";
     form.ListBox1->setFocus();
     QTest::keyClick(form.ListBox1, Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(form.Session().Taken().Slots(), (std::set<std::size_t>{0x1A, 0x4001}));
+    EXPECT_EQ(form.Session().Side()->Edited(), (std::set<std::size_t>{0x1A, 0x4001}));
     QTest::keyClick(form.ListBox1, Qt::Key_Z, Qt::ControlModifier);
     QApplication::processEvents();
     click(0, {});

@@ -54,21 +54,45 @@ public:
     void ShowComparing(bool on) override { comparing = on; }
     void Watch(const std::vector<std::filesystem::path>& files) override { watched = files; }
     bool BytesShown() const override { return bytesShown; }
-    void ShowBytes(const SharedResult& result, std::size_t slot) override
+    void ShowBytes(const SharedResult& result, std::size_t slot, const std::string& notes) override
     {
         bytesShown = true;
         bytes.emplace_back(result, slot);
+        bytesNotes = notes;
     }
     void AskSaveFile() override { ++saveAsked; }
-    void AskPatchFile() override { ++patchAsked; }
+    void AskPatchFile(const std::filesystem::path& suggested) override
+    {
+        ++patchAsked;
+        offered = suggested;
+    }
     void AskGoTo() override { ++goToAsked; }
-    void AskPairFile() override { ++pairAsked; }
-    void AskPatchToOpen() override { ++patchToOpenAsked; }
+    void AskPairFile(const std::string& title, const std::filesystem::path& suggested) override
+    {
+        ++pairAsked;
+        pairTitle = title;
+        offered = suggested;
+        if (onPair)
+            onPair();
+    }
+    void AskPatchToOpen(const std::filesystem::path& folder) override
+    {
+        ++patchToOpenAsked;
+        offered = folder;
+    }
     bool Confirm(const std::string& question) override
     {
         questions.push_back(question);
         return answer;
     }
+    // Without a save answer of its own, the answer lets the edits go or keeps them, as a yes or no.
+    SaveAnswer AskToSave(const std::string& question) override
+    {
+        questions.push_back(question);
+        return saveAnswer.value_or(answer ? SaveAnswer::Discard : SaveAnswer::Cancel);
+    }
+    void CloseWindow() override { ++closed; }
+    void FocusLists() override { ++listsFocused; }
     void CopyText(const std::string& text) override { copied.push_back(text); }
 
     std::array<std::string, 4> fields = {StoredEdit1, StoredEdit2, "", ""};
@@ -92,9 +116,28 @@ public:
     int pairAsked = 0;
     std::vector<std::string> questions;
     bool answer = true;
+    std::optional<SaveAnswer> saveAnswer;
+    std::string bytesNotes;
+    std::string pairTitle;
+    std::filesystem::path offered;
+    // What the user does in the dialog that asks where a new pair goes.
+    std::function<void()> onPair;
+    int closed = 0;
+    int listsFocused = 0;
     std::vector<std::string> copied;
     std::function<void()> echo;
 };
+
+// The slots the second side holds edited, as the history stands.
+std::set<std::size_t> Taken(const CompareSession& session)
+{
+    return session.Side() != nullptr ? session.Side()->Edited() : std::set<std::size_t>{};
+}
+
+Picks Settled(const CompareSession& session)
+{
+    return session.Side() != nullptr ? session.Side()->History().Current() : Picks{};
+}
 
 class RecordingStore final : public PathStore {
 public:
@@ -949,15 +992,15 @@ TEST_F(TakingTest, UndoAndRedoStepBackToTheFilesOnDisk)
     session.TakeAcross();
     session.SelectSlot(0x1A);
     session.TakeAllOfKind();
-    EXPECT_EQ(session.Taken().Slots(), (std::set<std::size_t>{0x1A, 0x20}));
+    EXPECT_EQ(Taken(session), (std::set<std::size_t>{0x1A, 0x20}));
     EXPECT_EQ(Differences(), 1U);
     EXPECT_TRUE(session.State(Command::Undo).enabled);
     EXPECT_FALSE(session.State(Command::Redo).enabled);
 
     session.Undo();
-    EXPECT_EQ(session.Taken().Slots(), std::set<std::size_t>{0x20});
+    EXPECT_EQ(Taken(session), std::set<std::size_t>{0x20});
     session.Undo();
-    EXPECT_TRUE(session.Taken().Empty());
+    EXPECT_TRUE(Taken(session).empty());
     EXPECT_EQ(ReportText(*session.View().Result()), report) << "the files on disk again";
     EXPECT_EQ(face.caption, "16") << "no edits left to count";
     EXPECT_FALSE(std::string(session.View().RowText(2, 0x20)).ends_with("\u2190"));
@@ -965,7 +1008,7 @@ TEST_F(TakingTest, UndoAndRedoStepBackToTheFilesOnDisk)
     EXPECT_EQ(face.phases.back(), "Nothing to undo: the second side is as it is on disk");
 
     session.Redo();
-    EXPECT_EQ(session.Taken().Slots(), std::set<std::size_t>{0x20});
+    EXPECT_EQ(Taken(session), std::set<std::size_t>{0x20});
     EXPECT_TRUE(session.State(Command::Redo).enabled);
     session.Redo();
     EXPECT_EQ(Differences(), 1U);
@@ -977,10 +1020,10 @@ TEST_F(TakingTest, SeveralRowsSelectedAreTakenAcrossAsOneStepTheDifferingOnes)
     EXPECT_EQ(session.View().SelectedRows(), (std::pair{0x1A, 0x4000}));
     EXPECT_EQ(session.View().Selected(), std::size_t{0x4000}) << "the end the user moved";
     session.TakeAcross();
-    EXPECT_EQ(session.Taken().Slots(), (std::set<std::size_t>{0x1A, 0x20, 0x4000}));
+    EXPECT_EQ(Taken(session), (std::set<std::size_t>{0x1A, 0x20, 0x4000}));
     EXPECT_EQ(Differences(), 0U);
     session.Undo();
-    EXPECT_TRUE(session.Taken().Empty()) << "one step";
+    EXPECT_TRUE(Taken(session).empty()) << "one step";
 
     session.SelectRows(0x1A, 0x4000, 0x4000);
     session.MenuOn(0x20);
@@ -1012,7 +1055,7 @@ TEST_F(SessionTest, TakingAcrossIsRefusedWithoutTheDataFilesAndSaysWhy)
     session.SelectSlot(0x1A);
     EXPECT_FALSE(session.State(Command::TakeAcross).enabled);
     session.TakeAcross();
-    EXPECT_TRUE(session.Taken().Empty());
+    EXPECT_TRUE(Taken(session).empty());
     EXPECT_EQ(face.phases.back(), "Name the data files (Ctrl+Shift+D) and compare them to the end to take slots "
                                   "across: a record alone would point into the other data file");
     EXPECT_EQ(Differences(), 2U);
@@ -1045,20 +1088,20 @@ TEST_F(TakingTest, AChangeOnDiskKeepsTheEditsAndSaysWhichFileChanged)
     WriteIndex(dir / "b.mul", records);
     session.FilesSettled();
     EXPECT_FALSE(session.Comparing()) << "no compare while slots are taken across";
-    EXPECT_EQ(session.Taken().Slots(), std::set<std::size_t>{0x20});
+    EXPECT_EQ(Taken(session), std::set<std::size_t>{0x20});
     EXPECT_NE(face.phases.back().find("second file changed"), std::string::npos) << face.phases.back();
     face.answer = false;
     session.Compare();
     EXPECT_FALSE(session.Comparing()) << "the user kept the edits";
-    EXPECT_EQ(face.questions.back(), "1 slot taken across is not saved. Compare again and let it go?");
+    EXPECT_EQ(face.questions.back(), "1 slot taken across is not saved. Save them before comparing again?");
     session.Swap();
     EXPECT_EQ(face.fields[0], At("a.mul")) << "nothing swapped either";
     EXPECT_FALSE(session.MayClose());
-    EXPECT_EQ(face.questions.back(), "1 slot taken across is not saved. Close the window all the same?");
+    EXPECT_EQ(face.questions.back(), "1 slot taken across is not saved. Save them before the window closes?");
     face.answer = true;
     session.Compare();
     Wait();
-    EXPECT_TRUE(session.Taken().Empty()) << "a compare the user asks for shows the files on disk";
+    EXPECT_TRUE(Taken(session).empty()) << "a compare the user asks for shows the files on disk";
     EXPECT_TRUE(session.MayClose());
 }
 
@@ -1135,7 +1178,8 @@ TEST_F(ReviewTest, AnOpenedPatchShowsWhatItWouldDoWithItsConflictsMarked)
     EXPECT_EQ(bytes.SetSlot(*face.bytes.back().first, 0x30), "");
     EXPECT_EQ(bytes.Read(0, 0, 8), Bytes(std::string(8, 'y')));
     EXPECT_EQ(bytes.Read(1, 0, 8), Bytes(std::string(8, 'x')));
-    EXPECT_NE(BytesSummary(*face.bytes.back().first, 0x30).find("The patch expects"), std::string::npos);
+    EXPECT_NE(BytesSummary(*face.bytes.back().first, 0x30, face.bytesNotes).find("The patch expects"),
+              std::string::npos);
     session.ShowBytes(0x40);
     EXPECT_EQ(bytes.SetSlot(*face.bytes.back().first, 0x40), "");
     EXPECT_EQ(bytes.Read(0, 0, 8), Bytes(std::string(8, 'a')));
@@ -1146,25 +1190,25 @@ TEST_F(ReviewTest, SettlingIsUndoneAndRedoneAStepAtATime)
 {
     Open();
     session.SelectSlot(0x30);
-    session.Settle(ConflictChoice::Patch);
-    session.Settle(ConflictChoice::Own);
+    session.Do(Command::TakePatchSlot);
+    session.Do(Command::KeepOwnSlot);
     session.SelectSlot(0x20);
-    session.Settle(ConflictChoice::Own);
-    EXPECT_EQ(session.Choices().size(), 2U);
+    session.Do(Command::KeepOwnSlot);
+    EXPECT_EQ(Settled(session).size(), 2U);
     session.Undo();
-    EXPECT_EQ(session.Choices(), (ConflictChoices{{0x30, ConflictChoice::Own}}));
+    EXPECT_EQ(Settled(session), (Picks{{0x30, Pick::Kept}}));
     session.Undo();
-    EXPECT_EQ(session.Choices(), (ConflictChoices{{0x30, ConflictChoice::Patch}}));
+    EXPECT_EQ(Settled(session), (Picks{{0x30, Pick::Taken}}));
     EXPECT_TRUE(std::string(session.View().RowText(2, 0x30)).ends_with("\u2190"));
     session.Undo();
-    EXPECT_TRUE(session.Choices().empty());
+    EXPECT_TRUE(Settled(session).empty());
     EXPECT_FALSE(session.UnsavedEdits()) << "back to nothing settled, closing asks nothing";
     EXPECT_FALSE(session.State(Command::Undo).enabled);
     session.Undo();
     EXPECT_EQ(face.phases.back(), "Nothing to undo: no conflict is settled");
     session.Redo();
     session.Redo();
-    EXPECT_EQ(session.Choices(), (ConflictChoices{{0x30, ConflictChoice::Own}}));
+    EXPECT_EQ(Settled(session), (Picks{{0x30, Pick::Kept}}));
     EXPECT_TRUE(session.State(Command::Redo).enabled);
 }
 
@@ -1173,10 +1217,10 @@ TEST_F(ReviewTest, EveryConflictSelectedIsSettledAtOnce)
     Open();
     session.SetDifferencesOnly(true);
     session.SelectRows(0, 3, 3);
-    session.Settle(ConflictChoice::Own);
-    EXPECT_EQ(session.Choices(), (ConflictChoices{{0x20, ConflictChoice::Own}, {0x30, ConflictChoice::Own}}));
-    session.Settle(ConflictChoice::Patch);
-    EXPECT_EQ(session.Choices(), (ConflictChoices{{0x20, ConflictChoice::Own}, {0x30, ConflictChoice::Patch}}))
+    session.Do(Command::KeepOwnSlot);
+    EXPECT_EQ(Settled(session), (Picks{{0x20, Pick::Kept}, {0x30, Pick::Kept}}));
+    session.Do(Command::TakePatchSlot);
+    EXPECT_EQ(Settled(session), (Picks{{0x20, Pick::Kept}, {0x30, Pick::Taken}}))
         << "the conflict whose bytes the patch cannot give keeps the user's";
 }
 
@@ -1186,8 +1230,8 @@ TEST_F(ReviewTest, AConflictWhoseBytesThePatchCarriesAsAChangeCanOnlyBeKept)
     session.SelectSlot(0x20);
     EXPECT_FALSE(session.State(Command::TakePatchSlot).enabled);
     EXPECT_TRUE(session.State(Command::KeepOwnSlot).enabled);
-    session.Settle(ConflictChoice::Patch);
-    EXPECT_TRUE(session.Choices().empty());
+    session.Do(Command::TakePatchSlot);
+    EXPECT_TRUE(Settled(session).empty());
     EXPECT_NE(face.phases.back().find("cannot be taken here"), std::string::npos) << face.phases.back();
     EXPECT_NE(session.View().Details(0x20).find("can only be kept"), std::string::npos);
 }
@@ -1195,22 +1239,22 @@ TEST_F(ReviewTest, AConflictWhoseBytesThePatchCarriesAsAChangeCanOnlyBeKept)
 TEST_F(ReviewTest, EachChoiceForAConflictIsWhatTheAppliedPairHolds)
 {
     struct Case {
-        std::optional<ConflictChoice> choice;
+        std::optional<Pick> choice;
         const char* mark;
         std::vector<std::size_t> againstMine;
     };
     const std::vector<Case> cases = {
-        {ConflictChoice::Own, " =", {0x1A}},
-        {ConflictChoice::Patch, " \u2190", {0x1A, 0x30}},
+        {Pick::Kept, " =", {0x1A}},
+        {Pick::Taken, " \u2190", {0x1A, 0x30}},
         {std::nullopt, " ?", {0x1A}},  // left open: the user's own, once agreed
     };
     for (const Case& c : cases) {
         Open();
         session.SelectSlot(0x20);
-        session.Settle(ConflictChoice::Own);
+        session.Do(Command::KeepOwnSlot);
         session.SelectSlot(0x30);
         if (c.choice)
-            session.Settle(*c.choice);
+            session.Do(*c.choice == Pick::Taken ? Command::TakePatchSlot : Command::KeepOwnSlot);
         EXPECT_TRUE(std::string(session.View().RowText(2, 0x30)).ends_with(c.mark));
         const std::size_t asked = face.questions.size();
         session.ApplyReviewed();
@@ -1218,7 +1262,7 @@ TEST_F(ReviewTest, EachChoiceForAConflictIsWhatTheAppliedPairHolds)
         session.SaveSecondSideAs(dir / "new-artidx.mul");
         ASSERT_EQ(face.errors, std::vector<std::string>{});
         EXPECT_EQ(Slots("mine.mul", "new-artidx.mul", "mine.dat", "new-art.mul"), c.againstMine);
-        if (c.choice == ConflictChoice::Patch) {
+        if (c.choice == Pick::Taken) {
             EXPECT_EQ(Slots("t.mul", "new-artidx.mul", "t.dat", "new-art.mul"), (std::vector<std::size_t>{0x20, 0x40}))
                 << "the patch's result but the slot kept and the user's own";
         }
@@ -1236,7 +1280,7 @@ TEST_F(ReviewTest, ApplyingWritesNothingOverAnInputOrAfterAChangeOnDisk)
 {
     Open();
     session.SelectSlot(0x30);
-    session.Settle(ConflictChoice::Patch);
+    session.Do(Command::TakePatchSlot);
     const std::string before = ReadFile(dir / "mine.mul") + ReadFile(dir / "mine.dat") + ReadFile(dir / "fix.aip");
     for (const char* output : {"mine.mul", "fix.aip", "mineidx.dat"}) {
         const std::size_t errors = face.errors.size();
@@ -1248,14 +1292,14 @@ TEST_F(ReviewTest, ApplyingWritesNothingOverAnInputOrAfterAChangeOnDisk)
     WriteFile(dir / "mine.dat", std::string(56, 'd'));
     session.FilesSettled();
     EXPECT_FALSE(session.Comparing()) << "the settled conflict stays: " << face.phases.back();
-    EXPECT_EQ(session.Choices().size(), 1U);
+    EXPECT_EQ(Settled(session).size(), 1U);
     session.SaveSecondSideAs(dir / "new-artidx.mul");
-    EXPECT_NE(face.errors.back().find("changed on disk since the patch was opened"), std::string::npos);
+    EXPECT_NE(face.errors.back().find("mine.dat changed on disk since it was compared"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "new-artidx.mul"));
     EXPECT_TRUE(session.UnsavedEdits());
     face.answer = false;
     EXPECT_FALSE(session.MayClose());
-    EXPECT_EQ(face.questions.back(), "1 settled conflict is not applied. Close the window all the same?");
+    EXPECT_EQ(face.questions.back(), "1 settled conflict is not applied. Save them before the window closes?");
 }
 
 TEST_F(ReviewTest, WithoutTheDataFileTheRecordsAloneAreReviewedAndNothingApplies)

@@ -837,7 +837,7 @@ TEST_F(Win32WindowTest, ShiftDownSelectsRowsInBothListsAndAltRightTakesThemAcros
     EXPECT_EQ(ListView_GetSelectedCount(form->ListBox2), 2U) << "the other list shows the same rows";
     Type({VK_MENU}, VK_RIGHT);
     Pump(std::chrono::milliseconds(200));
-    EXPECT_EQ(form->Session().Taken().Slots(), (std::set<std::size_t>{0x1A, 0x4000}));
+    EXPECT_EQ(form->Session().Side()->Edited(), (std::set<std::size_t>{0x1A, 0x4000}));
 }
 
 // A patch reviewed through the window: its conflict is painted in the conflict's own colour, and

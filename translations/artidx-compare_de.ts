@@ -519,22 +519,6 @@ Möchten Sie sie ersetzen?</translation>
         <translation>Zweite Seite gespeichert als %1 und %2</translation>
     </message>
     <message>
-        <source>%1 slot taken across is not saved. Close the window all the same?</source>
-        <translation>%1 hinübergenommener Slot ist nicht gespeichert. Das Fenster trotzdem schließen?</translation>
-    </message>
-    <message>
-        <source>%1 slots taken across are not saved. Close the window all the same?</source>
-        <translation>%1 hinübergenommene Slots sind nicht gespeichert. Das Fenster trotzdem schließen?</translation>
-    </message>
-    <message>
-        <source>%1 slot taken across is not saved. Compare again and let it go?</source>
-        <translation>%1 hinübergenommener Slot ist nicht gespeichert. Neu vergleichen und ihn verwerfen?</translation>
-    </message>
-    <message>
-        <source>%1 slots taken across are not saved. Compare again and let them go?</source>
-        <translation>%1 hinübergenommene Slots sind nicht gespeichert. Neu vergleichen und sie verwerfen?</translation>
-    </message>
-    <message>
         <source>Reading the patch</source>
         <translation>Der Patch wird gelesen</translation>
     </message>
@@ -545,22 +529,6 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>A patch&apos;s review takes no slots across: settle its conflicts with %1 or %2</source>
         <translation>Eine Patch-Prüfung nimmt keine Slots hinüber: ihre Konflikte mit %1 oder %2 entscheiden</translation>
-    </message>
-    <message>
-        <source>%1 settled conflict is not applied. Close the window all the same?</source>
-        <translation>%1 entschiedener Konflikt ist nicht angewendet. Das Fenster trotzdem schließen?</translation>
-    </message>
-    <message>
-        <source>%1 settled conflicts are not applied. Close the window all the same?</source>
-        <translation>%1 entschiedene Konflikte sind nicht angewendet. Das Fenster trotzdem schließen?</translation>
-    </message>
-    <message>
-        <source>%1 settled conflict is not applied. Compare again and let it go?</source>
-        <translation>%1 entschiedener Konflikt ist nicht angewendet. Neu vergleichen und ihn verwerfen?</translation>
-    </message>
-    <message>
-        <source>%1 settled conflicts are not applied. Compare again and let them go?</source>
-        <translation>%1 entschiedene Konflikte sind nicht angewendet. Neu vergleichen und sie verwerfen?</translation>
     </message>
     <message>
         <source>Name your own index file first: a patch is reviewed against it</source>
@@ -591,10 +559,6 @@ Möchten Sie sie ersetzen?</translation>
         <translation>%1 Konflikte sind nicht entschieden. Dort die eigenen Slots behalten und den Rest des Patches anwenden?</translation>
     </message>
     <message>
-        <source>Nothing was written: your files or the patch changed on disk since the patch was opened. Open it again to review it as they are now.</source>
-        <translation>Nichts wurde geschrieben: die eigenen Dateien oder der Patch haben sich seit dem Öffnen des Patches auf der Festplatte geändert. Ihn neu öffnen, um ihn gegen den jetzigen Stand zu prüfen.</translation>
-    </message>
-    <message>
         <source>Patch applied: %1 and %2 written, %3 slots changed</source>
         <translation>Patch angewendet: %1 und %2 geschrieben, %3 Slots geändert</translation>
     </message>
@@ -617,6 +581,66 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Nothing to undo: no conflict is settled</source>
         <translation>Nichts rückgängig zu machen: kein Konflikt ist entschieden</translation>
+    </message>
+    <message>
+        <source>Name your data file (%1) and open the patch again to settle its conflicts</source>
+        <translation>Die eigene Datendatei angeben (%1) und den Patch erneut öffnen, um seine Konflikte zu klären</translation>
+    </message>
+    <message>
+        <source>%1 settled conflict is not applied.</source>
+        <translation>%1 geklärter Konflikt ist nicht angewendet.</translation>
+    </message>
+    <message>
+        <source>%1 settled conflicts are not applied.</source>
+        <translation>%1 geklärte Konflikte sind nicht angewendet.</translation>
+    </message>
+    <message>
+        <source>Wait for the patch to be read, or stop it, before settling its conflicts</source>
+        <translation>Vor dem Klären der Konflikte warten, bis der Patch gelesen ist, oder das Lesen anhalten</translation>
+    </message>
+    <message>
+        <source>Take %1 slot of this kind across? It replaces a slot of the second file&apos;s own.</source>
+        <translation>%1 Slot dieser Art hinübernehmen? Er ersetzt einen eigenen Slot der zweiten Datei.</translation>
+    </message>
+    <message>
+        <source>Take %1 slots of this kind across? %2 of them replace slots of the second file&apos;s own.</source>
+        <translation>%1 Slots dieser Art hinübernehmen? %2 davon ersetzen eigene Slots der zweiten Datei.</translation>
+    </message>
+    <message>
+        <source>Undo past the save? %1 stays on disk as it was written, and the second side no longer matches it.</source>
+        <translation>Über das Speichern hinaus rückgängig machen? %1 bleibt so auf dem Datenträger, wie es geschrieben wurde, und die zweite Seite entspricht ihm nicht mehr.</translation>
+    </message>
+    <message>
+        <source>Apply the Patch As</source>
+        <translation>Patch anwenden als</translation>
+    </message>
+    <message>
+        <source>Save Second Side As</source>
+        <translation>Zweite Seite speichern unter</translation>
+    </message>
+    <message>
+        <source>Nothing was written: %1 changed on disk since it was compared. Compare again to see it as it is now.</source>
+        <translation>Nichts wurde geschrieben: %1 hat sich seit dem Vergleich auf dem Datenträger geändert. Erneut vergleichen, um es so zu sehen, wie es jetzt ist.</translation>
+    </message>
+    <message>
+        <source>Save them before the window closes?</source>
+        <translation>Vor dem Schließen des Fensters speichern?</translation>
+    </message>
+    <message>
+        <source>Save them before comparing again?</source>
+        <translation>Vor dem erneuten Vergleich speichern?</translation>
+    </message>
+    <message>
+        <source>Wait for the compare to end to see a slot&apos;s bytes</source>
+        <translation>Um die Bytes eines Slots zu sehen, das Ende des Vergleichs abwarten</translation>
+    </message>
+    <message>
+        <source>%1 slot taken across is not saved.</source>
+        <translation>%1 hinübergenommener Slot ist nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>%1 slots taken across are not saved.</source>
+        <translation>%1 hinübergenommene Slots sind nicht gespeichert.</translation>
     </message>
 </context>
 <context>
@@ -949,10 +973,6 @@ Möchten Sie sie ersetzen?</translation>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <source>Save Second Side As</source>
-        <translation>Zweite Seite speichern unter</translation>
-    </message>
-    <message>
         <source>Index files (*.mul);;All files (*)</source>
         <translation>Indexdateien (*.mul);;Alle Dateien (*)</translation>
     </message>
@@ -963,6 +983,14 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Open Patch</source>
         <translation>Patch öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Do&amp;n&apos;t Save</source>
+        <translation>&amp;Nicht speichern</translation>
     </message>
 </context>
 <context>

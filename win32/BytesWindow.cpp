@@ -139,9 +139,9 @@ bool TBytes::Owns(const MSG& message) const
     return message.hwnd == handle_ || IsChild(handle_, message.hwnd) != FALSE;
 }
 
-void TBytes::ShowSlot(const artidx::SharedResult& result, std::size_t slot)
+void TBytes::ShowSlot(const artidx::SharedResult& result, std::size_t slot, const std::string& notes)
 {
-    std::string summary = artidx::BytesSummary(*result, slot);
+    std::string summary = artidx::BytesSummary(*result, slot, notes);
     if (const std::string problem = browser_.Open(*result, slot); !problem.empty())
         summary += "\n" + problem;
     ListView_SetItemCountEx(table_, browser_.RowCount(), 0);

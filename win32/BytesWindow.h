@@ -25,7 +25,7 @@ public:
 
     HWND Handle() const { return handle_; }
     HWND Table() const { return table_; }
-    void ShowSlot(const artidx::SharedResult& result, std::size_t slot);
+    void ShowSlot(const artidx::SharedResult& result, std::size_t slot, const std::string& notes);
     std::size_t Slot() const { return browser_.Slot(); }
     // The offset within the slot of the byte the cursor is on, if any.
     std::optional<std::uint64_t> SelectedOffset() const { return browser_.Cursor(); }

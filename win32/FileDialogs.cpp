@@ -164,6 +164,10 @@ std::optional<std::filesystem::path> AskSaveFile(HWND owner, SaveQuestion& quest
     dialog->SetFileTypeIndex(question.type);
     if (!question.extension.empty())
         dialog->SetDefaultExtension(question.extension.c_str());
+    if (!question.suggested.empty()) {
+        StartIn(dialog.get(), question.suggested.parent_path());
+        dialog->SetFileName(question.suggested.filename().c_str());
+    }
     Events events(question);
     DWORD cookie = 0;
     const bool advised = SUCCEEDED(dialog->Advise(&events, &cookie));

@@ -20,6 +20,8 @@ struct SaveQuestion {
     // Where given, the dialog adds the chosen type's ending to a name that has none it knows.
     std::wstring extension;
     bool askToReplace = true;  // the dialog itself asks before it replaces a file
+    // The name offered, in the folder the dialog starts in; empty for the dialog's own choice.
+    std::filesystem::path suggested;
     // Looks at the chosen file and type before the dialog closes; false keeps the dialog open for
     // another name. Given the dialog's window, to own any question it asks.
     std::function<bool(HWND dialog, const std::filesystem::path& file, unsigned type)> accept;

@@ -247,6 +247,17 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam != FALSE && !std::exchange(shown_, true))
             SetFocus(Edit1);
         break;
+    case WM_ACTIVATE:
+        // The control that had the keys gets them back when the window is active again, as after
+        // a dialog or the bytes window, rather than the window itself, where no key reaches a control.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (const HWND focus = GetFocus(); focus != nullptr && IsChild(handle_, focus) != FALSE)
+                focusBefore_ = focus;
+        } else if (shown_) {
+            SetFocus(focusBefore_ != nullptr && IsWindow(focusBefore_) != FALSE ? focusBefore_ : ListBox1);
+            return 0;
+        }
+        break;
     case WM_CLOSE: {
         if (!session_.MayClose())
             return 0;
@@ -317,8 +328,9 @@ void TForm1::Command(int id)
     const auto command = static_cast<artidx::Command>(id - ID_COMMANDS);
     const HWND focus = GetFocus();
     const bool field = focus == Edit1 || focus == Edit2 || focus == Data1 || focus == Data2;
-    // A field undoes its own typing.
-    if (field && (command == artidx::Command::Undo || command == artidx::Command::Redo)) {
+    // A field undoes its own typing; with none, the undo is the window's.
+    if (field && (command == artidx::Command::Undo || command == artidx::Command::Redo)
+        && SendMessageW(focus, EM_CANUNDO, 0, 0) != FALSE) {
         SendMessageW(focus, EM_UNDO, 0, 0);
         return;
     }
@@ -495,12 +507,12 @@ void TForm1::ContextMenu(HWND on, POINT at)
 
 bool TForm1::BytesShown() const { return bytes_ && IsWindowVisible(bytes_->Handle()); }
 
-void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
+void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot, const std::string& notes)
 {
     const bool opening = !BytesShown();
     if (!bytes_)
         bytes_ = std::make_unique<TBytes>(handle_, [this](SIZE size) { settings_.RememberBytesSize(size); });
-    bytes_->ShowSlot(result, slot);
+    bytes_->ShowSlot(result, slot, notes);
     if (!opening)
         return;
     // Beside the window, at the size it had last, or whole at first; kept on the window's screen.
@@ -516,7 +528,45 @@ void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot)
 
 bool TForm1::Confirm(const std::string& question)
 {
-    return MessageBoxW(handle_, Wide(question).c_str(), BoxTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    const bool yes = MessageBoxW(handle_, Wide(question).c_str(), BoxTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    FocusList();
+    return yes;
+}
+
+artidx::SaveAnswer TForm1::AskToSave(const std::string& question)
+{
+    // The system's own question of this kind: Save, Don't Save, Cancel.
+    const std::wstring text = Wide(question);
+    const std::wstring save = WideTr("TForm1", "&Save");
+    const std::wstring discard = WideTr("TForm1", "Do&n't Save");
+    const std::array<TASKDIALOG_BUTTON, 2> buttons = {{{IDYES, save.c_str()}, {IDNO, discard.c_str()}}};
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = handle_;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+    config.dwCommonButtons = TDCBF_CANCEL_BUTTON;
+    config.pszWindowTitle = BoxTitle;
+    config.pszMainIcon = TD_WARNING_ICON;
+    config.pszContent = text.c_str();
+    config.cButtons = static_cast<UINT>(buttons.size());
+    config.pButtons = buttons.data();
+    config.nDefaultButton = IDYES;
+    int chosen = IDCANCEL;
+    if (FAILED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr)))
+        chosen = MessageBoxW(handle_, text.c_str(), BoxTitle, MB_YESNOCANCEL | MB_ICONWARNING);
+    FocusList();
+    return chosen == IDYES  ? artidx::SaveAnswer::Save
+           : chosen == IDNO ? artidx::SaveAnswer::Discard
+                            : artidx::SaveAnswer::Cancel;
+}
+
+void TForm1::FocusLists() { FocusList(); }
+
+void TForm1::FocusList()
+{
+    const HWND focus = GetFocus();
+    if (focus != ListBox1 && focus != ListBox2 && focus != Memo1)
+        SetFocus(ListBox1);
 }
 
 void TForm1::CopyText(const std::string& text) { SetClipboardText(handle_, Wide(text)); }
@@ -524,4 +574,5 @@ void TForm1::CopyText(const std::string& text) { SetClipboardText(handle_, Wide(
 void TForm1::ErrorBox(const std::string& message)
 {
     MessageBoxW(handle_, Wide(message).c_str(), BoxTitle, MB_OK | MB_ICONERROR);
+    FocusList();
 }

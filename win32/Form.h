@@ -84,13 +84,16 @@ private:
     void ShowComparing(bool /*comparing*/) override {}
     void Watch(const std::vector<std::filesystem::path>& files) override { watch_.Watch(files); }
     bool BytesShown() const override;
-    void ShowBytes(const artidx::SharedResult& result, std::size_t slot) override;
+    void ShowBytes(const artidx::SharedResult& result, std::size_t slot, const std::string& notes) override;
     void AskSaveFile() override;
-    void AskPatchFile() override;
+    void AskPatchFile(const std::filesystem::path& suggested) override;
     void AskGoTo() override { GoToSlot(); }
-    void AskPairFile() override;
-    void AskPatchToOpen() override;
+    void AskPairFile(const std::string& title, const std::filesystem::path& suggested) override;
+    void AskPatchToOpen(const std::filesystem::path& folder) override;
     bool Confirm(const std::string& question) override;
+    artidx::SaveAnswer AskToSave(const std::string& question) override;
+    void CloseWindow() override { PostMessageW(handle_, WM_CLOSE, 0, 0); }
+    void FocusLists() override;
     void CopyText(const std::string& text) override;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -105,6 +108,8 @@ private:
     // The slot of the row or report line under the mouse in a list or the report.
     std::optional<std::size_t> SlotUnderMouse(HWND view) const;
     void Command(int id);
+    // Gives the keys to the lists, unless one of them or the report has them.
+    void FocusList();
     // Runs the command of a key pressed in the window, if it has one now.
     bool KeyCommand(const MSG& message);
     void CreateControls();
@@ -146,6 +151,8 @@ private:
     HFONT font_ = nullptr;
     UINT dpi_ = 96;
     bool shown_ = false;
+    // The control that had the keys as the window was last left.
+    HWND focusBefore_ = nullptr;
     RegistrySettings settings_;
     artidx::CompareSession session_;
     TFolderWatch watch_;

@@ -50,6 +50,7 @@ void TForm1::GoToSlot()
 {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
     DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_GOTO), handle_, GoToProc, reinterpret_cast<LPARAM>(this));
+    FocusList();
 }
 
 void TForm1::AskSaveFile()
@@ -74,7 +75,9 @@ void TForm1::AskSaveFile()
             artidx::Tr("ReportSaveDialog", "%1 already exists.\nDo you want to replace it?"), {Utf8(file.wstring())}));
         return MessageBoxW(dialog, ask.c_str(), question.title.c_str(), MB_YESNO | MB_ICONWARNING) == IDYES;
     };
-    if (const auto file = ::AskSaveFile(handle_, question))
+    const auto file = ::AskSaveFile(handle_, question);
+    FocusList();
+    if (file)
         session_.SaveReportAs(*file, artidx::ReportFormatAt(question.type - 1));
 }
 
@@ -92,27 +95,36 @@ SaveQuestion NewFileQuestion(std::wstring title, std::wstring type, const std::w
 
 }  // namespace
 
-void TForm1::AskPatchFile()
+void TForm1::AskPatchFile(const std::filesystem::path& suggested)
 {
     SaveQuestion question =
         NewFileQuestion(WideTr("TForm1", "Save as Patch"), WideTr("TForm1", "Patches (*.aip)"), L"aip");
-    if (const auto file = ::AskSaveFile(handle_, question))
+    question.suggested = suggested;
+    const auto file = ::AskSaveFile(handle_, question);
+    FocusList();
+    if (file)
         session_.SavePatchAs(*file);
 }
 
-void TForm1::AskPairFile()
+void TForm1::AskPairFile(const std::string& title, const std::filesystem::path& suggested)
 {
-    SaveQuestion question =
-        NewFileQuestion(WideTr("TForm1", "Save Second Side As"), WideTr("TForm1", "Index files (*.mul)"), L"mul");
-    if (const auto file = ::AskSaveFile(handle_, question))
+    SaveQuestion question = NewFileQuestion(Wide(title), WideTr("TForm1", "Index files (*.mul)"), L"mul");
+    question.suggested = suggested;
+    const auto file = ::AskSaveFile(handle_, question);
+    FocusList();
+    if (file)
         session_.SaveSecondSideAs(*file);
+    else
+        session_.SaveCancelled();
 }
 
-void TForm1::AskPatchToOpen()
+void TForm1::AskPatchToOpen(const std::filesystem::path& folder)
 {
-    if (const auto file = AskOpenFile(
-            handle_, WideTr("TForm1", "Open Patch"),
-            {{WideTr("TForm1", "Patches (*.aip)"), L"*.aip"}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}}, {}))
+    const auto file = AskOpenFile(
+        handle_, WideTr("TForm1", "Open Patch"),
+        {{WideTr("TForm1", "Patches (*.aip)"), L"*.aip"}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}}, folder);
+    FocusList();
+    if (file)
         session_.OpenPatch(*file);
 }
 

@@ -77,10 +77,10 @@ void BytesDialog::Copy(int side, artidx::BytesBrowser::CopyForm form)
     ShowLine();
 }
 
-void BytesDialog::ShowSlot(const artidx::SharedResult& result, std::size_t slot)
+void BytesDialog::ShowSlot(const artidx::SharedResult& result, std::size_t slot, const std::string& notes)
 {
     const QString problem = view_->SetSlot(result, slot);
-    QString summary = ToQString(artidx::BytesSummary(*result, slot));
+    QString summary = ToQString(artidx::BytesSummary(*result, slot, notes));
     if (!problem.isEmpty())
         summary += QLatin1Char('\n') + problem;
     summary_->setText(summary);

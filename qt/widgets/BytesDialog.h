@@ -21,7 +21,7 @@ class BytesDialog final : public QDialog {
 public:
     explicit BytesDialog(QWidget* parent = nullptr);
 
-    void ShowSlot(const artidx::SharedResult& result, std::size_t slot);
+    void ShowSlot(const artidx::SharedResult& result, std::size_t slot, const std::string& notes = {});
     std::size_t Slot() const;
     BytesView* View() const { return view_; }
     // The offset within the slot of the byte the cursor is on, if any.

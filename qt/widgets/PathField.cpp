@@ -73,6 +73,21 @@ void PathField::Browse()
     browse_->open();
 }
 
+bool PathField::event(QEvent* event)
+{
+    // Ctrl+Z with nothing of the field's own to undo is the window's undo, and Ctrl+Y its redo.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool redo = key->matches(QKeySequence::Redo)
+                          || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+        if ((key->matches(QKeySequence::Undo) && !isUndoAvailable()) || (redo && !isRedoAvailable())) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void PathField::focusOutEvent(QFocusEvent* event)
 {
     // The popup takes no focus of its own: losing it to the popup is no reason to close it.
