@@ -38,7 +38,7 @@ endif
 SOURCES = $(shell find index patch report behaviour cli qt win32 tests bench examples -name '*.cpp' -o -name '*.h')
 OURS := $(CURDIR)/(index|patch|report|behaviour|cli|qt|win32|tests|bench|examples)/
 
-.PHONY: deps run-deps windows-deps fuzz dist build build-asan build-windows test test-windows release-windows check-installer check-format check-tidy \
+.PHONY: deps run-deps windows-deps fuzz dist build build-asan build-tsan build-windows test test-windows release-windows check-installer check-format check-tidy \
         check-tidy-windows \
         windows-and-tidy \
         package check-package \
@@ -75,6 +75,11 @@ build: deps
 build-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan
+
+# The behaviour layer's tests, whose compares and reviews run on threads of their own.
+build-tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan
 
 # The Windows build compiles libzstd from Debian's source package, fetched once into the cache.
 ZSTD_SOURCE = $(CACHE)/libzstd-source
@@ -234,7 +239,7 @@ dist:
 	if git rev-parse --git-dir >/dev/null 2>&1; then \
 	    tree=$$(git stash create); git archive --format=tar.gz --prefix=artidx-compare-$(VERSION)/ -o $(DIST) $${tree:-HEAD} -- . ':!debian'; \
 	else \
-	    tar --exclude=./build --exclude=./build-asan --exclude=./build-windows --exclude=./debian \
+	    tar --exclude=./build --exclude=./build-asan --exclude=./build-tsan --exclude=./build-windows --exclude=./debian \
 	        --transform 's,^\.,artidx-compare-$(VERSION),' -czf $(DIST) .; \
 	fi
 	@echo "Upstream tarball: $(DIST)"
@@ -272,6 +277,8 @@ test: deps
 	@$(call timed,the suite,ctest --preset default --stop-on-failure)
 	@$(call timed,build-asan,$(MAKE) --no-print-directory build-asan)
 	@$(call timed,the suite under the sanitizers,ctest --preset asan --stop-on-failure)
+	@$(call timed,build-tsan,$(MAKE) --no-print-directory build-tsan)
+	@$(call timed,the behaviour tests under ThreadSanitizer,ctest --preset tsan --stop-on-failure)
 	@$(call timed,fuzz the patch reader,$(MAKE) --no-print-directory fuzz)
 	@$(call timed,build-windows,$(MAKE) --no-print-directory build-windows)
 	@$(call timed,package,$(MAKE) --no-print-directory package PACKAGE_BUILD_OPTIONS=nocheck)
@@ -300,4 +307,4 @@ translations:
 	/usr/lib/qt6/bin/lupdate $(LUPDATE_OPTIONS) -ts translations/*.ts
 
 clean:
-	rm -rf build build-asan build-windows build-fuzz
+	rm -rf build build-asan build-tsan build-windows build-fuzz

@@ -60,6 +60,11 @@ EditAim TakenSide::Aim(Command command, const std::vector<std::size_t>& selected
     if (command != Command::TakeAcross && command != Command::TakeAllOfKind)
         return {};
     const Comparison& comparison = read_->comparison;
+    if (comparison.dataCompared && comparison.partial)
+        return {{},
+                Filled(Tr("Session", "The data compare was stopped part way: compare again (%1) to the end to take "
+                                     "slots across"),
+                       {KeyOf(Command::Compare)})};
     if (!comparison.dataCompared || comparison.partial)
         return {{},
                 Filled(Tr("Session", "Name the data files (%1) and compare them to the end to take slots across: a "

@@ -180,6 +180,19 @@ public:
         return true;
     }
 
+    // Runs what has come so far, waiting for nothing.
+    void RunPending()
+    {
+        std::unique_lock lock(mutex_);
+        while (!calls_.empty()) {
+            auto call = std::move(calls_.front());
+            calls_.pop_front();
+            lock.unlock();
+            call();
+            lock.lock();
+        }
+    }
+
 private:
     std::mutex mutex_;
     std::condition_variable ready_;
@@ -1379,6 +1392,62 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"ACountStaysWhole", {"Difference 3 of 9"}, 5, "Difference 3 of 9"},
                       FitCase{"Nothing", {}, 5, ""}),
     [](const auto& info) { return info.param.name; });
+
+
+// A review shows its marks while its contents unpack: the tooltips and the bytes window read them
+// meanwhile from values the worker never touches again, and the bytes wait for the contents.
+TEST_F(SessionTest, AReviewsTooltipsAreReadWhileItsContentsUnpackAndItsBytesWaitForThem)
+{
+    constexpr std::int32_t count = 3000;
+    constexpr std::int32_t size = 512;
+    auto records = Records(SlotCount, {-1, 0, 0});
+    std::string base;
+    std::string redrawn;
+    std::uint32_t noise = 12345;
+    for (std::int32_t slot = 0; slot < count; ++slot) {
+        records[static_cast<std::size_t>(slot)] = {slot * size, size, 0};
+        for (std::int32_t i = 0; i < size; ++i) {
+            noise = noise * 1103515245U + 12345U;
+            base.push_back(static_cast<char>(noise >> 24));
+            redrawn.push_back(static_cast<char>(i % 7 == 0 ? (noise >> 16) : (noise >> 24)));
+        }
+    }
+    WriteIndex(dir / "base.mul", records);
+    WriteIndex(dir / "new.mul", records);
+    WriteFile(dir / "base.dat", base);
+    WriteFile(dir / "new.dat", redrawn);
+    const SharedResult change = CompareFiles(dir / "base.mul", dir / "new.mul", {dir / "base.dat", dir / "new.dat"});
+    ASSERT_EQ(change->comparison.content.size(), static_cast<std::size_t>(count));
+    CreatePatch({dir / "base.mul", dir / "new.mul", dir / "base.dat", dir / "new.dat", change->table1.get(),
+                 change->table2.get(), &change->comparison},
+                dir / "big.aip", false, "test");
+    Fill("base.mul", "b.mul", "base.dat");
+
+    session.OpenPatch(dir / "big.aip");
+    int reads = 0;
+    bool askedForBytes = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (session.Comparing() && std::chrono::steady_clock::now() < end) {
+        queue.RunPending();
+        if (!session.View().Result())
+            continue;
+        for (const std::size_t slot : {std::size_t{0}, std::size_t{count / 2}, std::size_t{count - 1}})
+            EXPECT_NE(session.View().Details(slot).find("The patch changes this slot."), std::string::npos);
+        ++reads;
+        if (!std::exchange(askedForBytes, true)) {
+            session.ShowBytes(1);
+            EXPECT_TRUE(face.bytes.empty()) << "no bytes window on contents not unpacked yet";
+            EXPECT_EQ(face.phases.back(), "Wait for the compare to end to see a slot's bytes");
+        }
+    }
+    Wait();
+    EXPECT_GT(reads, 0) << "the marks came before the end";
+    ASSERT_TRUE(session.Reviewing()) << (face.errors.empty() ? "" : face.errors.back());
+    session.ShowBytes(1);
+    ASSERT_EQ(face.bytes.size(), 1U);
+    EXPECT_FALSE(face.bytes.back().first->data2.empty()) << "the patch's contents, unpacked";
+    EXPECT_NE(face.bytesNotes.find("The patch changes this slot."), std::string::npos);
+}
 
 }  // namespace
 }  // namespace artidx::test
