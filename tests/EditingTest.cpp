@@ -160,8 +160,7 @@ TEST_P(DocumentContract, ASaveWritesANewPairAndMarksTheHistory)
     ASSERT_EQ(side->SaveRefusal(), std::nullopt);
     const std::filesystem::path index = files.dir / "new-artidx.mul";
     const std::filesystem::path data = DataFileBeside(index);
-    EXPECT_THROW(side->Save({side->Read()->path1, files.dir / "x.dat", true}), std::exception)
-        << "never over an input";
+    EXPECT_THROW(side->Save({side->Read()->path1, files.dir / "x.dat", true}), std::exception) << "never over an input";
     EXPECT_TRUE(side->History().Modified()) << "a failed save saves nothing";
     EXPECT_NE(side->Save({index, data, false}).find("new-artidx.mul"), std::string::npos);
     EXPECT_FALSE(side->History().Modified());
@@ -185,19 +184,19 @@ TEST_P(DocumentContract, TheOtherKindsCommandsAreRefusedWithAReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, DocumentContract,
-    ::testing::Values(
-        DocumentKind{"TakenSide",
-                     [](const DocumentFiles& f) {
-                         return std::make_unique<TakenSide>(
-                             CompareFiles(f.dir / "a.mul", f.dir / "b.mul", {f.dir / "a.dat", f.dir / "b.dat"}));
-                     },
-                     Command::TakeAcross, 0x4000, Command::TakePatchSlot},
-        DocumentKind{"ReviewedSide",
-                     [](const DocumentFiles& f) {
-                         return std::make_unique<ReviewedSide>(std::static_pointer_cast<const ReviewResult>(
-                             ReviewPatch(f.dir / "mine.mul", f.dir / "fix.aip", f.dir / "mine.dat", {})));
-                     },
-                     Command::TakePatchSlot, 0x30, Command::TakeAcross}),
+    ::testing::Values(DocumentKind{"TakenSide",
+                                   [](const DocumentFiles& f) {
+                                       return std::make_unique<TakenSide>(CompareFiles(
+                                           f.dir / "a.mul", f.dir / "b.mul", {f.dir / "a.dat", f.dir / "b.dat"}));
+                                   },
+                                   Command::TakeAcross, 0x4000, Command::TakePatchSlot},
+                      DocumentKind{"ReviewedSide",
+                                   [](const DocumentFiles& f) {
+                                       return std::make_unique<ReviewedSide>(
+                                           std::static_pointer_cast<const ReviewResult>(ReviewPatch(
+                                               f.dir / "mine.mul", f.dir / "fix.aip", f.dir / "mine.dat", {})));
+                                   },
+                                   Command::TakePatchSlot, 0x30, Command::TakeAcross}),
     [](const ::testing::TestParamInfo<DocumentKind>& info) { return std::string(info.param.name); });
 
 TEST(TakenSideTest, TakingAllOfAKindAimsAtThoseNotTakenYetAndAPartialCompareSaysToCompareAgain)

@@ -998,6 +998,121 @@ TEST_F(TakingTest, ASlotTakenAcrossThenSavedMakesANewPairWithTheFirstsSlot)
     EXPECT_EQ(face.questions, std::vector<std::string>{});
 }
 
+TEST_F(TakingTest, TakeSaveTakeUndoIsSavedAndTheSecondSideIsThePairWritten)
+{
+    session.SelectSlot(0x20);
+    session.TakeAcross();
+    EXPECT_EQ(face.caption, "16 (1 slot edited)");
+    session.SaveSecondSide();
+    EXPECT_EQ(face.pairTitle, "Save Second Side As");
+    EXPECT_EQ(face.offered, dir / "b-merged-artidx.mul") << "a name of its own, in the second file's folder";
+    session.SaveSecondSideAs(dir / "new-artidx.mul");
+    EXPECT_EQ(face.fields[1], At("new-artidx.mul")) << "the second side is the pair written";
+    EXPECT_EQ(face.fields[3], At("new-art.mul"));
+    EXPECT_EQ(face.caption, "16") << "nothing edited since the save";
+
+    session.SelectSlot(0x4000);
+    session.TakeAcross();
+    EXPECT_EQ(face.caption, "8 (1 slot edited)");
+    session.Undo();
+    EXPECT_FALSE(session.UnsavedEdits());
+    EXPECT_TRUE(session.MayClose());
+    EXPECT_EQ(face.questions, std::vector<std::string>{}) << "back at the save: closing asks nothing";
+
+    // Undo past the save asks first, as the pair on disk stays as it was written.
+    face.answer = false;
+    session.Undo();
+    ASSERT_EQ(face.questions.size(), 1U);
+    EXPECT_NE(face.questions.back().find("Undo past the save? " + At("new-artidx.mul")), std::string::npos);
+    EXPECT_EQ(Taken(session), std::set<std::size_t>{0x20}) << "the user kept it";
+    face.answer = true;
+    session.Undo();
+    EXPECT_TRUE(Taken(session).empty());
+    EXPECT_TRUE(session.UnsavedEdits()) << "no longer the pair written";
+}
+
+TEST_F(TakingTest, SaveInTheQuestionSavesFirstAndThenDoesWhatWasAsked)
+{
+    session.SelectSlot(0x20);
+    session.TakeAcross();
+    face.saveAnswer = SaveAnswer::Cancel;
+    EXPECT_FALSE(session.MayClose());
+    EXPECT_EQ(face.questions.back(), "1 slot taken across is not saved. Save them before the window closes?");
+    EXPECT_EQ(face.closed, 0);
+
+    // Save, then a dialog closed without a name: nothing saved, nothing closed, nothing pending.
+    face.saveAnswer = SaveAnswer::Save;
+    EXPECT_FALSE(session.MayClose());
+    EXPECT_EQ(face.pairAsked, 1);
+    session.SaveCancelled();
+    session.SaveSecondSideAs(dir / "later-artidx.mul");
+    EXPECT_EQ(face.closed, 0) << "a later save closes nothing";
+    EXPECT_FALSE(session.UnsavedEdits());
+
+    session.SelectSlot(0x4000);
+    session.TakeAcross();
+    face.onPair = [this] { session.SaveSecondSideAs(dir / "new-artidx.mul"); };
+    EXPECT_FALSE(session.MayClose());
+    EXPECT_EQ(face.closed, 1) << "saved, then closed";
+    EXPECT_TRUE(std::filesystem::exists(dir / "new-artidx.mul"));
+
+    session.SelectSlot(0x1A);
+    session.TakeAcross();
+    face.onPair = [this] { session.SaveSecondSideAs(dir / "third-artidx.mul"); };
+    session.Compare();
+    EXPECT_TRUE(session.Comparing()) << "saved, then compared: the pair written against the first";
+    Wait();
+    EXPECT_EQ(session.View().Result()->path2, dir / "third-artidx.mul");
+    EXPECT_EQ(Differences(), 0U);
+}
+
+TEST_F(TakingTest, ASaveAfterAChangeOnDiskIsRefusedNamingTheFile)
+{
+    session.SelectSlot(0x20);
+    session.TakeAcross();
+    WriteFile(dir / "b.dat", std::string(48, 'z'));
+    session.FilesSettled();
+    EXPECT_FALSE(session.Comparing());
+    session.SaveSecondSideAs(dir / "new-artidx.mul");
+    ASSERT_EQ(face.errors.size(), 1U);
+    EXPECT_EQ(face.errors.back(),
+              "Nothing was written: " + At("b.dat")
+                  + " changed on disk since it was compared. Compare again to see it as it is now.");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new-artidx.mul"));
+    EXPECT_TRUE(session.UnsavedEdits());
+}
+
+TEST_F(TakingTest, TakingAllOfAKindSaysHowManyAndAsksBeforeTheSecondFilesOwnSlotsGo)
+{
+    session.SelectSlot(0x20);
+    face.answer = false;
+    session.TakeAllOfKind();
+    EXPECT_EQ(face.questions.back(), "Take 1 slot of this kind across? It replaces a slot of the second file's own.");
+    EXPECT_TRUE(Taken(session).empty()) << "the user said no";
+    face.answer = true;
+    session.TakeAllOfKind();
+    EXPECT_EQ(Taken(session), std::set<std::size_t>{0x20});
+    EXPECT_EQ(face.phases.back(), "1 slot taken across");
+
+    // Land 0x1A is absent from the second file: nothing of its own goes, so nothing is asked.
+    const std::size_t asked = face.questions.size();
+    session.SelectSlot(0x1A);
+    session.TakeAllOfKind();
+    EXPECT_EQ(face.questions.size(), asked);
+    EXPECT_EQ(Taken(session), (std::set<std::size_t>{0x1A, 0x20}));
+}
+
+TEST_F(TakingTest, ANoticeGivesWayWhenTheNextCommandSucceeds)
+{
+    session.Undo();
+    EXPECT_EQ(face.phases.back(), "Nothing to undo: the second side is as it is on disk");
+    session.SelectSlot(0x20);
+    session.TakeAcross();
+    EXPECT_EQ(face.phases.back(), "Finished comparing") << "the refusal is taken back";
+    session.Next();
+    EXPECT_GT(face.listsFocused, 0) << "a step gives the lists the keys";
+}
+
 TEST_F(TakingTest, UndoAndRedoStepBackToTheFilesOnDisk)
 {
     const std::string report = ReportText(*session.View().Result());
@@ -1392,7 +1507,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"ACountStaysWhole", {"Difference 3 of 9"}, 5, "Difference 3 of 9"},
                       FitCase{"Nothing", {}, 5, ""}),
     [](const auto& info) { return info.param.name; });
-
 
 // A review shows its marks while its contents unpack: the tooltips and the bytes window read them
 // meanwhile from values the worker never touches again, and the bytes wait for the contents.
