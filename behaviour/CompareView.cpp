@@ -143,8 +143,15 @@ std::string SlotDetails(std::size_t slot, const IndexEntry& a, const IndexEntry&
            + Filled(Tr("Summary", "File %1: %2"), {"2", DescribeEntry(b)});
 }
 
-void CompareView::ShowResult(SharedResult result, std::shared_ptr<const SideNotes> notes)
+void CompareView::ShowResult(SharedResult result, std::shared_ptr<const SideNotes> notes,
+                             const std::vector<std::size_t>& keep)
 {
+    std::vector<std::size_t> kept;
+    if (DifferencesOnly())
+        std::copy_if(keep.begin(), keep.end(), std::back_inserter(kept),
+                     [this](std::size_t slot) { return RowOf(slot); });
+    std::sort(kept.begin(), kept.end());
+    kept_ = std::move(kept);
     result_ = std::move(result);
     notes_ = std::move(notes);
     listed1_ = result_ ? result_->table1 : nullptr;
@@ -152,8 +159,38 @@ void CompareView::ShowResult(SharedResult result, std::shared_ptr<const SideNote
     failure_.clear();
     failureShort_.clear();
     message_.clear();
-    if (DifferencesOnly() && selected_ && !result_->comparison.IndexOf(*selected_))
+    if (DifferencesOnly() && selected_ && !result_->comparison.IndexOf(*selected_)
+        && !std::binary_search(kept_.begin(), kept_.end(), *selected_))
         SetDifferencesOnly(true);
+    ListRows();
+}
+
+void CompareView::ListRows()
+{
+    rows_.clear();
+    if (!DifferencesOnly()) {
+        kept_.clear();
+        return;
+    }
+    std::erase_if(kept_, [this](std::size_t slot) { return result_->comparison.IndexOf(slot).has_value(); });
+    const auto& differences = result_->comparison.differences;
+    rows_.reserve(differences.size() + kept_.size());
+    auto kept = kept_.begin();
+    for (const SlotDifference& difference : differences) {
+        for (; kept != kept_.end() && *kept < difference.slot; ++kept)
+            rows_.push_back(*kept);
+        rows_.push_back(difference.slot);
+    }
+    rows_.insert(rows_.end(), kept, kept_.end());
+}
+
+void CompareView::SelectionMoved()
+{
+    if (!kept_.empty() && !(selected_ && std::binary_search(kept_.begin(), kept_.end(), *selected_))) {
+        kept_.clear();
+        ListRows();
+        rowsChanged_ = true;
+    }
 }
 
 void CompareView::ShowFailure(const CompareFailure& failure)
@@ -199,20 +236,22 @@ bool CompareView::SetDifferencesOnly(bool on)
         selected_ = index ? std::optional<std::size_t>(comparison.differences[*index].slot) : std::nullopt;
     }
     message_.clear();
+    kept_.clear();
+    ListRows();
     return before != DifferencesOnly();
 }
 
 int CompareView::RowCount(int side) const
 {
     if (DifferencesOnly())
-        return static_cast<int>(result_->comparison.Count());
+        return static_cast<int>(rows_.size());
     return Listed(side) ? static_cast<int>(SlotCount) : 0;
 }
 
 std::size_t CompareView::SlotAt(int row) const
 {
     const auto r = static_cast<std::size_t>(row);
-    return DifferencesOnly() ? result_->comparison.differences.at(r).slot : r;
+    return DifferencesOnly() ? rows_.at(r) : r;
 }
 
 std::optional<int> CompareView::RowOf(std::size_t slot) const
@@ -221,8 +260,9 @@ std::optional<int> CompareView::RowOf(std::size_t slot) const
         return std::nullopt;
     if (!DifferencesOnly())
         return static_cast<int>(slot);
-    const auto index = result_->comparison.IndexOf(slot);
-    return index ? std::optional<int>(static_cast<int>(*index)) : std::nullopt;
+    const auto found = std::lower_bound(rows_.begin(), rows_.end(), slot);
+    return found != rows_.end() && *found == slot ? std::optional<int>(static_cast<int>(found - rows_.begin()))
+                                                  : std::nullopt;
 }
 
 const IndexEntry* CompareView::Entry(int side, std::size_t slot) const
@@ -249,9 +289,7 @@ std::optional<DifferenceKind> CompareView::KindAtRow(int row) const
 {
     if (!result_ || row < 0 || row >= RowCount(1))
         return std::nullopt;
-    if (DifferencesOnly())
-        return result_->comparison.differences[static_cast<std::size_t>(row)].kind;
-    return result_->comparison.KindAt(static_cast<std::size_t>(row));
+    return result_->comparison.KindAt(SlotAt(row));
 }
 
 std::optional<int> CompareView::SelectedRow() const { return selected_ ? RowOf(*selected_) : std::nullopt; }
@@ -260,7 +298,25 @@ void CompareView::Select(std::optional<std::size_t> slot)
 {
     selected_ = slot && *slot < SlotCount ? slot : std::nullopt;
     anchor_.reset();
+    chosen_.clear();
     message_.clear();
+    SelectionMoved();
+}
+
+void CompareView::SelectSet(std::vector<std::size_t> slots, std::size_t current)
+{
+    std::erase_if(slots, [](std::size_t slot) { return slot >= SlotCount; });
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    if (slots.size() <= 1 || !std::binary_search(slots.begin(), slots.end(), current)) {
+        Select(current);
+        return;
+    }
+    selected_ = current;
+    anchor_.reset();
+    chosen_ = std::move(slots);
+    message_.clear();
+    SelectionMoved();
 }
 
 void CompareView::SelectTo(std::size_t slot)
@@ -269,8 +325,10 @@ void CompareView::SelectTo(std::size_t slot)
         return;
     if (!anchor_)
         anchor_ = selected_.value_or(slot);
+    chosen_.clear();
     selected_ = slot;
     message_.clear();
+    SelectionMoved();
 }
 
 std::optional<std::pair<int, int>> CompareView::SelectedRows() const
@@ -278,18 +336,35 @@ std::optional<std::pair<int, int>> CompareView::SelectedRows() const
     const auto row = SelectedRow();
     if (!row)
         return std::nullopt;
+    if (!chosen_.empty()) {
+        const std::vector<int> rows = SelectedRowList();
+        return std::pair{rows.front(), rows.back()};
+    }
     // A beginning the rows no longer show leaves the selected slot alone.
     const int from = (anchor_ ? RowOf(*anchor_) : std::nullopt).value_or(*row);
     return std::pair{std::min(from, *row), std::max(from, *row)};
 }
 
+std::vector<int> CompareView::SelectedRowList() const
+{
+    std::vector<int> rows;
+    if (!chosen_.empty() && SelectedRow()) {
+        for (const std::size_t slot : chosen_)
+            if (const auto row = RowOf(slot))
+                rows.push_back(*row);
+        std::sort(rows.begin(), rows.end());
+    } else if (const auto span = SelectedRows()) {
+        for (int row = span->first; row <= span->second; ++row)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 std::vector<std::size_t> CompareView::SelectedSlots() const
 {
     std::vector<std::size_t> slots;
-    if (const auto rows = SelectedRows()) {
-        for (int row = rows->first; row <= rows->second; ++row)
-            slots.push_back(SlotAt(row));
-    }
+    for (const int row : SelectedRowList())
+        slots.push_back(SlotAt(row));
     return slots;
 }
 
@@ -470,7 +545,8 @@ std::vector<std::uint8_t> CompareView::Overview(int pixels) const
         return lanes;
     const auto& differences = result_->comparison.differences;
     for (std::size_t i = 0; i < differences.size(); ++i) {
-        const std::size_t row = DifferencesOnly() ? i : differences[i].slot;
+        const auto row =
+            static_cast<std::size_t>(DifferencesOnly() ? *RowOf(differences[i].slot) : differences[i].slot);
         const std::size_t y = row * lanes.size() / static_cast<std::size_t>(rows);
         lanes[y] |= MarkOf(differences[i].kind);
     }

@@ -53,8 +53,11 @@ public:
 class CompareView {
 public:
     // A finished compare replaces what was shown, with what an edited side says of it; the
-    // selected slot stays selected.
-    void ShowResult(SharedResult result, std::shared_ptr<const SideNotes> notes = nullptr);
+    // selected slot stays selected. With differences only, the slots kept that are listed now stay
+    // listed, though they differ no more, until the selection moves to a slot not among them, as
+    // slots just taken across do.
+    void ShowResult(SharedResult result, std::shared_ptr<const SideNotes> notes = nullptr,
+                    const std::vector<std::size_t>& keep = {});
     const std::shared_ptr<const SideNotes>& Notes() const { return notes_; }
     // A failed compare: the report goes, and the lists show what the run had read, as the
     // original's run left them (the failing file's list empty).
@@ -77,6 +80,8 @@ public:
     // Made in place, as the lists ask for every row they paint.
     LineText RowText(int side, int row) const;
     std::optional<DifferenceKind> KindAtRow(int row) const;
+    // Whether the rows changed since this was last asked, as kept rows went with the selection.
+    bool TakeRowsChanged() { return std::exchange(rowsChanged_, false); }
 
     // Selection: one slot, in both lists at once, or the rows from where it began to it.
     const std::optional<std::size_t>& Selected() const { return selected_; }
@@ -84,8 +89,12 @@ public:
     void Select(std::optional<std::size_t> slot);
     // Selects the slot and the rows between it and where the selection began, as Shift does.
     void SelectTo(std::size_t slot);
+    // Selects the slots, as Ctrl with a click gives rows apart, the selected one current.
+    void SelectSet(std::vector<std::size_t> slots, std::size_t current);
     // The first and last row selected: the selected slot's alone unless the selection was extended.
     std::optional<std::pair<int, int>> SelectedRows() const;
+    // Every row selected, in order.
+    std::vector<int> SelectedRowList() const;
     // The slots of the selected rows, in row order.
     std::vector<std::size_t> SelectedSlots() const;
     // The report line of the selected slot, if it differs.
@@ -124,6 +133,9 @@ public:
 
 private:
     bool Step(bool forward);
+    // The slots listed with differences only, the kept ones among them; after the selection moved.
+    void ListRows();
+    void SelectionMoved();
     const IndexEntry* Entry(int side, std::size_t slot) const;
 
     SharedResult result_;
@@ -135,8 +147,14 @@ private:
     std::optional<std::size_t> selected_;
     // Where an extended selection began.
     std::optional<std::size_t> anchor_;
+    // Slots selected apart from one another, in slot order; empty for a run of rows.
+    std::vector<std::size_t> chosen_;
     std::string message_;
     std::shared_ptr<const SideNotes> notes_;
+    std::vector<std::size_t> kept_;
+    // With differences only: the slot of each row, in slot order.
+    std::vector<std::size_t> rows_;
+    bool rowsChanged_ = false;
 };
 
 }  // namespace artidx

@@ -377,6 +377,7 @@ void CompareSession::CompareAgain(const std::string& notice, std::chrono::millis
 
 void CompareSession::RowsChanged()
 {
+    view_.TakeRowsChanged();
     linking_ = true;
     face_.RowsChanged();
     linking_ = false;
@@ -386,6 +387,9 @@ void CompareSession::RowsChanged()
 void CompareSession::ShowSelection()
 {
     linking_ = true;
+    // Rows kept listed go once the selection leaves them.
+    if (view_.TakeRowsChanged())
+        face_.RowsChanged();
     face_.ShowSelection();
     linking_ = false;
     face_.SetSlotTexts(view_.SlotTexts());
@@ -431,11 +435,28 @@ void CompareSession::SelectRows(int first, int last, int current)
     ShowSelection();
 }
 
+void CompareSession::SelectRowList(const std::vector<int>& rows, int current)
+{
+    if (linking_ || rows.empty())
+        return;
+    if (rows.back() - rows.front() + 1 == static_cast<int>(rows.size())) {
+        SelectRows(rows.front(), rows.back(), current);
+        return;
+    }
+    const int count = view_.RowCount(1);
+    if (rows.front() < 0 || rows.back() >= count || current < 0 || current >= count)
+        return;
+    std::vector<std::size_t> slots;
+    for (const int row : rows)
+        slots.push_back(view_.SlotAt(row));
+    view_.SelectSet(std::move(slots), view_.SlotAt(current));
+    ShowSelection();
+}
+
 void CompareSession::MenuOn(std::size_t slot)
 {
-    const auto rows = view_.SelectedRows();
-    const auto row = view_.RowOf(slot);
-    if (!rows || !row || *row < rows->first || *row > rows->second)
+    const std::vector<std::size_t> selected = view_.SelectedSlots();
+    if (std::find(selected.begin(), selected.end(), slot) == selected.end())
         SelectSlot(slot);
 }
 

@@ -142,6 +142,8 @@ public:
     // Rows selected from first to last in a list, the selected slot's at current: one of the two
     // ends, as the selection grew from the other.
     void SelectRows(int first, int last, int current);
+    // The rows selected in a list, in order, apart or in a run, the current one's slot selected.
+    void SelectRowList(const std::vector<int>& rows, int current);
     // A context menu asked for on a slot's row: the rows selected stay when it is one of them.
     void MenuOn(std::size_t slot);
     void SelectReportLine(int line);
@@ -227,8 +229,8 @@ private:
     void CompareAgain(const std::string& notice, std::chrono::milliseconds wait);
     void RowsChanged();
     void ShowSelection();
-    // Shows the second side as its history now stands.
-    void ShowSide();
+    // Shows the second side as its history now stands; the slots just edited stay listed.
+    void ShowSide(const std::vector<std::size_t>& edited = {});
     // The slot's bytes in the bytes window, as the side holds them.
     void ShowBytesOf(std::size_t slot);
     // A notice for the status line, which the next command that succeeds takes back.

@@ -120,7 +120,7 @@ void CompareSession::Edit(Command command)
     if (!side_->Edit(command, aim.aimed))
         return;
     Succeeded();
-    ShowSide();
+    ShowSide(aim.aimed);
     if (command == Command::TakeAllOfKind)
         face_.SetPhase(Filled(aim.aimed.size() == 1 ? Tr("Session", "%1 slot taken across")
                                                     : Tr("Session", "%1 slots taken across"),
@@ -142,7 +142,7 @@ void CompareSession::Undo()
         return;
     side_->Undo();
     Succeeded();
-    ShowSide();
+    ShowSide(side_->History().LastChanged());
 }
 
 void CompareSession::Redo()
@@ -152,12 +152,12 @@ void CompareSession::Redo()
         return;
     }
     Succeeded();
-    ShowSide();
+    ShowSide(side_->History().LastChanged());
 }
 
-void CompareSession::ShowSide()
+void CompareSession::ShowSide(const std::vector<std::size_t>& edited)
 {
-    view_.ShowResult(side_->Shown(), side_->Notes());
+    view_.ShowResult(side_->Shown(), side_->Notes(), edited);
     table2_ = side_->Shown()->table2;
     RowsChanged();
     face_.SetSummaryTexts(side_->Summary(view_.SummaryTexts()));

@@ -136,10 +136,8 @@ TForm1::TForm1(QWidget* parent)
     connect(&watch_, &FileWatch::Settled, this, [this] { session_.FilesSettled(); });
 
     connect(ListBox1, &TListBox::Click, this, Guarded([this] { ListBox1Click(ListBox1); }));
-    connect(ListBox2, &TListBox::Click, this, [this] {
-        const auto [first, last] = ListBox2->SelectedSpan();
-        session_.SelectRows(first, last, ListBox2->ItemIndex());
-    });
+    connect(ListBox2, &TListBox::Click, this,
+            [this] { session_.SelectRowList(ListBox2->SelectedRowList(), ListBox2->ItemIndex()); });
     connect(Memo1, &TMemo::CursorMoved, this, [this](int line) { session_.SelectReportLine(line); });
     Memo1->SetLineToolTip([this](int line) {
         const auto slot = line >= 0 ? View().SlotOfReportLine(static_cast<std::size_t>(line)) : std::nullopt;
@@ -385,8 +383,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::ListBox1Click(QObject* /*Sender*/)
 {
-    const auto [first, last] = ListBox1->SelectedSpan();
-    session_.SelectRows(first, last, ListBox1->ItemIndex());
+    session_.SelectRowList(ListBox1->SelectedRowList(), ListBox1->ItemIndex());
 }
 
 void TForm1::RowsChanged()
@@ -479,10 +476,10 @@ void TForm1::MarksChanged()
 void TForm1::ShowSelection()
 {
     const int row = View().SelectedRow().value_or(-1);
-    const auto [first, last] = View().SelectedRows().value_or(std::pair{row, row});
+    const std::vector<int> rows = View().SelectedRowList();
     for (TListBox* list : {ListBox1, ListBox2}) {
-        if (row < list->Rows().rowCount() && last < list->Rows().rowCount())
-            list->SetSelection(first, last, row);
+        if (row < list->Rows().rowCount() && (rows.empty() || rows.back() < list->Rows().rowCount()))
+            list->SetSelection(rows, row);
         else
             list->SetItemIndex(-1);
     }

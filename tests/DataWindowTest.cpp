@@ -227,6 +227,28 @@ TEST_F(DataWindowTest, ShiftClickSelectsRowsInBothListsAndAltRightTakesThemAcros
     EXPECT_EQ(form.ListBox2->SelectedSpan(), (std::pair{0, 0})) << "a click alone selects one row again";
 }
 
+// Ctrl with a click adds one row apart, in both lists; Alt+Right takes those rows only.
+TEST_F(DataWindowTest, CtrlClickTogglesOneRowAndAltRightTakesOnlyThose)
+{
+    form.OpenAtStart({Text("d1.mul"), Text("d2.mul")}, {Text("d1.dat"), Text("d2.dat")});
+    QApplication::processEvents();
+    WaitForCompare();
+    const auto click = [this](int row, Qt::KeyboardModifiers modifiers) {
+        form.ListBox1->scrollTo(form.ListBox1->Rows().index(row, 0));
+        const QRect rect = form.ListBox1->visualRect(form.ListBox1->Rows().index(row, 0));
+        QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, modifiers, rect.center());
+    };
+    click(0x1A, {});
+    click(0x4001, Qt::ControlModifier);
+    EXPECT_EQ(form.View().SelectedSlots(), (std::vector<std::size_t>{0x1A, 0x4001})) << "not the rows between";
+    EXPECT_EQ(form.ListBox2->SelectedRowList(), (std::vector<int>{0x1A, 0x4001}));
+    form.ListBox1->setFocus();
+    QTest::keyClick(form.ListBox1, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(form.Session().Side()->Edited(), (std::set<std::size_t>{0x1A, 0x4001}));
+    click(0x4001, Qt::ControlModifier);
+    EXPECT_EQ(form.View().SelectedSlots(), std::vector<std::size_t>{0x1A}) << "a second Ctrl+click takes it out";
+}
+
 // A friend's patch takes Land 0x10 away and adds Land 0x20, which the user drew otherwise: the
 // conflict is marked in its own colour, and F8 and Shift+F8 settle it.
 TEST_F(DataWindowTest, AReviewedPatchMarksItsConflictApartAndF8SettlesIt)

@@ -1102,6 +1102,27 @@ TEST_F(TakingTest, TakingAllOfAKindSaysHowManyAndAsksBeforeTheSecondFilesOwnSlot
     EXPECT_EQ(Taken(session), (std::set<std::size_t>{0x1A, 0x20}));
 }
 
+TEST_F(TakingTest, WithDifferencesOnlyATakenRowStaysListedUntilTheSelectionMoves)
+{
+    session.SetDifferencesOnly(true);
+    session.SelectSlot(0x20);
+    EXPECT_EQ(session.View().RowCount(1), 3);
+    session.TakeAcross();
+    EXPECT_EQ(session.View().RowCount(1), 3) << "the taken row stays";
+    EXPECT_EQ(session.View().Selected(), std::size_t{0x20}) << "the selection stays on it";
+    EXPECT_TRUE(std::string(session.View().RowText(2, 1)).ends_with("\u2190"));
+    EXPECT_EQ(Differences(), 2U);
+    session.TakeAcross();
+    EXPECT_EQ(Taken(session), std::set<std::size_t>{0x20}) << "a second Alt+Right takes nothing else";
+
+    const int rows = face.rowsChanged;
+    session.Next();
+    EXPECT_EQ(session.View().Selected(), std::size_t{0x4000});
+    EXPECT_EQ(session.View().RowCount(1), 2) << "gone once the selection moved on";
+    EXPECT_GT(face.rowsChanged, rows);
+    EXPECT_EQ(session.View().SelectedRow(), 1);
+}
+
 TEST_F(TakingTest, ANoticeGivesWayWhenTheNextCommandSucceeds)
 {
     session.Undo();
@@ -1164,6 +1185,19 @@ TEST_F(TakingTest, SeveralRowsSelectedAreTakenAcrossAsOneStepTheDifferingOnes)
     EXPECT_EQ(session.View().SelectedSlots(), (std::vector<std::size_t>{0x1A, 0x20}));
     session.Next();
     EXPECT_EQ(session.View().SelectedSlots(), std::vector<std::size_t>{0x20}) << "a step selects one row again";
+}
+
+TEST_F(TakingTest, RowsSelectedApartAreTakenAcrossAloneAndAMenuOnOneKeepsThem)
+{
+    session.SelectRowList({0x1A, 0x4000}, 0x4000);
+    EXPECT_EQ(session.View().SelectedSlots(), (std::vector<std::size_t>{0x1A, 0x4000}));
+    EXPECT_EQ(session.View().SelectedRowList(), (std::vector<int>{0x1A, 0x4000}));
+    session.MenuOn(0x1A);
+    EXPECT_EQ(session.View().SelectedSlots().size(), 2U) << "a menu on a selected row keeps them";
+    session.TakeAcross();
+    EXPECT_EQ(Taken(session), (std::set<std::size_t>{0x1A, 0x4000})) << "Land 0x20 between them stays";
+    session.SelectRowList({0x20, 0x21, 0x22}, 0x20);
+    EXPECT_EQ(session.View().SelectedRows(), (std::pair{0x20, 0x22})) << "rows together are a run";
 }
 
 TEST_F(TakingTest, ASavedPatchOfTheEditsCarriesThoseSlotsOnly)

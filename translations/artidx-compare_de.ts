@@ -642,6 +642,10 @@ Möchten Sie sie ersetzen?</translation>
         <source>%1 slots taken across are not saved.</source>
         <translation>%1 hinübergenommene Slots sind nicht gespeichert.</translation>
     </message>
+    <message>
+        <source>The data compare was stopped part way: compare again (%1) to the end to take slots across</source>
+        <translation>Der Datenvergleich wurde unterwegs angehalten: zum Hinübernehmen von Slots erneut bis zum Ende vergleichen (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Summary</name>

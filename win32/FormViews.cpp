@@ -47,15 +47,17 @@ void SelectRow(HWND list, int row)
     }
 }
 
-// Selects the rows from first to last, the focus on current, unless they are so already.
-void SelectRows(HWND list, int first, int last, int current)
+// Selects the rows, in order, the focus on current, unless they are so already.
+void SelectRows(HWND list, const std::vector<int>& rows, int current)
 {
-    if (last >= ListView_GetItemCount(list))
+    if (rows.empty() || rows.back() >= ListView_GetItemCount(list))
         return;
-    if (ListView_GetNextItem(list, -1, LVNI_SELECTED) != first
-        || static_cast<int>(ListView_GetSelectedCount(list)) != last - first + 1) {
+    std::vector<int> selected;
+    for (int row = -1; (row = ListView_GetNextItem(list, row, LVNI_SELECTED)) >= 0;)
+        selected.push_back(row);
+    if (selected != rows) {
         ClearSelection(list);
-        for (int row = first; row <= last; ++row)
+        for (const int row : rows)
             ListView_SetItemState(list, row, LVIS_SELECTED, LVIS_SELECTED);
     }
     if (ListView_GetNextItem(list, -1, LVNI_FOCUSED) != current)
@@ -281,26 +283,25 @@ void TForm1::PostListSelection(HWND list)
 
 void TForm1::ListSelectionChanged(HWND list)
 {
-    const int first = ListView_GetNextItem(list, -1, LVNI_SELECTED);
-    if (first < 0)
+    std::vector<int> rows;
+    for (int row = -1; (row = ListView_GetNextItem(list, row, LVNI_SELECTED)) >= 0;)
+        rows.push_back(row);
+    if (rows.empty())
         return;
-    int last = first;
-    for (int next = first; (next = ListView_GetNextItem(list, next, LVNI_SELECTED)) >= 0;)
-        last = next;
     const int focused = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
-    session_.SelectRows(first, last, focused >= first && focused <= last ? focused : first);
+    session_.SelectRowList(rows, std::find(rows.begin(), rows.end(), focused) != rows.end() ? focused : rows.front());
 }
 
 void TForm1::ShowSelection()
 {
     const int row = View().SelectedRow().value_or(-1);
-    const auto [first, last] = View().SelectedRows().value_or(std::pair{row, row});
+    const std::vector<int> rows = View().SelectedRowList();
     showing_ = true;
     for (HWND list : {ListBox1, ListBox2}) {
-        if (first == last)
+        if (rows.size() <= 1)
             SelectRow(list, row);
         else
-            SelectRows(list, first, last, row);
+            SelectRows(list, rows, row);
     }
     showing_ = false;
     const auto line = View().SelectedReportLine();

@@ -101,6 +101,31 @@ std::pair<int, int> TListBox::SelectedSpan() const
     return span;
 }
 
+std::vector<int> TListBox::SelectedRowList() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TListBox::SetSelection(const std::vector<int>& rows, int current)
+{
+    if (rows.empty() || rows.back() - rows.front() + 1 == static_cast<int>(rows.size())) {
+        SetSelection(rows.empty() ? current : rows.front(), rows.empty() ? current : rows.back(), current);
+        return;
+    }
+    if (SelectedRowList() == rows && ItemIndex() == current)
+        return;
+    QItemSelection selection;
+    for (const int row : rows)
+        selection.select(rows_.index(row, 0), rows_.index(row, 0));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(rows_.index(current, 0), QItemSelectionModel::NoUpdate);
+    scrollTo(rows_.index(current, 0));
+}
+
 void TListBox::SetSelection(int first, int last, int current)
 {
     if (first == last) {

@@ -29,11 +29,14 @@ public:
     int ItemIndex() const;
     // The first and last row selected, or -1 and -1.
     std::pair<int, int> SelectedSpan() const;
+    // Every row selected, in order.
+    std::vector<int> SelectedRowList() const;
     // Selects the row and scrolls it to the middle unless it is in view; -1, or a row the list
     // lacks, selects none.
     void SetItemIndex(int row);
     // Selects the rows from first to last, current among them, as SetItemIndex selects one.
     void SetSelection(int first, int last, int current);
+    void SetSelection(const std::vector<int>& rows, int current);
     void SetItemHeight(int height);
     // The first row shown and how many fit.
     int FirstVisibleRow() const;
