@@ -227,6 +227,11 @@ SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesyst
                              error.Act(),
                              FullPath(error.File())},
                             error);
+    } catch (const PatchError& error) {
+        // What the patch itself cannot do here is the second side's failure, in its words.
+        const IndexFileError cause(error.what(), patch, error.what());
+        throw CompareFailed({2, error.what(), result->table1, {}, error.what(), 0, FileAct::Other, FullPath(patch)},
+                            cause);
     }
     result->review = std::move(review);
     say("Finished comparing");

@@ -370,6 +370,31 @@ void BM_WindowTakeAcrossAgainstUndo(benchmark::State& state)
 }
 BENCHMARK(BM_WindowTakeAcrossAgainstUndo)->Unit(benchmark::kMicrosecond);
 
+// Redo against undo, each shown in the window, every slot differing and 2,000 slots taken across
+// a step at a time: the history's depth and the slots edited cost each step nothing more.
+void BM_WindowRedoAgainstUndoOfADeepHistory(benchmark::State& state)
+{
+    const ArtPair art;
+    const auto form = ComparedArtForm(art);
+    for (std::size_t slot = 0; slot < 2000; ++slot) {
+        form->SelectSlot(slot * 16);
+        form->Run(artidx::Command::TakeAcross, form->ListBox1);
+    }
+    form->Run(artidx::Command::Undo, form->ListBox1);
+    InTurns(
+        state, "redo_us",
+        [&] {
+            form->Run(artidx::Command::Redo, form->ListBox1);
+            form->repaint();
+        },
+        "undo_us",
+        [&] {
+            form->Run(artidx::Command::Undo, form->ListBox1);
+            form->repaint();
+        });
+}
+BENCHMARK(BM_WindowRedoAgainstUndoOfADeepHistory)->Unit(benchmark::kMicrosecond);
+
 // The second side written with 60 slots taken across, against artidx-patch's apply of a patch
 // that carries the same change, in turns.
 void BM_SaveSecondSideAgainstApply(benchmark::State& state)

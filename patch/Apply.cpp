@@ -168,12 +168,30 @@ namespace {
 
 // Where each changed slot's bytes go in the new data file. A content goes where its slot's old
 // bytes were when it fits and no other slot points there, else into the first room no slot
-// points to, else after the end; bytes no slot points to are not kept at the end.
+// points to, else after the end; bytes no slot points to are not kept at the end. A record past
+// its data file's end has no bytes there, and its Position is no part of the slot's state: where
+// the new file would reach it, it moves past the new end, and so stays past it.
 struct Placement {
-    std::map<std::uint32_t, std::uint64_t> at;  // by content number
-    std::uint64_t keptEnd = 0;                  // the base's bytes that stay: those before this
-    std::uint64_t size = 0;                     // the new data file's
+    std::map<std::uint32_t, std::uint64_t> at;        // by content number
+    std::uint64_t keptEnd = 0;                        // the base's bytes that stay: those before this
+    std::uint64_t size = 0;                           // the new data file's
+    std::map<std::uint32_t, std::int32_t> movedPast;  // by slot: the Position of a record moved past the end
 };
+
+// A Position past the end of a data file of that size, for a record of that Size.
+std::int32_t PastTheEnd(std::uint64_t size, std::int32_t recordSize)
+{
+    const std::uint64_t at = size + (recordSize == 0 ? 1 : 0);
+    if (at > MostPosition)
+        throw PatchError("The new data file would grow past 2 GiB, further than an index can point.");
+    return static_cast<std::int32_t>(at);
+}
+
+// Whether the record has bytes it points to past the end of a data file of that size.
+bool PastEnd(const IndexEntry& record, std::uint64_t size)
+{
+    return record.Position >= 0 && record.Size >= 0 && !InsideData(record, size);
+}
 
 Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t baseSize,
                 const std::vector<std::uint64_t>& contentSize)
@@ -182,37 +200,21 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
     for (const SlotApplied& slot : applied.outcomes)
         if (slot.outcome == SlotOutcome::Applied)
             changed[slot.entry.slot] = true;
-    // The rooms the slots left as they are point to stay; a slot past the end must stay past it.
+    // The rooms the slots left as they are point to stay.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> pinned;
     Placement placement;
-    std::optional<std::pair<std::uint64_t, std::uint32_t>> sizeBelow;  // the size the file must stay below, and why
     for (std::uint32_t slot = 0; slot < SlotCount; ++slot) {
         const IndexEntry& record = base[slot];
-        if (changed[slot] || record.Position < 0 || record.Size < 0)
+        if (changed[slot] || !InsideData(record, baseSize))
             continue;
         const auto start = static_cast<std::uint64_t>(record.Position);
         const std::uint64_t end = start + static_cast<std::uint64_t>(record.Size);
-        if (end <= baseSize) {
-            placement.keptEnd = std::max(placement.keptEnd, end);
-            if (end > start)
-                pinned.emplace_back(start, end);
-        } else if (!sizeBelow || end < sizeBelow->first) {
-            sizeBelow = {end, slot};
-        }
+        placement.keptEnd = std::max(placement.keptEnd, end);
+        if (end > start)
+            pinned.emplace_back(start, end);
     }
-    // A changed slot the patch leaves past the end of its data file stays past it too.
-    for (const SlotApplied& slot : applied.outcomes) {
-        const IndexEntry& record = slot.entry.after.record;
-        if (slot.outcome != SlotOutcome::Applied || slot.entry.after.kind != BytesKind::Outside || record.Position < 0
-            || record.Size < 0)
-            continue;
-        const std::uint64_t end = static_cast<std::uint64_t>(record.Position) + static_cast<std::uint64_t>(record.Size);
-        if (!sizeBelow || end < sizeBelow->first)
-            sizeBelow = {end, slot.entry.slot};
-    }
-    const auto tooFar = [&sizeBelow] {
-        return PatchError("The new data file would reach the bytes of " + SlotName(sizeBelow->second)
-                          + ", which must stay past its end; nothing was written.");
+    const auto tooFar = [] {
+        return PatchError("The new data file would grow past 2 GiB, further than an index can point.");
     };
     std::sort(pinned.begin(), pinned.end());
     // The free rooms below the kept end, in order.
@@ -223,12 +225,8 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
             free[cursor] = start;
         cursor = std::max(cursor, end);
     }
-    // Past the last kept bytes there is room up to the first slot that must stay past the end.
-    const std::uint64_t roomEnd = sizeBelow ? sizeBelow->first - 1 : UINT64_MAX;
-    if (roomEnd < placement.keptEnd)
-        throw tooFar();
-    if (roomEnd > cursor)
-        free[cursor] = roomEnd;
+    // Past the last kept bytes there is room as far as an index can point.
+    free[cursor] = UINT64_MAX;
     const auto take = [&free](std::map<std::uint64_t, std::uint64_t>::iterator room, std::uint64_t at,
                               std::uint64_t length) {
         const auto [start, end] = *room;
@@ -279,24 +277,33 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
         if (placement.at.contains(content))
             continue;
         const std::uint64_t length = contentSize.at(content);
-        bool placed = false;
-        for (auto room = free.begin(); !placed && room != free.end(); ++room) {
-            if (room->second - room->first >= length) {
-                placement.at[content] = room->first;
-                take(room, room->first, length);
-                placed = true;
-            }
-        }
-        if (!placed)
+        // The room taken is erased: the search ends with it.
+        const auto room = std::find_if(free.begin(), free.end(),
+                                       [length](const auto& range) { return range.second - range.first >= length; });
+        if (room == free.end())
             throw tooFar();
+        placement.at[content] = room->first;
+        take(room, room->first, length);
     }
     std::uint64_t end = placement.keptEnd;
     for (const auto& [content, at] : placement.at) {
         if (at > MostPosition)
-            throw PatchError("The new data file would grow past 2 GiB, further than an index can point.");
+            throw tooFar();
         end = std::max(end, at + contentSize.at(content));
     }
     placement.size = end;
+    // What was past the base's end stays past the new one.
+    for (std::uint32_t slot = 0; slot < SlotCount; ++slot) {
+        const IndexEntry& record = base[slot];
+        if (!changed[slot] && PastEnd(record, baseSize) && !PastEnd(record, end))
+            placement.movedPast[slot] = PastTheEnd(end, record.Size);
+    }
+    for (const SlotApplied& slot : applied.outcomes) {
+        const IndexEntry& record = slot.entry.after.record;
+        if (slot.outcome == SlotOutcome::Applied && slot.entry.after.kind == BytesKind::Outside && PastEnd(record, 0)
+            && !PastEnd(record, end))
+            placement.movedPast[slot.entry.slot] = PastTheEnd(end, record.Size);
+    }
     return placement;
 }
 
@@ -407,6 +414,8 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             record.Position = static_cast<std::int32_t>(placement.at.at(*slot.entry.afterBytes));
         table[slot.entry.slot] = record;
     }
+    for (const auto& [slot, position] : placement.movedPast)
+        table[slot].Position = position;
     AtomicOutput outData(files.outData);
     outData.CopyFrom(files.data, std::min(placement.keptEnd, baseData.Size()));
     outData.Resize(placement.size);
@@ -447,8 +456,12 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             const IndexEntry& now = written.table->at(slot);
             const IndexEntry& was = base.table->at(slot);
             const bool kept = changed == nullptr || changed->outcome != SlotOutcome::Applied;
+            // A record moved past the new end keeps all but its Position.
+            IndexEntry expected = was;
+            if (const auto moved = placement.movedPast.find(slot); moved != placement.movedPast.end())
+                expected.Position = moved->second;
             const bool same =
-                kept ? now == was && InsideData(now, writtenData.Size()) == InsideData(was, baseData.Size())
+                kept ? now == expected && InsideData(now, writtenData.Size()) == InsideData(was, baseData.Size())
                      : writtenState(now).Same(changed->entry.after);
             if (!same)
                 throw PatchError("The written files are not as the patch promises, at " + SlotName(slot)

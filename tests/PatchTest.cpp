@@ -780,21 +780,35 @@ TEST_F(PatchTest, AMergeSettlesAClashWithEitherSide)
     }
 }
 
-TEST_F(PatchTest, ASlotPastTheEndStaysPastItOrNothingIsWritten)
+// A record past its data file's end has no bytes; where new bytes reach it, it moves past the new
+// end, keeping its Size and Extra, in both directions.
+TEST_F(PatchTest, ASlotPastTheEndStaysPastTheNewEndAndNeverBlocksAPatch)
 {
     Pair base;
     base.Put(0x20, "old");
-    base.records[0x21] = {static_cast<std::int32_t>(base.data.size()) + 8, 4, 0};
+    base.records[0x21] = {static_cast<std::int32_t>(base.data.size()) + 8, 4, 7};
+    base.records[0x23] = {static_cast<std::int32_t>(base.data.size()) + 2, 0, 0};
     Pair target = base;
     target.Put(0x22, "more than eight bytes of a new picture");
-    target.records[0x21] = {100000, 4, 0};  // past the end in both: the patch leaves it
-    ASSERT_EQ(MakeFrom(base, target), 1U);
-    EXPECT_THROW(Apply("p", "a", "out"), PatchError);
+    target.records[0x21] = {100000, 4, 7};  // past the end in both: the patch leaves them
+    target.records[0x23] = {100001, 0, 0};
+    ASSERT_EQ(MakeFrom(base, target, true), 1U);
     ApplyOptions check;
     check.write = false;
-    EXPECT_THROW(Apply("p", "a", "out", check), PatchError) << "--check answers as apply would";
-    EXPECT_FALSE(std::filesystem::exists(At("out.mul")));
-    EXPECT_FALSE(std::filesystem::exists(At("out.dat")));
+    EXPECT_EQ(Apply("p", "a", "out", check).Count(SlotOutcome::Applied), 1U) << "--check answers as apply does";
+    ASSERT_TRUE(Apply("p", "a", "out").written);
+    EXPECT_TRUE(Alike("out", "b"));
+    const ReadTable out = ReadIndex(At("out.mul"));
+    const auto size = static_cast<std::int32_t>(std::filesystem::file_size(At("out.dat")));
+    EXPECT_EQ((*out.table)[0x21], (IndexEntry{size, 4, 7})) << "just past the new end";
+    EXPECT_EQ((*out.table)[0x23], (IndexEntry{size + 1, 0, 0})) << "an empty record past the end too";
+
+    // Taken back, the base's slots come back in a data file no larger than the base's.
+    ApplyOptions back;
+    back.reverse = true;
+    ASSERT_TRUE(Apply("p", "out", "back", back).written);
+    EXPECT_TRUE(Alike("back", "a"));
+    EXPECT_LE(std::filesystem::file_size(At("back.dat")), base.data.size());
 }
 
 TEST_F(PatchTest, AReversibleSwapMergesWithAnotherPatch)

@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "behaviour/Fitting.h"
 #include "behaviour/WindowArguments.h"
+#include "index/Loader.h"
 #include "patch/Apply.h"
 
 #include <gtest/gtest.h>
@@ -1310,6 +1311,28 @@ protected:
     }
     static std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 };
+
+// A record past the end of the user's data file has no bytes to keep: the review and the apply go
+// on as for any pair, and the slot stays past the new end.
+TEST_F(ReviewTest, APairWithARecordPastItsDataFilesEndIsReviewedAndApplied)
+{
+    auto records = ReadIndex(dir / "mine.mul").table;
+    auto table = *records;
+    table[0x50] = {56, 4, 0};  // just past mine.dat's end
+    std::vector<IndexEntry> entries(table.begin(), table.end());
+    WriteIndex(dir / "mine.mul", entries);
+    Open();
+    EXPECT_EQ(face.errors, std::vector<std::string>{});
+    session.SelectSlot(0x30);
+    session.Do(Command::TakePatchSlot);
+    face.answer = true;
+    session.SaveSecondSideAs(dir / "new-artidx.mul");
+    ASSERT_EQ(face.errors, std::vector<std::string>{});
+    const auto written = ReadIndex(dir / "new-artidx.mul").table;
+    EXPECT_GE((*written)[0x50].Position, static_cast<std::int32_t>(std::filesystem::file_size(dir / "new-art.mul")))
+        << "still past the end";
+    EXPECT_EQ((*written)[0x50].Size, 4);
+}
 
 TEST_F(ReviewTest, AnOpenedPatchShowsWhatItWouldDoWithItsConflictsMarked)
 {
