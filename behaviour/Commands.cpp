@@ -46,19 +46,43 @@ const std::vector<CommandInfo>& Table()
         {Command::TakePatchSlot, TrMark("Commands", "Take the Patch's S&lot"), {{NoModifier, KeyCode::F8}}, BothMenus},
         {Command::KeepOwnSlot, TrMark("Commands", "Keep Your Ow&n Slot"), {{Shift, KeyCode::F8}}, BothMenus},
         {Command::ApplyReviewed, TrMark("Commands", "Apply the Patc&h…"), {{Ctrl | Shift, KeyCode::A}}, BothMenus},
-        {Command::Compare, "", {{NoModifier, KeyCode::F5}}},
-        {Command::Next, "", {{NoModifier, KeyCode::F7}, {Alt, KeyCode::Down}}},
-        {Command::Previous, "", {{Shift, KeyCode::F7}, {Alt, KeyCode::Up}}},
-        {Command::GoTo, "", {{Ctrl, KeyCode::G}}},
+        {Command::Compare, TrMark("Commands", "Start &Compare"), {{NoModifier, KeyCode::F5}}},
+        {Command::Next, TrMark("Commands", "&Next Difference"), {{NoModifier, KeyCode::F7}, {Alt, KeyCode::Down}}},
+        {Command::Previous,
+         TrMark("Commands", "&Previous Difference"),
+         {{Shift, KeyCode::F7}, {Alt, KeyCode::Up}}},
+        {Command::GoTo, TrMark("Commands", "&Go to Slot…"), {{Ctrl, KeyCode::G}}},
         {Command::Browse, "", {{NoModifier, KeyCode::F4}}, NoMenu, false, true},
         {Command::ContextMenu, "", {{Shift, KeyCode::F10}}, NoMenu, false, true},
+        {Command::Close, TrMark("Commands", "&Close"), {{Ctrl, KeyCode::Q}}},
+        {Command::KeysHelp, TrMark("Commands", "&Keys"), {{NoModifier, KeyCode::F1}}},
+        {Command::About, TrMark("Commands", "&About artidx-compare"), {}},
     };
     return table;
+}
+
+const std::vector<BarMenu>& Bar()
+{
+    static const std::vector<BarMenu> bar = {
+        {TrMark("Commands", "&File"),
+         {Command::Compare, Command::Stop, Command::OpenPatch, std::nullopt, Command::SaveReport, Command::SavePatch,
+          Command::SaveSecondSide, Command::ApplyReviewed, std::nullopt, Command::Close}},
+        {TrMark("Commands", "&Edit"),
+         {Command::Undo, Command::Redo, std::nullopt, Command::TakeAcross, Command::TakeAllOfKind,
+          Command::TakePatchSlot, Command::KeepOwnSlot, std::nullopt, Command::CopyDetails, Command::Swap}},
+        {TrMark("Commands", "&View"),
+         {Command::DifferencesOnly, Command::DataFields, std::nullopt, Command::GoTo, Command::Next,
+          Command::Previous}},
+        {TrMark("Commands", "&Help"), {Command::KeysHelp, Command::About}},
+    };
+    return bar;
 }
 
 }  // namespace
 
 std::span<const CommandInfo> Commands() { return Table(); }
+
+std::span<const BarMenu> MenuBar() { return Bar(); }
 
 const CommandInfo& InfoOf(Command command)
 {
@@ -81,6 +105,25 @@ std::optional<Command> CommandOfKey(const Key& key)
 
 std::string KeyOf(Command command) { return KeyText(InfoOf(command).keys.front()); }
 
+std::string KeysText()
+{
+    std::string text;
+    for (const CommandInfo& info : Table()) {
+        if (info.keys.empty() || info.label[0] == '\0')
+            continue;
+        std::string keys;
+        for (const Key& key : info.keys)
+            keys += (keys.empty() ? "" : ", ") + KeyText(key);
+        // The label as a sentence: no menu letter, no dots for a dialog.
+        std::string label = Tr("Commands", info.label);
+        std::erase(label, '&');
+        if (label.ends_with("…"))
+            label.erase(label.size() - std::string_view("…").size());
+        text += keys + "\t" + label + "\n";
+    }
+    return text;
+}
+
 std::string KeyText(const Key& key)
 {
     std::string text;
@@ -91,6 +134,7 @@ std::string KeyText(const Key& key)
     if ((key.modifiers & Shift) != 0)
         text += Tr("Keys", "Shift") + "+";
     switch (key.code) {
+    case KeyCode::F1: return text + "F1";
     case KeyCode::F4: return text + "F4";
     case KeyCode::F5: return text + "F5";
     case KeyCode::F7: return text + "F7";

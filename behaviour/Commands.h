@@ -36,6 +36,9 @@ enum class Command : std::uint8_t {
     GoTo,
     Browse,
     ContextMenu,
+    Close,
+    KeysHelp,
+    About,
 };
 
 // A key as the user presses it, in no toolkit's terms: a letter is its uppercase character.
@@ -45,10 +48,12 @@ enum class KeyCode : std::uint16_t {
     D = 'D',
     G = 'G',
     O = 'O',
+    Q = 'Q',
     S = 'S',
     X = 'X',
     Y = 'Y',
     Z = 'Z',
+    F1 = 0x0FF,
     F4 = 0x100,
     F5,
     F7,
@@ -88,6 +93,15 @@ struct CommandInfo {
 
 // In menu order.
 std::span<const CommandInfo> Commands();
+
+// A menu of the window's menu bar: its title, marked for translation in the context "Commands"
+// with & before its letter, and its commands in order, a line where there is none.
+struct BarMenu {
+    const char* title;
+    std::vector<std::optional<Command>> entries;
+};
+// File, Edit, View and Help, in order.
+std::span<const BarMenu> MenuBar();
 const CommandInfo& InfoOf(Command command);
 // The command a key runs, if any.
 std::optional<Command> CommandOfKey(const Key& key);
@@ -96,6 +110,8 @@ std::optional<Command> CommandOfKey(const Key& key);
 std::string KeyText(const Key& key);
 // The command's first key as KeyText says it, for a message that names it.
 std::string KeyOf(Command command);
+// Every key of the table with what it does, a line each, in the language in use.
+std::string KeysText();
 
 struct CommandState {
     bool shown = true;  // a command not shown takes no key and no place in a menu

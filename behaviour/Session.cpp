@@ -148,6 +148,14 @@ bool CompareSession::Do(Command command)
     case Command::SaveSecondSide: SaveSecondSide(); return true;
     case Command::OpenPatch: face_.AskPatchToOpen(FieldPath(Field::Index1).parent_path()); return true;
     case Command::ApplyReviewed: ApplyReviewed(); return true;
+    case Command::Close: face_.CloseWindow(); return true;
+    case Command::KeysHelp: face_.ShowText(Tr("Session", "Keys"), KeysText()); return true;
+    case Command::About:
+        face_.ShowText(Tr("Session", "About artidx-compare"),
+                       Filled(Tr("Session", "artidx-compare %1\nCompares two art index files of a 2D game client, slot "
+                                            "by slot, with the data files they point into."),
+                              {ARTIDX_VERSION}));
+        return true;
     case Command::Copy:
     case Command::SelectAll:
     case Command::Browse:

@@ -80,6 +80,8 @@ public:
     virtual SaveAnswer AskToSave(const std::string& question) = 0;
     // Closes the window, as the user asked before the edits were saved.
     virtual void CloseWindow() = 0;
+    // Shows a text to read, such as the keys, under the title.
+    virtual void ShowText(const std::string& title, const std::string& text) = 0;
     // Gives the keys to the lists, unless a list or the report has them, so that arrows, Enter
     // and Ctrl+Z act on slots.
     virtual void FocusLists() = 0;

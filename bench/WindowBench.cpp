@@ -370,14 +370,14 @@ void BM_WindowTakeAcrossAgainstUndo(benchmark::State& state)
 }
 BENCHMARK(BM_WindowTakeAcrossAgainstUndo)->Unit(benchmark::kMicrosecond);
 
-// Redo against undo, each shown in the window, every slot differing and 2,000 slots taken across
-// a step at a time: the history's depth and the slots edited cost each step nothing more.
+// Redo against undo, each shown in the window, every slot differing and 200 slots taken across a
+// step at a time: the history's depth and the slots edited cost each step nothing more.
 void BM_WindowRedoAgainstUndoOfADeepHistory(benchmark::State& state)
 {
     const ArtPair art;
     const auto form = ComparedArtForm(art);
-    for (std::size_t slot = 0; slot < 2000; ++slot) {
-        form->SelectSlot(slot * 16);
+    for (std::size_t slot = 0; slot < 200; ++slot) {
+        form->SelectSlot(slot * 160);
         form->Run(artidx::Command::TakeAcross, form->ListBox1);
     }
     form->Run(artidx::Command::Undo, form->ListBox1);

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
@@ -51,6 +52,7 @@ QKeySequence QtKeys(const artidx::Key& key)
         modifiers |= Qt::ALT;
     int code = 0;
     switch (key.code) {
+    case artidx::KeyCode::F1: code = Qt::Key_F1; break;
     case artidx::KeyCode::F4: code = Qt::Key_F4; break;
     case artidx::KeyCode::F5: code = Qt::Key_F5; break;
     case artidx::KeyCode::F7: code = Qt::Key_F7; break;
@@ -94,6 +96,24 @@ TForm1::TForm1(QWidget* parent)
     };
     stored_ = {box(Edit1),    box(Edit2),   box(Data1),     box(Data2), box(ListBox1),
                box(ListBox2), box(Button1), box(Overview1), box(Memo1), box(StatusBar1)};
+    // The stored layout is the client area's: the menu bar goes above it, and the window grows by
+    // the bar's height.
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("Client"));
+    for (QWidget* control : std::initializer_list<QWidget*>{Edit1, Edit2, Data1, Data2, Button1, ListBox1, ListBox2,
+                                                            Overview1, Memo1, StatusBar1}) {
+        control->setParent(client_);
+        control->show();
+    }
+    for (const auto& [from, to] : {std::pair<QWidget*, QWidget*>{Edit1, Edit2},
+                                   {Edit2, Data1},
+                                   {Data1, Data2},
+                                   {Data2, Button1},
+                                   {Button1, ListBox1},
+                                   {ListBox1, ListBox2},
+                                   {ListBox2, Memo1}})
+        QWidget::setTabOrder(from, to);
+    menuBar_ = new QMenuBar(this);
     // The data files' fields show only when asked for, so the window starts as it always has.
     Data1->hide();
     Data2->hide();
@@ -168,6 +188,8 @@ TForm1::TForm1(QWidget* parent)
                 [this, command = info.command] { Run(command, QApplication::focusWidget()); });
         actions_.push_back(made);
     }
+    MakeMenuBar();
+    resize(storedSize_.grownBy({0, BarHeight(), 0, 0}));
     UpdateCommands();
     for (TListBox* list : {ListBox1, ListBox2}) {
         connect(list, &QAbstractItemView::activated, this,
@@ -252,7 +274,7 @@ void TForm1::RestorePlace()
     if (!geometry.isEmpty()
         && (!restoreGeometry(geometry) || (width() <= minimumWidth() && height() <= minimumHeight()))) {
         setWindowState(Qt::WindowNoState);
-        resize(storedSize_);
+        resize(storedSize_.grownBy({0, BarHeight(), 0, 0}));
         move(StoredPlace);
     }
     FitOnScreen();
@@ -315,12 +337,17 @@ void TForm1::showEvent(QShowEvent* event)
         QMetaObject::invokeMethod(this, &TForm1::FitOnScreen, Qt::QueuedConnection);
 }
 
+int TForm1::BarHeight() const { return menuBar_ != nullptr ? menuBar_->sizeHint().height() : 0; }
+
 void TForm1::Anchor()
 {
-    if (!storedSize_.isValid())
+    if (!storedSize_.isValid() || client_ == nullptr)
         return;
-    const artidx::FormBoxes boxes =
-        artidx::Anchored(stored_, storedSize_.width(), storedSize_.height(), width(), height(), DataFieldsShown());
+    const int bar = BarHeight();
+    menuBar_->setGeometry(0, 0, width(), bar);
+    client_->setGeometry(0, bar, width(), std::max(height() - bar, 0));
+    const artidx::FormBoxes boxes = artidx::Anchored(stored_, storedSize_.width(), storedSize_.height(),
+                                                     client_->width(), client_->height(), DataFieldsShown());
     const std::array<QWidget*, 10> controls = {Edit1,    Edit2,   Data1,     Data2, ListBox1,
                                                ListBox2, Button1, Overview1, Memo1, StatusBar1};
     const std::array<artidx::Box, 10> places = boxes.InOrder();
@@ -562,6 +589,47 @@ void TForm1::CloseWindow()
 {
     // After the save's own dialog has gone, as a close asked for from the keyboard would.
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TForm1::ShowText(const std::string& title, const std::string& text)
+{
+    QMessageBox::information(this, ToQString(title), ToQString(text));
+    FocusLists();
+}
+
+void TForm1::MakeMenuBar()
+{
+    for (const artidx::BarMenu& bar : artidx::MenuBar()) {
+        QMenu* menu = menuBar_->addMenu(ToQString(artidx::Tr("Commands", bar.title)));
+        // Each entry says its key, which the window's own action carries, and its state now.
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, &bar] {
+            menu->clear();
+            bool lineDue = false;
+            for (const auto& command : bar.entries) {
+                if (!command) {
+                    lineDue = !menu->isEmpty();
+                    continue;
+                }
+                const artidx::CommandInfo& info = artidx::InfoOf(*command);
+                const artidx::CommandState state = session_.State(*command);
+                if (!state.shown)
+                    continue;
+                if (std::exchange(lineDue, false))
+                    menu->addSeparator();
+                QAction* entry = menu->addAction(Label(info), this, [this, command = *command] {
+                    Run(command, QApplication::focusWidget());
+                });
+                if (!info.keys.empty())
+                    entry->setShortcut(QtKeys(info.keys.front()));
+                entry->setShortcutContext(Qt::WidgetShortcut);
+                entry->setCheckable(info.checkable);
+                entry->setChecked(state.checked);
+                entry->setEnabled(state.enabled);
+            }
+        });
+        // The entries are there before the menu first opens, for the keys the bar shows.
+        emit menu->aboutToShow();
+    }
 }
 
 void TForm1::FocusLists()

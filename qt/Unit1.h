@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class QFileDialog;
+class QMenuBar;
 
 #include <cstddef>
 #include <filesystem>
@@ -59,6 +60,10 @@ public:
     void SaveReportAs(const QString& file, artidx::ReportFormat format);
     // The window's action of a command of the table, which carries its keys.
     QAction* ActionOf(artidx::Command command) const { return actions_.at(static_cast<std::size_t>(command)); }
+    // The menu bar above the stored layout, made from the table of commands.
+    QMenuBar* MenuBar() const { return menuBar_; }
+    // The stored layout's area, below the menu bar.
+    QWidget* Client() const { return client_; }
     // Carries out a command of the table, as its key or its menu entry does, on the control it
     // was given in.
     void Run(artidx::Command command, QWidget* on);
@@ -95,7 +100,11 @@ private:
     bool Confirm(const std::string& question) override;
     artidx::SaveAnswer AskToSave(const std::string& question) override;
     void CloseWindow() override;
+    void ShowText(const std::string& title, const std::string& text) override;
     void FocusLists() override;
+    // The menu bar's menus from the table, each entry's state asked for as it opens.
+    void MakeMenuBar();
+    int BarHeight() const;
     void CopyText(const std::string& text) override;
 
     // Each action's state from the session: a command not shown takes no key.
@@ -121,6 +130,8 @@ private:
     QInputDialog* goTo_ = nullptr;
     ReportSaveDialog* saveDialog_ = nullptr;
     std::vector<QAction*> actions_;
+    QMenuBar* menuBar_ = nullptr;
+    QWidget* client_ = nullptr;
     class BytesDialog* bytes_ = nullptr;
     // The stored layout's places, which the controls keep at the stored size and are anchored
     // from at any other.

@@ -92,6 +92,39 @@ TEST(CommandsTest, EachMenuHasEachLetterOnceInEveryLanguage)
     }
 }
 
+// The menu bar's menus hold each command once, each letter once in a menu in both languages, and
+// every command with a label stands in the bar or a context menu.
+TEST(CommandsTest, TheMenuBarHoldsEveryCommandOnceWithALetterOfItsOwn)
+{
+    const auto german = Catalogue("Commands");
+    std::set<Command> barred;
+    for (const bool translated : {false, true}) {
+        std::set<char> titles;
+        for (const BarMenu& menu : MenuBar()) {
+            const std::string title = translated ? german.at(menu.title) : std::string(menu.title);
+            ASSERT_NE(title.find('&'), std::string::npos) << title;
+            EXPECT_TRUE(titles.insert(static_cast<char>(std::tolower(title[title.find('&') + 1]))).second) << title;
+            std::set<char> letters;
+            for (const auto& command : menu.entries) {
+                if (!command)
+                    continue;
+                if (!translated)
+                    EXPECT_TRUE(barred.insert(*command).second) << InfoOf(*command).label << " twice";
+                const std::string label =
+                    translated ? german.at(InfoOf(*command).label) : std::string(InfoOf(*command).label);
+                const auto mark = label.find('&');
+                ASSERT_NE(mark, std::string::npos) << label;
+                EXPECT_TRUE(letters.insert(static_cast<char>(std::tolower(label[mark + 1]))).second)
+                    << "the letter of " << label << " is taken in " << title;
+            }
+        }
+    }
+    for (const CommandInfo& info : Commands())
+        EXPECT_TRUE(info.label[0] == '\0' || barred.contains(info.command) || info.menus != NoMenu)
+            << info.label << " stands in no menu";
+    EXPECT_NE(KeysText().find("F5\tStart Compare\n"), std::string::npos) << KeysText();
+}
+
 // The keys a document names, entry by entry: "F7 or Alt+Down" is one entry of two keys.
 using Entries = std::vector<std::vector<std::string>>;
 

@@ -142,8 +142,9 @@ TEST_P(DocumentContract, AnEditUndoneAndRedoneShowsTheSideAsRead)
     EXPECT_EQ(*shownBefore->table2, read) << "a result once shown never changes";
     const IndexTable edited = *side->Shown()->table2;
     for (std::size_t slot = 0; slot < SlotCount; ++slot) {
-        if (slot != kind.slot)
+        if (slot != kind.slot) {
             ASSERT_EQ(edited[slot], read[slot]) << "only the edited slot changes: " << slot;
+        }
     }
 
     ASSERT_TRUE(side->Undo());

@@ -93,6 +93,7 @@ public:
         return saveAnswer.value_or(answer ? SaveAnswer::Discard : SaveAnswer::Cancel);
     }
     void CloseWindow() override { ++closed; }
+    void ShowText(const std::string& title, const std::string& text) override { shownTexts.emplace_back(title, text); }
     void FocusLists() override { ++listsFocused; }
     void CopyText(const std::string& text) override { copied.push_back(text); }
 
@@ -125,6 +126,7 @@ public:
     std::function<void()> onPair;
     int closed = 0;
     int listsFocused = 0;
+    std::vector<std::pair<std::string, std::string>> shownTexts;
     std::vector<std::string> copied;
     std::function<void()> echo;
 };

@@ -926,6 +926,62 @@ TEST_F(Win32WindowTest, TheContextMenusAreTheTablesWithTheirKeys)
     EXPECT_EQ(report[4], L"Show &Differences Only\tCtrl+D (checked)");
 }
 
+// The menu bar lies outside the stored client area and holds the table's menus, each entry with
+// its key and its state as it opens; an entry runs its command.
+TEST_F(Win32WindowTest, TheMenuBarIsTheTablesWithItsKeys)
+{
+    const HMENU bar = GetMenu(form->Handle());
+    ASSERT_NE(bar, nullptr);
+    const auto entries = [](HMENU menu) {
+        std::vector<std::wstring> texts;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            std::wstring text(128, L'\0');
+            text.resize(static_cast<std::size_t>(
+                GetMenuStringW(menu, static_cast<UINT>(i), text.data(), 128, MF_BYPOSITION)));
+            const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            texts.push_back((state & MF_SEPARATOR) != 0 ? L"-" : text + ((state & MF_GRAYED) != 0 ? L" (grey)" : L""));
+        }
+        return texts;
+    };
+    EXPECT_EQ(entries(bar), (std::vector<std::wstring>{L"&File", L"&Edit", L"&View", L"&Help"}));
+    const HMENU file = GetSubMenu(bar, 0);
+    SendMessageW(form->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    EXPECT_EQ(entries(file),
+              (std::vector<std::wstring>{L"Start &Compare\tF5", L"&Open Patch…\tCtrl+O", L"-",
+                                         L"&Save Report…\tCtrl+S", L"Save as &Patch…\tCtrl+Shift+S (grey)",
+                                         L"Save Second Sid&e As…\tCtrl+Alt+S (grey)", L"-", L"&Close\tCtrl+Q"}));
+    RECT client{};
+    GetClientRect(form->Handle(), &client);
+    EXPECT_EQ(client.bottom, 453) << "the stored layout's client area below the bar";
+
+    Compare("first.mul", "second.mul");
+    SendMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::DifferencesOnly), 0);
+    EXPECT_TRUE(form->View().DifferencesOnly());
+}
+
+// After a dialog the lists have the keys again, not the window itself, where no key reaches a
+// control: Ctrl+G, then Shift+Down twice and Alt+Right take three rows.
+TEST_F(Win32WindowTest, AfterADialogTheKeysActOnTheListsAgain)
+{
+    CompareWithData();
+    SetForegroundWindow(form->Handle());
+    SetFocus(form->Edit1);
+    WithDialog(
+        [this] {
+            Type({VK_CONTROL}, 'G');
+            Pump(std::chrono::milliseconds(300));
+        },
+        [](HWND dialog) { SetDlgItemTextW(dialog, IDC_GOTO_TEXT, L"land 1a"); }, IDOK);
+    Pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(GetFocus(), form->ListBox1);
+    EXPECT_EQ(SelectedRow(form->ListBox1), 0x1A);
+    for (int i = 0; i < 2; ++i) {
+        Type({VK_SHIFT}, VK_DOWN);
+        Pump(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(form->View().SelectedSlots(), (std::vector<std::size_t>{0x1A, 0x1B, 0x1C}));
+}
+
 TEST_F(Win32GermanTest, TheContextMenusKeysAreSaidInGerman)
 {
     Compare("first.mul", "second.mul");

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSettings>
@@ -43,7 +44,8 @@ TEST_F(WindowTest, StartsInTheStoredLayout)
     EXPECT_EQ(texts, (std::vector<std::string>{"Form1", R"(c:\Program Files\Velmaran 2D\ArtIdx.Mul)",
                                                R"(c:\_armor\artidx.mul)", "Start Compare", "", ""}));
 
-    EXPECT_EQ(form.size(), QSize(688, 453));
+    EXPECT_EQ(form.Client()->size(), QSize(688, 453)) << "the stored layout below the menu bar";
+    EXPECT_EQ(form.size(), QSize(688, 453 + form.MenuBar()->height()));
     // The stored place where the screen has room for it; the window is never cut off by the screen's edge.
     const QRect available = form.screen()->availableGeometry();
     if (available.contains(QRect(232, 129, 688, 453))) {
@@ -171,9 +173,40 @@ TEST_F(WindowTest, FailingSecondFileLeavesTheFirstListed)
     EXPECT_TRUE(form.StatusBar1->Summary().startsWith(QStringLiteral("The last compare failed: ")));
 }
 
+// The menu bar's menus and entries come from the table, each saying its key, in the state the
+// session gives; an entry runs its command.
+TEST_F(WindowTest, TheMenuBarIsTheTablesWithItsKeysAndRunsItsCommands)
+{
+    QStringList titles;
+    for (QAction* menu : form.MenuBar()->actions())
+        titles << menu->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+    QMenu* file = form.MenuBar()->actions().at(0)->menu();
+    emit file->aboutToShow();
+    QStringList entries;
+    for (QAction* entry : file->actions())
+        entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text() + " " + entry->shortcut().toString());
+    EXPECT_EQ(entries, (QStringList{"Start &Compare F5", "&Open Patch… Ctrl+O", "-", "&Save Report… Ctrl+S",
+                                    "Save as &Patch… Ctrl+Shift+S", "Save Second Sid&e As… Ctrl+Alt+S", "-",
+                                    "&Close Ctrl+Q"}))
+        << "Stop and Apply show only while they can be";
+    EXPECT_FALSE(file->actions().at(4)->isEnabled()) << "no patch to save before a compare";
+
+    QMenu* view = form.MenuBar()->actions().at(2)->menu();
+    emit view->aboutToShow();
+    QAction* differencesOnly = view->actions().at(0);
+    EXPECT_TRUE(differencesOnly->isCheckable());
+    Compare("first.mul", "second.mul");
+    emit view->aboutToShow();
+    view->actions().at(0)->trigger();
+    EXPECT_TRUE(form.View().DifferencesOnly());
+    EXPECT_EQ(form.ListBox1->Rows().rowCount(), 2);
+}
+
 TEST_F(WindowTest, GrowsWithTheWindowAndKeepsTheButtonBesideTheFields)
 {
-    form.resize(688 + 547, 453 + 300);
+    const int bar = form.MenuBar()->height();
+    form.resize(688 + 547, 453 + 300 + bar);
     QApplication::processEvents();
     const std::vector<std::pair<std::string, std::string>> geometry = {
         {"Edit1", Describe(form.Edit1->geometry())},       {"Edit2", Describe(form.Edit2->geometry())},
@@ -188,7 +221,7 @@ TEST_F(WindowTest, GrowsWithTheWindowAndKeepsTheButtonBesideTheFields)
                                                                           {"Overview1", "730,48 83x677"},
                                                                           {"Memo1", "826,16 402x709"},
                                                                           {"StatusBar1", "0,734 1235x19"}}));
-    form.resize(688, 453);
+    form.resize(688, 453 + bar);
     QApplication::processEvents();
     EXPECT_EQ(Describe(form.Memo1->geometry()), "480,16 201x409") << "back to the stored layout";
 }

@@ -74,10 +74,12 @@ TForm1::TForm1(HINSTANCE instance)
         throw std::runtime_error("The window could not be created.");
     dpi_ = GetDpiForWindow(handle_);
     CreateControls();
+    MakeMenuBar();
     ApplyDpi(dpi_);
-    // The stored layout's client area, at this screen's scale; the window's place is the frame's.
+    // The stored layout's client area, at this screen's scale, below the menu bar, which lies
+    // outside it; the window's place is the frame's.
     RECT outer{0, 0, Scaled(StoredWidth), Scaled(StoredHeight)};
-    AdjustWindowRectExForDpi(&outer, style, FALSE, WS_EX_ACCEPTFILES, dpi_);
+    AdjustWindowRectExForDpi(&outer, style, TRUE, WS_EX_ACCEPTFILES, dpi_);
     SetWindowPos(handle_, nullptr, 232, 129, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     // The stored place where the window fits there, at this scale; moved onto the screen if not.
@@ -199,6 +201,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         Anchor();
         return 0;
     }
+    case WM_INITMENUPOPUP:
+        FillBarMenu(reinterpret_cast<HMENU>(wParam));
+        return 0;
     case WM_COMMAND: {
         // A field shows the end of its path, where the file name is, and the whole as a tooltip.
         const auto field = reinterpret_cast<HWND>(lParam);
@@ -367,6 +372,7 @@ bool TForm1::KeyCommand(const MSG& message)
         return false;
     const auto code = [](WPARAM key) -> std::optional<artidx::KeyCode> {
         switch (key) {
+        case VK_F1: return artidx::KeyCode::F1;
         case VK_F4: return artidx::KeyCode::F4;
         case VK_F5: return artidx::KeyCode::F5;
         case VK_F7: return artidx::KeyCode::F7;
@@ -462,6 +468,54 @@ void TForm1::ShowDataFields(bool shown)
 }
 
 void TForm1::ListBox1Click(HWND /*Sender*/) { session_.SelectRow(ListView_GetNextItem(ListBox1, -1, LVNI_SELECTED)); }
+
+void TForm1::MakeMenuBar()
+{
+    HMENU bar = CreateMenu();
+    for (const artidx::BarMenu& menu : artidx::MenuBar()) {
+        HMENU popup = CreatePopupMenu();
+        barMenus_.push_back(popup);
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), WideTr("Commands", menu.title).c_str());
+        FillBarMenu(popup);
+    }
+    SetMenu(handle_, bar);
+}
+
+void TForm1::FillBarMenu(HMENU popup)
+{
+    const auto found = std::find(barMenus_.begin(), barMenus_.end(), popup);
+    if (found == barMenus_.end())
+        return;
+    const artidx::BarMenu& menu = artidx::MenuBar()[static_cast<std::size_t>(found - barMenus_.begin())];
+    while (GetMenuItemCount(popup) > 0)
+        DeleteMenu(popup, 0, MF_BYPOSITION);
+    // Each entry's state as the menu opens, its key beside it.
+    bool lineDue = false;
+    for (const auto& command : menu.entries) {
+        if (!command) {
+            lineDue = GetMenuItemCount(popup) > 0;
+            continue;
+        }
+        const artidx::CommandInfo& info = artidx::InfoOf(*command);
+        const artidx::CommandState state = session_.State(*command);
+        if (!state.shown)
+            continue;
+        if (std::exchange(lineDue, false))
+            AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+        std::string text = artidx::Tr("Commands", info.label);
+        if (!info.keys.empty())
+            text += "\t" + artidx::KeyText(info.keys.front());
+        AppendMenuW(popup,
+                    MF_STRING | (state.enabled ? MF_ENABLED : MF_GRAYED) | (state.checked ? MF_CHECKED : MF_UNCHECKED),
+                    static_cast<UINT_PTR>(CommandId(info.command)), Wide(text).c_str());
+    }
+}
+
+void TForm1::ShowText(const std::string& title, const std::string& text)
+{
+    MessageBoxW(handle_, Wide(text).c_str(), Wide(title).c_str(), MB_OK | MB_ICONINFORMATION);
+    FocusList();
+}
 
 void TForm1::ContextMenu(HWND on, POINT at)
 {

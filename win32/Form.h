@@ -93,6 +93,10 @@ private:
     bool Confirm(const std::string& question) override;
     artidx::SaveAnswer AskToSave(const std::string& question) override;
     void CloseWindow() override { PostMessageW(handle_, WM_CLOSE, 0, 0); }
+    void ShowText(const std::string& title, const std::string& text) override;
+    // The menu bar from the table; a menu's entries are made anew, with their state, as it opens.
+    void MakeMenuBar();
+    void FillBarMenu(HMENU popup);
     void FocusLists() override;
     void CopyText(const std::string& text) override;
 
@@ -153,6 +157,7 @@ private:
     bool shown_ = false;
     // The control that had the keys as the window was last left.
     HWND focusBefore_ = nullptr;
+    std::vector<HMENU> barMenus_;
     RegistrySettings settings_;
     artidx::CompareSession session_;
     TFolderWatch watch_;

@@ -18,7 +18,7 @@ constexpr int BrowseWidth = 18;
 POINT TForm1::MinimumSize() const
 {
     RECT outer{0, 0, Scaled(MinimumWidth), Scaled(MinimumHeight)};
-    AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE)), FALSE,
+    AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE)), TRUE,
                              static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE)), dpi_);
     return {outer.right - outer.left, outer.bottom - outer.top};
 }
