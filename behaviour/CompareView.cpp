@@ -543,12 +543,10 @@ std::vector<std::uint8_t> CompareView::Overview(int pixels) const
     const int rows = RowCount(1);
     if (!result_ || lanes.empty() || rows == 0)
         return lanes;
-    const auto& differences = result_->comparison.differences;
-    for (std::size_t i = 0; i < differences.size(); ++i) {
-        const auto row =
-            static_cast<std::size_t>(DifferencesOnly() ? *RowOf(differences[i].slot) : differences[i].slot);
+    for (const SlotDifference& difference : result_->comparison.differences) {
+        const auto row = static_cast<std::size_t>(DifferencesOnly() ? *RowOf(difference.slot) : difference.slot);
         const std::size_t y = row * lanes.size() / static_cast<std::size_t>(rows);
-        lanes[y] |= MarkOf(differences[i].kind);
+        lanes[y] |= MarkOf(difference.kind);
     }
     return lanes;
 }

@@ -455,6 +455,7 @@ void CompareSession::SelectRowList(const std::vector<int>& rows, int current)
     if (rows.front() < 0 || rows.back() >= count || current < 0 || current >= count)
         return;
     std::vector<std::size_t> slots;
+    slots.reserve(rows.size());
     for (const int row : rows)
         slots.push_back(view_.SlotAt(row));
     view_.SelectSet(std::move(slots), view_.SlotAt(current));

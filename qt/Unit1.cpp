@@ -616,9 +616,8 @@ void TForm1::MakeMenuBar()
                     continue;
                 if (std::exchange(lineDue, false))
                     menu->addSeparator();
-                QAction* entry = menu->addAction(Label(info), this, [this, command = *command] {
-                    Run(command, QApplication::focusWidget());
-                });
+                QAction* entry = menu->addAction(
+                    Label(info), this, [this, command = *command] { Run(command, QApplication::focusWidget()); });
                 if (!info.keys.empty())
                     entry->setShortcut(QtKeys(info.keys.front()));
                 entry->setShortcutContext(Qt::WidgetShortcut);

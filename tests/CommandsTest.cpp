@@ -18,7 +18,7 @@ TEST(CommandsTest, TheTableHoldsEveryCommandOnceInTheOrderOfItsNames)
 {
     // The Windows window numbers its commands by their names.
     const auto commands = Commands();
-    ASSERT_EQ(commands.size(), static_cast<std::size_t>(Command::ContextMenu) + 1);
+    ASSERT_EQ(commands.size(), static_cast<std::size_t>(Command::About) + 1);
     for (std::size_t i = 0; i < commands.size(); ++i)
         EXPECT_EQ(static_cast<std::size_t>(commands[i].command), i);
     EXPECT_EQ(InfoOf(Command::Swap).label, std::string("S&wap Sides"));
@@ -30,7 +30,10 @@ TEST(CommandsTest, NoKeyRunsTwoCommandsAndEveryMenuEntryHasAKeyOrALabel)
     for (const CommandInfo& info : Commands()) {
         EXPECT_TRUE(info.menus == NoMenu || std::string(info.label).find('&') != std::string::npos)
             << "a menu entry without a menu letter: " << info.label;
-        EXPECT_TRUE(info.menus != NoMenu || !info.keys.empty()) << "a command nobody can give";
+        const bool barred = std::any_of(MenuBar().begin(), MenuBar().end(), [&info](const BarMenu& menu) {
+            return std::find(menu.entries.begin(), menu.entries.end(), info.command) != menu.entries.end();
+        });
+        EXPECT_TRUE(info.menus != NoMenu || !info.keys.empty() || barred) << "a command nobody can give";
         for (const Key& key : info.keys) {
             EXPECT_TRUE(seen.insert({key.modifiers, static_cast<int>(key.code)}).second) << KeyText(key);
             EXPECT_EQ(CommandOfKey(key), info.command) << KeyText(key);

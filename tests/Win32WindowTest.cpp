@@ -936,8 +936,8 @@ TEST_F(Win32WindowTest, TheMenuBarIsTheTablesWithItsKeys)
         std::vector<std::wstring> texts;
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             std::wstring text(128, L'\0');
-            text.resize(static_cast<std::size_t>(
-                GetMenuStringW(menu, static_cast<UINT>(i), text.data(), 128, MF_BYPOSITION)));
+            text.resize(
+                static_cast<std::size_t>(GetMenuStringW(menu, static_cast<UINT>(i), text.data(), 128, MF_BYPOSITION)));
             const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
             texts.push_back((state & MF_SEPARATOR) != 0 ? L"-" : text + ((state & MF_GRAYED) != 0 ? L" (grey)" : L""));
         }
@@ -947,9 +947,9 @@ TEST_F(Win32WindowTest, TheMenuBarIsTheTablesWithItsKeys)
     const HMENU file = GetSubMenu(bar, 0);
     SendMessageW(form->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
     EXPECT_EQ(entries(file),
-              (std::vector<std::wstring>{L"Start &Compare\tF5", L"&Open Patch…\tCtrl+O", L"-",
-                                         L"&Save Report…\tCtrl+S", L"Save as &Patch…\tCtrl+Shift+S (grey)",
-                                         L"Save Second Sid&e As…\tCtrl+Alt+S (grey)", L"-", L"&Close\tCtrl+Q"}));
+              (std::vector<std::wstring>{L"Start &Compare\tF5", L"&Open Patch…\tCtrl+O", L"-", L"&Save Report…\tCtrl+S",
+                                         L"Save as &Patch…\tCtrl+Shift+S (grey)",
+                                         L"Save Second Sid&e As…\tCtrl+Alt+S (grey)", L"-", L"C&lose\tCtrl+Q"}));
     RECT client{};
     GetClientRect(form->Handle(), &client);
     EXPECT_EQ(client.bottom, 453) << "the stored layout's client area below the bar";

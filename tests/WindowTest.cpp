@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <fstream>
 
@@ -186,9 +187,9 @@ TEST_F(WindowTest, TheMenuBarIsTheTablesWithItsKeysAndRunsItsCommands)
     QStringList entries;
     for (QAction* entry : file->actions())
         entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text() + " " + entry->shortcut().toString());
-    EXPECT_EQ(entries, (QStringList{"Start &Compare F5", "&Open Patch… Ctrl+O", "-", "&Save Report… Ctrl+S",
-                                    "Save as &Patch… Ctrl+Shift+S", "Save Second Sid&e As… Ctrl+Alt+S", "-",
-                                    "&Close Ctrl+Q"}))
+    EXPECT_EQ(entries,
+              (QStringList{"Start &Compare F5", "&Open Patch… Ctrl+O", "-", "&Save Report… Ctrl+S",
+                           "Save as &Patch… Ctrl+Shift+S", "Save Second Sid&e As… Ctrl+Alt+S", "-", "C&lose Ctrl+Q"}))
         << "Stop and Apply show only while they can be";
     EXPECT_FALSE(file->actions().at(4)->isEnabled()) << "no patch to save before a compare";
 
@@ -298,12 +299,23 @@ TEST_F(WindowTest, EveryKeyOfTheCommandTableRunsItsCommand)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         form.ListBox1->setFocus();
         const QSignalSpy triggered(action, &QAction::triggered);
+        // The keys' text is read and closed, as a user would.
+        if (info.command == Command::KeysHelp)
+            QTimer::singleShot(0, [] {
+                if (QWidget* box = QApplication::activeModalWidget())
+                    box->close();
+            });
         QTest::keySequence(form.ListBox1, action->shortcuts().front());
         // What shows only while a compare runs or a patch is reviewed takes no key now.
         const bool hidden = info.command == Command::Stop || info.command == Command::TakePatchSlot
                             || info.command == Command::KeepOwnSlot || info.command == Command::ApplyReviewed;
         EXPECT_EQ(triggered.count(), hidden ? 0 : 1) << keys.front().toStdString();
         WaitForCompare();
+        if (info.command == Command::Close) {
+            QApplication::processEvents();
+            EXPECT_FALSE(form.isVisible()) << "Ctrl+Q closes the window";
+            form.show();
+        }
         // What the command opened goes again, so that the next key reaches the window.
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
@@ -504,7 +516,7 @@ TEST_F(WindowTest, AStoredPlaceThatDoesNotRestoreGivesTheStoredLayout)
     }
     TForm1 other;
     other.RestorePlace();
-    EXPECT_EQ(other.size(), QSize(688, 453));
+    EXPECT_EQ(other.size(), QSize(688, 453 + other.MenuBar()->sizeHint().height())) << "the stored layout and the bar";
 }
 
 }  // namespace

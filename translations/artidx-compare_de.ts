@@ -211,6 +211,50 @@
         <source>Apply the Patc&amp;h…</source>
         <translation>Pat&amp;ch anwenden …</translation>
     </message>
+    <message>
+        <source>Start &amp;Compare</source>
+        <translation>&amp;Vergleich starten</translation>
+    </message>
+    <message>
+        <source>&amp;Next Difference</source>
+        <translation>&amp;Nächster Unterschied</translation>
+    </message>
+    <message>
+        <source>&amp;Previous Difference</source>
+        <translation>V&amp;origer Unterschied</translation>
+    </message>
+    <message>
+        <source>&amp;Go to Slot…</source>
+        <translation>&amp;Gehe zu Slot …</translation>
+    </message>
+    <message>
+        <source>C&amp;lose</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Keys</source>
+        <translation>&amp;Tasten</translation>
+    </message>
+    <message>
+        <source>&amp;About artidx-compare</source>
+        <translation>Ü&amp;ber artidx-compare</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
 </context>
 <context>
     <name>CompareView</name>
@@ -645,6 +689,20 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>The data compare was stopped part way: compare again (%1) to the end to take slots across</source>
         <translation>Der Datenvergleich wurde unterwegs angehalten: zum Hinübernehmen von Slots erneut bis zum Ende vergleichen (%1)</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>About artidx-compare</source>
+        <translation>Über artidx-compare</translation>
+    </message>
+    <message>
+        <source>artidx-compare %1
+Compares two art index files of a 2D game client, slot by slot, with the data files they point into.</source>
+        <translation>artidx-compare %1
+Vergleicht zwei Art-Indexdateien eines 2D-Spielclients Slot für Slot, mit den Datendateien, auf die sie zeigen.</translation>
     </message>
 </context>
 <context>

@@ -201,9 +201,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         Anchor();
         return 0;
     }
-    case WM_INITMENUPOPUP:
-        FillBarMenu(reinterpret_cast<HMENU>(wParam));
-        return 0;
+    case WM_INITMENUPOPUP: FillBarMenu(reinterpret_cast<HMENU>(wParam)); return 0;
     case WM_COMMAND: {
         // A field shows the end of its path, where the file name is, and the whole as a tooltip.
         const auto field = reinterpret_cast<HWND>(lParam);
