@@ -938,8 +938,12 @@ TEST_F(Win32WindowTest, TheMenuBarIsTheTablesWithItsKeys)
             std::wstring text(128, L'\0');
             text.resize(
                 static_cast<std::size_t>(GetMenuStringW(menu, static_cast<UINT>(i), text.data(), 128, MF_BYPOSITION)));
-            const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-            texts.push_back((state & MF_SEPARATOR) != 0 ? L"-" : text + ((state & MF_GRAYED) != 0 ? L" (grey)" : L""));
+            MENUITEMINFOW item{};
+            item.cbSize = sizeof item;
+            item.fMask = MIIM_FTYPE | MIIM_STATE;
+            GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item);
+            texts.push_back(
+                (item.fType & MFT_SEPARATOR) != 0 ? L"-" : text + ((item.fState & MFS_GRAYED) != 0 ? L" (grey)" : L""));
         }
         return texts;
     };
