@@ -616,11 +616,14 @@ void TForm1::MakeMenuBar()
                     continue;
                 if (std::exchange(lineDue, false))
                     menu->addSeparator();
+                // The key in the entry's text: the window's own action takes it, and no second
+                // shortcut makes it ambiguous.
+                const QString text = info.keys.empty()
+                                         ? Label(info)
+                                         : Label(info) + QLatin1Char('\t')
+                                               + QtKeys(info.keys.front()).toString(QKeySequence::NativeText);
                 QAction* entry = menu->addAction(
-                    Label(info), this, [this, command = *command] { Run(command, QApplication::focusWidget()); });
-                if (!info.keys.empty())
-                    entry->setShortcut(QtKeys(info.keys.front()));
-                entry->setShortcutContext(Qt::WidgetShortcut);
+                    text, this, [this, command = *command] { Run(command, QApplication::focusWidget()); });
                 entry->setCheckable(info.checkable);
                 entry->setChecked(state.checked);
                 entry->setEnabled(state.enabled);
@@ -669,7 +672,12 @@ void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot, con
 {
     if (bytes_ == nullptr) {
         bytes_ = new BytesDialog(this);
-        connect(bytes_, &QDialog::finished, this, [this] { settings_.RememberBytesSize(bytes_->size()); });
+        connect(bytes_, &QDialog::finished, this, [this] {
+            settings_.RememberBytesSize(bytes_->size());
+            // The window and its lists have the keys again, for the next slot.
+            activateWindow();
+            FocusLists();
+        });
     }
     const bool opening = !bytes_->isVisible();
     bytes_->ShowSlot(result, slot, notes);

@@ -186,12 +186,14 @@ TEST_F(WindowTest, TheMenuBarIsTheTablesWithItsKeysAndRunsItsCommands)
     emit file->aboutToShow();
     QStringList entries;
     for (QAction* entry : file->actions())
-        entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text() + " " + entry->shortcut().toString());
-    EXPECT_EQ(entries,
-              (QStringList{"Start &Compare F5", "&Open Patch… Ctrl+O", "-", "&Save Report… Ctrl+S",
-                           "Save as &Patch… Ctrl+Shift+S", "Save Second Sid&e As… Ctrl+Alt+S", "-", "C&lose Ctrl+Q"}))
+        entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    EXPECT_EQ(entries, (QStringList{"Start &Compare\tF5", "&Open Patch…\tCtrl+O", "-", "&Save Report…\tCtrl+S",
+                                    "Save as &Patch…\tCtrl+Shift+S", "Save Second Sid&e As…\tCtrl+Alt+S", "-",
+                                    "C&lose\tCtrl+Q"}))
         << "Stop and Apply show only while they can be";
     EXPECT_FALSE(file->actions().at(4)->isEnabled()) << "no patch to save before a compare";
+    for (QAction* entry : file->actions())
+        EXPECT_TRUE(entry->shortcut().isEmpty()) << "the window's action alone takes the key";
 
     QMenu* view = form.MenuBar()->actions().at(2)->menu();
     emit view->aboutToShow();
