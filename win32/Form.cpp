@@ -366,6 +366,12 @@ void TForm1::Command(int id)
 
 bool TForm1::KeyCommand(const MSG& message)
 {
+    // Alt let go after Alt+Right ran a command is no press of Alt alone: the menu bar stays shut,
+    // and the next keys still reach the lists.
+    if ((message.message == WM_SYSKEYUP || message.message == WM_KEYUP)
+        && (message.wParam == VK_MENU || message.wParam == VK_LMENU || message.wParam == VK_RMENU)
+        && std::exchange(altUsed_, false))
+        return true;
     if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
         return false;
     const auto code = [](WPARAM key) -> std::optional<artidx::KeyCode> {
@@ -397,6 +403,7 @@ bool TForm1::KeyCommand(const MSG& message)
     // the system opens the focused control's context menu on Shift+F10 itself.
     if (!command || !session_.State(*command).shown || *command == artidx::Command::ContextMenu)
         return false;
+    altUsed_ = (modifiers & artidx::Alt) != 0;
     Command(CommandId(*command));
     return true;
 }

@@ -158,6 +158,8 @@ private:
     // The control that had the keys as the window was last left.
     HWND focusBefore_ = nullptr;
     std::vector<HMENU> barMenus_;
+    // A command ran on a key with Alt held, whose letting go opens no menu.
+    bool altUsed_ = false;
     RegistrySettings settings_;
     artidx::CompareSession session_;
     TFolderWatch watch_;

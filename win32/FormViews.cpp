@@ -43,6 +43,8 @@ void SelectRow(HWND list, int row)
     ClearSelection(list);
     if (row >= 0 && row < ListView_GetItemCount(list)) {
         ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        // Shift with an arrow or a click extends from here, not from a row selected before.
+        ListView_SetSelectionMark(list, row);
         ListView_EnsureVisible(list, row, FALSE);
     }
 }
