@@ -110,8 +110,11 @@ std::string KeysText()
         if (info.keys.empty() || info.label[0] == '\0')
             continue;
         std::string keys;
-        for (const Key& key : info.keys)
-            keys += (keys.empty() ? "" : ", ") + KeyText(key);
+        for (const Key& key : info.keys) {
+            if (!keys.empty())
+                keys += ", ";
+            keys += KeyText(key);
+        }
         // The label as a sentence: no menu letter, no dots for a dialog.
         std::string label = Tr("Commands", info.label);
         std::erase(label, '&');

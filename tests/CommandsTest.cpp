@@ -111,8 +111,9 @@ TEST(CommandsTest, TheMenuBarHoldsEveryCommandOnceWithALetterOfItsOwn)
             for (const auto& command : menu.entries) {
                 if (!command)
                     continue;
-                if (!translated)
+                if (!translated) {
                     EXPECT_TRUE(barred.insert(*command).second) << InfoOf(*command).label << " twice";
+                }
                 const std::string label =
                     translated ? german.at(InfoOf(*command).label) : std::string(InfoOf(*command).label);
                 const auto mark = label.find('&');

@@ -524,6 +524,17 @@ TEST_F(Win32WindowTest, SavingOverAComparedFileIsRefusedInTheDialog)
     EXPECT_EQ(std::filesystem::file_size(dir / "second.txt"), before);
 }
 
+// A name typed with an ending of its own chooses the report's form, whatever type the dialog
+// shows, and keeps its name.
+TEST_F(Win32WindowTest, ATypedEndingChoosesTheReportsForm)
+{
+    Compare("first.mul", "second.mul");
+    EXPECT_EQ(SaveReportAs(*form, (dir / "rep.json").wstring()), L"");
+    ASSERT_TRUE(std::filesystem::exists(dir / "rep.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "rep.json.txt"));
+    EXPECT_EQ(ReadFile(dir / "rep.json").substr(0, 1), "{") << "JSON, not text";
+}
+
 TEST_F(Win32WindowTest, MissingFileShowsAnErrorBoxAndTheWindowStaysUsable)
 {
     // The error box is modal: a second thread reads it and closes it, as a user would.

@@ -45,7 +45,7 @@ std::optional<std::filesystem::path> PathOf(IShellItem* item)
 // Hears the dialog's Save before it closes, to let the program refuse the name.
 class Events final : public IFileDialogEvents {
 public:
-    explicit Events(const SaveQuestion& question)
+    explicit Events(SaveQuestion& question)
         : question_(question)
     {
     }
@@ -67,13 +67,24 @@ public:
 
     HRESULT STDMETHODCALLTYPE OnFileOk(IFileDialog* dialog) override
     {
-        if (!question_.accept)
-            return S_OK;
         IShellItem* chosen = nullptr;
         if (FAILED(dialog->GetResult(&chosen)))
             return S_OK;
         const Com<IShellItem> item(chosen);
-        const auto file = PathOf(item.get());
+        auto file = PathOf(item.get());
+        // A name typed with an ending of its own keeps it, whatever type is chosen: the dialog
+        // may add the type's ending after it ("rep.json.txt").
+        wchar_t* typed = nullptr;
+        if (file && SUCCEEDED(dialog->GetFileName(&typed)) && typed != nullptr) {
+            const std::filesystem::path name = std::filesystem::path(typed).filename();
+            CoTaskMemFree(typed);
+            const std::wstring result = file->filename().wstring();
+            if (name.has_extension() && result != name.wstring() && result.starts_with(name.wstring()))
+                file = file->parent_path() / name;
+        }
+        question_.chosen = file;
+        if (!question_.accept)
+            return S_OK;
         HWND window = nullptr;
         IOleWindow* ole = nullptr;
         if (SUCCEEDED(dialog->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)))) {
@@ -95,7 +106,7 @@ public:
     HRESULT STDMETHODCALLTYPE OnOverwrite(IFileDialog*, IShellItem*, FDE_OVERWRITE_RESPONSE*) override { return S_OK; }
 
 private:
-    const SaveQuestion& question_;
+    SaveQuestion& question_;
     ULONG references_ = 1;
 };
 
@@ -179,7 +190,7 @@ std::optional<std::filesystem::path> AskSaveFile(HWND owner, SaveQuestion& quest
     UINT type = question.type;
     if (SUCCEEDED(dialog->GetFileTypeIndex(&type)))
         question.type = type;
-    return ResultOf(dialog.get());
+    return question.chosen ? question.chosen : ResultOf(dialog.get());
 }
 
 std::optional<std::filesystem::path> AskOpenFile(HWND owner, const std::wstring& title,

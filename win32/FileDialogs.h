@@ -25,6 +25,8 @@ struct SaveQuestion {
     // Looks at the chosen file and type before the dialog closes; false keeps the dialog open for
     // another name. Given the dialog's window, to own any question it asks.
     std::function<bool(HWND dialog, const std::filesystem::path& file, unsigned type)> accept;
+    // The file as the user named it, once the dialog has closed with one.
+    std::optional<std::filesystem::path> chosen;
 };
 
 // The file to save to, or nothing when the user cancelled.

@@ -508,8 +508,10 @@ void TForm1::FillBarMenu(HMENU popup)
         if (std::exchange(lineDue, false))
             AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
         std::string text = artidx::Tr("Commands", info.label);
-        if (!info.keys.empty())
-            text += "\t" + artidx::KeyText(info.keys.front());
+        if (!info.keys.empty()) {
+            text += '\t';
+            text += artidx::KeyText(info.keys.front());
+        }
         AppendMenuW(popup,
                     MF_STRING | (state.enabled ? MF_ENABLED : MF_GRAYED) | (state.checked ? MF_CHECKED : MF_UNCHECKED),
                     static_cast<UINT_PTR>(CommandId(info.command)), Wide(text).c_str());
@@ -548,8 +550,10 @@ void TForm1::ContextMenu(HWND on, POINT at)
         if ((info.menus & place) == 0 || !state.shown)
             continue;
         std::string text = artidx::Tr("Commands", info.label);
-        if (!info.keys.empty())
-            text += "\t" + artidx::KeyText(info.keys.front());
+        if (!info.keys.empty()) {
+            text += '\t';
+            text += artidx::KeyText(info.keys.front());
+        }
         AppendMenuW(menu,
                     MF_STRING | (state.enabled ? MF_ENABLED : MF_GRAYED) | (state.checked ? MF_CHECKED : MF_UNCHECKED),
                     static_cast<UINT_PTR>(CommandId(info.command)), Wide(text).c_str());

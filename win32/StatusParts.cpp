@@ -46,7 +46,8 @@ void TStatusParts::Layout(HFONT font, UINT dpi)
     const int phaseWidth = std::min<int>(phase_.empty() ? 0 : width(phase_) + padding, client.right / 2);
     const int rest = std::max(0, static_cast<int>(client.right) - phaseWidth - grip);
     const int slotWidth = rest * 2 / 5;
-    const std::wstring phase = Wide(phase_);
+    // A phase too long for its half loses whole words, as the other parts do.
+    const std::wstring phase = Wide(artidx::Elided(phase_, phaseWidth - padding, width));
     const auto fitted = [&width](const std::vector<std::string>& texts, int room) {
         return Wide(artidx::Elided(artidx::FitText(texts, room, width), room, width));
     };
@@ -60,6 +61,8 @@ void TStatusParts::Layout(HFONT font, UINT dpi)
     SendMessageW(handle_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(slot.c_str()));
     SendMessageW(handle_, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(summary.c_str()));
     // A part cut short shows its whole text as its tooltip.
+    const std::wstring phaseTip = Wide(phase_);
+    SendMessageW(handle_, SB_SETTIPTEXTW, 0, reinterpret_cast<LPARAM>(phaseTip.c_str()));
     const std::wstring slotTip = slotTexts_.empty() ? std::wstring() : Wide(slotTexts_.front());
     const std::wstring summaryTip = summaryTexts_.empty() ? std::wstring() : Wide(summaryTexts_.front());
     SendMessageW(handle_, SB_SETTIPTEXTW, 1, reinterpret_cast<LPARAM>(slotTip.c_str()));
