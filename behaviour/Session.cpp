@@ -101,8 +101,10 @@ CommandState CompareSession::State(Command command) const
 {
     // What an editing command would do to the rows selected, as the side says.
     const auto aimed = [this](Command edit) {
-        return side_ && side_->Aim(edit, view_.SelectedSlots(), view_.Selected()).refusal.empty()
-               && !side_->Aim(edit, view_.SelectedSlots(), view_.Selected()).aimed.empty();
+        if (!side_)
+            return false;
+        const EditAim aim = side_->Aim(edit, view_.SelectedSlots(), view_.Selected());
+        return aim.refusal.empty() && !aim.aimed.empty();
     };
     switch (command) {
     case Command::Stop: return {.shown = Comparing(), .enabled = Comparing()};
