@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace artidx {
 
@@ -81,6 +82,25 @@ const std::vector<BarMenu>& Bar()
 std::span<const CommandInfo> Commands() { return Table(); }
 
 std::span<const BarMenu> MenuBar() { return Bar(); }
+
+std::vector<MenuEntry> EntriesOf(const BarMenu& menu, const std::function<CommandState(Command)>& state)
+{
+    std::vector<MenuEntry> entries;
+    bool lineDue = false;
+    for (const auto& command : menu.entries) {
+        if (!command) {
+            lineDue = !entries.empty();
+            continue;
+        }
+        const CommandState now = state(*command);
+        if (!now.shown)
+            continue;
+        if (std::exchange(lineDue, false))
+            entries.push_back({std::nullopt, {}});
+        entries.push_back({command, now});
+    }
+    return entries;
+}
 
 const CommandInfo& InfoOf(Command command)
 {

@@ -4,6 +4,7 @@
 // in one loop, and asks the session for each command's state.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -118,5 +119,14 @@ struct CommandState {
     bool enabled = true;
     bool checked = false;
 };
+
+// An entry of a bar menu as a face draws it now: a line, or a command shown with its state.
+struct MenuEntry {
+    std::optional<Command> command;  // none for a line
+    CommandState state;
+};
+// The entries to draw of the menu, with the commands' states now: those shown, and a line only
+// between two of them.
+std::vector<MenuEntry> EntriesOf(const BarMenu& menu, const std::function<CommandState(Command)>& state);
 
 }  // namespace artidx

@@ -604,18 +604,13 @@ void TForm1::MakeMenuBar()
         // Each entry says its key, which the window's own action carries, and its state now.
         connect(menu, &QMenu::aboutToShow, this, [this, menu, &bar] {
             menu->clear();
-            bool lineDue = false;
-            for (const auto& command : bar.entries) {
-                if (!command) {
-                    lineDue = !menu->isEmpty();
+            for (const artidx::MenuEntry& shown :
+                 artidx::EntriesOf(bar, [this](artidx::Command command) { return session_.State(command); })) {
+                if (!shown.command) {
+                    menu->addSeparator();
                     continue;
                 }
-                const artidx::CommandInfo& info = artidx::InfoOf(*command);
-                const artidx::CommandState state = session_.State(*command);
-                if (!state.shown)
-                    continue;
-                if (std::exchange(lineDue, false))
-                    menu->addSeparator();
+                const artidx::CommandInfo& info = artidx::InfoOf(*shown.command);
                 // The key in the entry's text: the window's own action takes it, and no second
                 // shortcut makes it ambiguous.
                 const QString text = info.keys.empty()
@@ -623,10 +618,10 @@ void TForm1::MakeMenuBar()
                                          : Label(info) + QLatin1Char('\t')
                                                + QtKeys(info.keys.front()).toString(QKeySequence::NativeText);
                 QAction* entry = menu->addAction(
-                    text, this, [this, command = *command] { Run(command, QApplication::focusWidget()); });
+                    text, this, [this, command = *shown.command] { Run(command, QApplication::focusWidget()); });
                 entry->setCheckable(info.checkable);
-                entry->setChecked(state.checked);
-                entry->setEnabled(state.enabled);
+                entry->setChecked(shown.state.checked);
+                entry->setEnabled(shown.state.enabled);
             }
         });
         // The entries are there before the menu first opens, for the keys the bar shows.

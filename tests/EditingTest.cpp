@@ -4,12 +4,14 @@
 #include "behaviour/History.h"
 #include "behaviour/Review.h"
 #include "behaviour/Taking.h"
+#include "index/Loader.h"
 #include "patch/Apply.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace artidx::test {
@@ -75,21 +77,12 @@ class DocumentFiles {
 public:
     DocumentFiles()
     {
-        auto records = Records(SlotCount, {-1, 0, 0});
-        records[0x1A] = {0, 16, 0};
-        records[0x20] = {16, 16, 0};
-        records[0x4000] = {32, 8, 0};
-        WriteIndex(dir / "a.mul", records);
-        WriteFile(dir / "a.dat", std::string(48, 'a'));
-        records[0x1A].Position = -1;
-        records[0x4000].Size = 4;
-        WriteIndex(dir / "b.mul", records);
-        std::string data(48, 'a');
-        data[20] = 'b';
-        WriteFile(dir / "b.dat", data);
+        WriteTwoPairs(dir);
+        const auto second = ReadIndex(dir / "b.mul").table;
+        std::vector<IndexEntry> records(second->begin(), second->end());
         records[0x30] = {48, 8, 0};
         WriteIndex(dir / "t.mul", records);
-        WriteFile(dir / "t.dat", data + std::string(8, 'x'));
+        WriteFile(dir / "t.dat", ReadFile(dir / "b.dat") + std::string(8, 'x'));
         const SharedResult change = CompareFiles(dir / "a.mul", dir / "t.mul", {dir / "a.dat", dir / "t.dat"});
         CreatePatch({dir / "a.mul", dir / "t.mul", dir / "a.dat", dir / "t.dat", change->table1.get(),
                      change->table2.get(), &change->comparison},
@@ -216,6 +209,25 @@ TEST(TakenSideTest, TakingAllOfAKindAimsAtThoseNotTakenYetAndAPartialCompareSays
     const TakenSide partial(stopped);
     EXPECT_NE(partial.Aim(Command::TakeAcross, {0x20}, 0x20).refusal.find("stopped"), std::string::npos)
         << partial.Aim(Command::TakeAcross, {0x20}, 0x20).refusal;
+}
+
+// A bar menu shows the commands shown now, with a line only between two of them.
+TEST(MenuEntriesTest, CommandsNotShownLeaveNoLineBehind)
+{
+    const BarMenu file = MenuBar()[0];
+    const auto shown = [](std::set<Command> hidden) {
+        return [hidden](Command command) { return CommandState{.shown = !hidden.contains(command)}; };
+    };
+    std::vector<std::optional<Command>> entries;
+    for (const MenuEntry& entry : EntriesOf(file, shown({Command::Stop, Command::ApplyReviewed})))
+        entries.push_back(entry.command);
+    EXPECT_EQ(entries, (std::vector<std::optional<Command>>{Command::Compare, Command::OpenPatch, std::nullopt,
+                                                            Command::SaveReport, Command::SavePatch,
+                                                            Command::SaveSecondSide, std::nullopt, Command::Close}));
+    const auto alone = EntriesOf(file, shown({Command::Compare, Command::Stop, Command::OpenPatch, Command::SaveReport,
+                                              Command::SavePatch, Command::SaveSecondSide, Command::ApplyReviewed}));
+    ASSERT_EQ(alone.size(), 1U) << "no line before the first entry";
+    EXPECT_EQ(alone[0].command, Command::Close);
 }
 
 TEST(NameOfPairTest, OffersTheSecondFilesNameOrItsFolders)

@@ -137,4 +137,20 @@ void RecordingReport::Add(std::string_view line)
 
 void RecordingReport::EndUpdate() { journal_.push_back("report EndUpdate after " + std::to_string(added_) + " lines"); }
 
+void WriteTwoPairs(const TempDir& dir)
+{
+    auto records = Records(SlotCount, {-1, 0, 0});
+    records[0x1A] = {0, 16, 0};
+    records[0x20] = {16, 16, 0};
+    records[0x4000] = {32, 8, 0};
+    WriteIndex(dir / "a.mul", records);
+    WriteFile(dir / "a.dat", std::string(48, 'a'));
+    records[0x1A].Position = -1;
+    records[0x4000].Size = 4;
+    WriteIndex(dir / "b.mul", records);
+    std::string data(48, 'a');
+    data[20] = 'b';
+    WriteFile(dir / "b.dat", data);
+}
+
 }  // namespace artidx::test

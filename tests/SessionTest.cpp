@@ -206,21 +206,7 @@ private:
 // Land 0x20's bytes differ. Swapped, the same slots differ.
 class SessionTest : public ::testing::Test {
 protected:
-    SessionTest()
-    {
-        auto records = Records(SlotCount, {-1, 0, 0});
-        records[0x1A] = {0, 16, 0};
-        records[0x20] = {16, 16, 0};
-        records[0x4000] = {32, 8, 0};
-        WriteIndex(dir / "a.mul", records);
-        WriteFile(dir / "a.dat", std::string(48, 'a'));
-        records[0x1A].Position = -1;
-        records[0x4000].Size = 4;
-        WriteIndex(dir / "b.mul", records);
-        std::string data(48, 'a');
-        data[20] = 'b';
-        WriteFile(dir / "b.dat", data);
-    }
+    SessionTest() { WriteTwoPairs(dir); }
 
     std::string At(const char* name) const { return (dir / name).string(); }
     void Fill(const char* index1, const char* index2, const char* data1 = nullptr, const char* data2 = nullptr)

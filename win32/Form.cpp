@@ -495,25 +495,21 @@ void TForm1::FillBarMenu(HMENU popup)
     while (GetMenuItemCount(popup) > 0)
         DeleteMenu(popup, 0, MF_BYPOSITION);
     // Each entry's state as the menu opens, its key beside it.
-    bool lineDue = false;
-    for (const auto& command : menu.entries) {
-        if (!command) {
-            lineDue = GetMenuItemCount(popup) > 0;
+    for (const artidx::MenuEntry& shown :
+         artidx::EntriesOf(menu, [this](artidx::Command command) { return session_.State(command); })) {
+        if (!shown.command) {
+            AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
             continue;
         }
-        const artidx::CommandInfo& info = artidx::InfoOf(*command);
-        const artidx::CommandState state = session_.State(*command);
-        if (!state.shown)
-            continue;
-        if (std::exchange(lineDue, false))
-            AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+        const artidx::CommandInfo& info = artidx::InfoOf(*shown.command);
         std::string text = artidx::Tr("Commands", info.label);
         if (!info.keys.empty()) {
             text += '\t';
             text += artidx::KeyText(info.keys.front());
         }
         AppendMenuW(popup,
-                    MF_STRING | (state.enabled ? MF_ENABLED : MF_GRAYED) | (state.checked ? MF_CHECKED : MF_UNCHECKED),
+                    MF_STRING | (shown.state.enabled ? MF_ENABLED : MF_GRAYED)
+                        | (shown.state.checked ? MF_CHECKED : MF_UNCHECKED),
                     static_cast<UINT_PTR>(CommandId(info.command)), Wide(text).c_str());
     }
 }
