@@ -3,63 +3,23 @@
 #include "Words.h"
 #include "index/Files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
 
 namespace artidx {
 
-namespace {
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return text;
-}
-
-}  // namespace
-
 std::vector<ReportType> ReportTypes()
 {
-    return {{ReportFormat::Text, Tr("ReportSaveDialog", "Text (*.txt)"), "txt"},
-            {ReportFormat::Json, Tr("ReportSaveDialog", "JSON (*.json)"), "json"},
-            {ReportFormat::Csv, Tr("ReportSaveDialog", "CSV (*.csv)"), "csv"}};
+    return {{ReportFormat::Text, Tr("ReportSaveDialog", "Text (*.txt)"), ReportExtension(ReportFormat::Text)},
+            {ReportFormat::Json, Tr("ReportSaveDialog", "JSON (*.json)"), ReportExtension(ReportFormat::Json)},
+            {ReportFormat::Csv, Tr("ReportSaveDialog", "CSV (*.csv)"), ReportExtension(ReportFormat::Csv)}};
 }
 
 ReportFormat ReportFormatAt(std::size_t index)
 {
     const std::vector<ReportType> types = ReportTypes();
     return index < types.size() ? types[index].format : ReportFormat::Text;
-}
-
-std::string ReportExtension(ReportFormat format)
-{
-    for (const ReportType& type : ReportTypes()) {
-        if (type.format == format)
-            return type.extension;
-    }
-    return "txt";
-}
-
-std::filesystem::path ReportFileName(const std::filesystem::path& file, ReportFormat chosen)
-{
-    if (file.has_extension() || !file.has_filename())
-        return file;
-    return std::filesystem::path(file).concat("." + ReportExtension(chosen));
-}
-
-ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen)
-{
-    const std::string ending = Lower(Utf8Text(file.extension()));
-    if (ending == ".json")
-        return ReportFormat::Json;
-    if (ending == ".csv")
-        return ReportFormat::Csv;
-    if (ending == ".txt")
-        return ReportFormat::Text;
-    return chosen;
 }
 
 std::optional<std::string> WriteRefusal(const CompareResult& result, const std::filesystem::path& file)
@@ -88,9 +48,7 @@ void SaveReport(const CompareResult& result, const std::filesystem::path& file, 
     if (auto refused = WriteRefusal(result, file))
         throw SaveError(*refused);
     const std::string name = Utf8Text(FullPath(file));
-    const std::string contents = format == ReportFormat::Json  ? ReportJson(result)
-                                 : format == ReportFormat::Csv ? ReportCsv(result)
-                                                               : ReportText(result);
+    const std::string contents = ReportIn(result, format);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (out)
         out.write(contents.data(), static_cast<std::streamsize>(contents.size()));

@@ -1,6 +1,6 @@
 #pragma once
 
-// The report saved to a file, in the form the user chose.
+// The report saved to a file, in the form the user chose, and the types the save dialog offers.
 #include "index/Result.h"
 #include "report/Formats.h"
 
@@ -14,8 +14,6 @@
 
 namespace artidx {
 
-enum class ReportFormat { Text, Json, Csv };
-
 // A type the save dialog offers, in the order it offers them: Text, JSON, CSV.
 struct ReportType {
     ReportFormat format;
@@ -25,13 +23,6 @@ struct ReportType {
 std::vector<ReportType> ReportTypes();
 // The type at a place in the dialog's list, counted from 0; Text for any other.
 ReportFormat ReportFormatAt(std::size_t index);
-// The ending of a type's files, without the dot: "txt".
-std::string ReportExtension(ReportFormat format);
-
-// The form a file name asks for by its ending (.json, .csv), else the one the chosen filter names.
-ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen);
-// The name the report is saved as: a name without an ending gets the chosen type's.
-std::filesystem::path ReportFileName(const std::filesystem::path& file, ReportFormat chosen);
 
 // A report that cannot be saved; the message says why.
 class SaveError : public std::runtime_error {

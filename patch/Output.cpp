@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "Apply.h"
+
 #include "Patch.h"
 #include "index/Errors.h"
 #include "index/Files.h"
@@ -344,6 +346,23 @@ void AtomicOutput::Commit()
     }
 #endif
     committed_ = true;
+}
+
+std::vector<unsigned char> BytesOf(const SlotState& state, DataReader& data)
+{
+    std::vector<unsigned char> bytes;
+    bytes.reserve(static_cast<std::size_t>(state.record.Size));
+    data.ReadRange(
+        static_cast<std::uint64_t>(state.record.Position), static_cast<std::uint64_t>(state.record.Size),
+        [&bytes](std::span<const unsigned char> piece) { bytes.insert(bytes.end(), piece.begin(), piece.end()); });
+    return bytes;
+}
+
+void RefuseToWriteOver(const std::filesystem::path& out, const std::filesystem::path& input, const char* what)
+{
+    if (!input.empty() && SameFile(out, input))
+        throw PatchError("Refusing to write \"" + Utf8Text(FullPath(out)) + "\": it is the " + what
+                         + ", and inputs are never written.");
 }
 
 }  // namespace artidx

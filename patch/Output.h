@@ -2,6 +2,8 @@
 // A new file written whole or not at all: it is written under a temporary name in its own
 // folder, flushed to the disk and renamed into place only once complete, so that a program
 // killed at any moment leaves the old state or the new one, never half of it.
+#include "Patch.h"
+#include "index/DataFile.h"
 #include "index/Errors.h"
 
 #include <cstdint>
@@ -89,5 +91,8 @@ private:
     std::uint64_t position_ = 0;  // where the stream stands, to seek only when it must
     bool committed_ = false;
 };
+
+// The bytes of a state Inside its data file, whole.
+std::vector<unsigned char> BytesOf(const SlotState& state, DataReader& data);
 
 }  // namespace artidx

@@ -4,6 +4,9 @@
 #include "index/Describe.h"
 #include "index/Files.h"
 #include "index/Lines.h"
+#include "index/Utf8Paths.h"
+
+#include <algorithm>
 
 namespace artidx {
 
@@ -75,6 +78,45 @@ std::string WithLineEnds(std::string_view text)
     for (const char c : text)
         ended += c == '\n' ? std::string_view(LineEnd) : std::string_view(&c, 1);
     return ended;
+}
+
+std::string ReportIn(const CompareResult& result, ReportFormat format)
+{
+    switch (format) {
+    case ReportFormat::Json: return ReportJson(result);
+    case ReportFormat::Csv: return ReportCsv(result);
+    case ReportFormat::Text: break;
+    }
+    return ReportText(result);
+}
+
+std::string ReportExtension(ReportFormat format)
+{
+    switch (format) {
+    case ReportFormat::Json: return "json";
+    case ReportFormat::Csv: return "csv";
+    case ReportFormat::Text: break;
+    }
+    return "txt";
+}
+
+ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen)
+{
+    std::string ending = Utf8Text(file.extension());
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    for (const ReportFormat format : {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv}) {
+        if (ending == "." + ReportExtension(format))
+            return format;
+    }
+    return chosen;
+}
+
+std::filesystem::path ReportFileName(const std::filesystem::path& file, ReportFormat chosen)
+{
+    if (file.has_extension() || !file.has_filename())
+        return file;
+    return std::filesystem::path(file).concat("." + ReportExtension(chosen));
 }
 
 }  // namespace artidx

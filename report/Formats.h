@@ -3,6 +3,8 @@
 // A compare's report in each form it is saved in: the report's lines, JSON and CSV.
 #include "index/Result.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -25,5 +27,16 @@ std::string ReportJson(const CompareResult& result);
 // A header, then per differing slot: slot, group, number, kind, both files' Position, Size, Extra;
 // each row ended by LineEnd.
 std::string ReportCsv(const CompareResult& result);
+
+// The forms a report is saved in.
+enum class ReportFormat : std::uint8_t { Text, Json, Csv };
+// The report in that form.
+std::string ReportIn(const CompareResult& result, ReportFormat format);
+// The ending of a form's files, without the dot: "txt".
+std::string ReportExtension(ReportFormat format);
+// The form a file name asks for by its ending (.txt, .json, .csv, in any case), else the one chosen.
+ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chosen);
+// The name the report is saved as: a name without an ending gets the chosen form's.
+std::filesystem::path ReportFileName(const std::filesystem::path& file, ReportFormat chosen);
 
 }  // namespace artidx
