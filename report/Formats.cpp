@@ -106,7 +106,7 @@ ReportFormat FormatForFile(const std::filesystem::path& file, ReportFormat chose
     std::transform(ending.begin(), ending.end(), ending.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     for (const ReportFormat format : {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv}) {
-        if (ending == "." + ReportExtension(format))
+        if (ending.size() > 1 && ending.front() == '.' && ending.substr(1) == ReportExtension(format))
             return format;
     }
     return chosen;
@@ -116,7 +116,10 @@ std::filesystem::path ReportFileName(const std::filesystem::path& file, ReportFo
 {
     if (file.has_extension() || !file.has_filename())
         return file;
-    return std::filesystem::path(file).concat("." + ReportExtension(chosen));
+    std::filesystem::path named = file;
+    named += ".";
+    named += ReportExtension(chosen);
+    return named;
 }
 
 }  // namespace artidx
