@@ -140,7 +140,10 @@ std::string KeysText()
         std::erase(label, '&');
         if (label.ends_with("…"))
             label.erase(label.size() - std::string_view("…").size());
-        text += keys + "\t" + label + "\n";
+        text += keys;
+        text += '\t';
+        text += label;
+        text += '\n';
     }
     return text;
 }

@@ -215,7 +215,7 @@ TEST(TakenSideTest, TakingAllOfAKindAimsAtThoseNotTakenYetAndAPartialCompareSays
 TEST(MenuEntriesTest, CommandsNotShownLeaveNoLineBehind)
 {
     const BarMenu file = MenuBar()[0];
-    const auto shown = [](std::set<Command> hidden) {
+    const auto shown = [](const std::set<Command>& hidden) {
         return [hidden](Command command) { return CommandState{.shown = !hidden.contains(command)}; };
     };
     std::vector<std::optional<Command>> entries;

@@ -621,7 +621,7 @@ artidx::SaveAnswer TForm1::AskToSave(const std::string& question)
 
 void TForm1::FocusLists() { FocusList(); }
 
-void TForm1::FocusList()
+void TForm1::FocusList() const
 {
     const HWND focus = GetFocus();
     if (focus != ListBox1 && focus != ListBox2 && focus != Memo1)
