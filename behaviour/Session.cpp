@@ -66,10 +66,10 @@ bool CompareSession::Start(const StartFiles& given)
                                           {Field::Data1, remembered.data[0]},
                                           {Field::Data2, remembered.data[1]}}) {
             if (!text.empty())
-                face_.SetFieldText(field, text);
+                SetField(field, text);
         }
         if (!remembered.data[0].empty() || !remembered.data[1].empty())
-            face_.ShowDataFields(true);
+            ShowData(true);
         return false;
     }
     // Files given on the command line are compared with exactly the data files given with them;
@@ -80,14 +80,14 @@ bool CompareSession::Start(const StartFiles& given)
             left += (i > 2 ? ", " : "") + files.indexes[i];
         face_.SetPhase(Filled(Tr("Session", "Two files are compared at a time; left out: %1"), {left}));
     }
-    face_.SetFieldText(Field::Index1, files.indexes[0]);
+    SetField(Field::Index1, files.indexes[0]);
     if (!files.patch.empty())
-        face_.SetFieldText(Field::Index2, files.patch);
+        SetField(Field::Index2, files.patch);
     else if (files.indexes.size() >= 2)
-        face_.SetFieldText(Field::Index2, files.indexes[1]);
-    face_.SetFieldText(Field::Data1, files.data1);
-    face_.SetFieldText(Field::Data2, files.data2);
-    face_.ShowDataFields(!files.data1.empty() || !files.data2.empty());
+        SetField(Field::Index2, files.indexes[1]);
+    SetField(Field::Data1, files.data1);
+    SetField(Field::Data2, files.data2);
+    ShowData(!files.data1.empty() || !files.data2.empty());
     const std::string& second = files.patch.empty() && files.indexes.size() >= 2 ? files.indexes[1] : files.patch;
     given_ = {AbsolutePath(files.indexes[0], home_),
               second.empty() ? std::filesystem::path() : AbsolutePath(second, home_)};
@@ -110,7 +110,7 @@ CommandState CompareSession::State(Command command) const
     case Command::Stop: return {.shown = Comparing(), .enabled = Comparing()};
     case Command::CopyDetails: return {.enabled = view_.Selected() && view_.Result()};
     case Command::DifferencesOnly: return {.checked = view_.DifferencesOnly()};
-    case Command::DataFields: return {.checked = face_.DataFieldsShown()};
+    case Command::DataFields: return {.checked = inputs_.dataShown};
     case Command::SavePatch: return {.enabled = CanSavePatch()};
     case Command::TakeAcross:
     case Command::TakeAllOfKind: return {.enabled = aimed(command)};
@@ -191,11 +191,11 @@ void CompareSession::Run(std::chrono::milliseconds wait)
     savedPair_.clear();
     // A patch named in the second field is reviewed against the first index and data file alone.
     reviewRun_ = PatchNamed();
-    const DataPaths data = reviewRun_ ? DataPaths{face_.DataFieldsShown() && !face_.FieldText(Field::Data1).empty()
-                                                      ? FieldPath(Field::Data1)
-                                                      : std::filesystem::path(),
-                                                  {}}
-                                      : DataNamed();
+    const DataPaths data =
+        reviewRun_ ? DataPaths{inputs_.dataShown && !FieldText(Field::Data1).empty() ? FieldPath(Field::Data1)
+                                                                                     : std::filesystem::path(),
+                               {}}
+                   : DataNamed();
     runPaths_ = FieldPaths();
     runStamps_.clear();
     for (const auto& path : runPaths_)
@@ -214,12 +214,12 @@ void CompareSession::Run(std::chrono::milliseconds wait)
 
 std::filesystem::path CompareSession::FieldPath(Field field) const
 {
-    return PathFromUtf8(PathTextAsMeant(face_.FieldText(field), home_));
+    return PathFromUtf8(PathTextAsMeant(FieldText(field), home_));
 }
 
 DataPaths CompareSession::DataNamed() const
 {
-    return DataFilesNamed(face_.DataFieldsShown(), face_.FieldText(Field::Data1), face_.FieldText(Field::Data2), home_);
+    return DataFilesNamed(inputs_.dataShown, FieldText(Field::Data1), FieldText(Field::Data2), home_);
 }
 
 bool CompareSession::PatchNamed() const { return IsPatchFile(FieldPath(Field::Index2)); }
@@ -227,14 +227,14 @@ bool CompareSession::PatchNamed() const { return IsPatchFile(FieldPath(Field::In
 std::vector<std::filesystem::path> CompareSession::FieldPaths() const
 {
     if (reviewRun_) {
-        std::vector<std::filesystem::path> paths = {AbsolutePath(face_.FieldText(Field::Index1), home_),
-                                                    AbsolutePath(face_.FieldText(Field::Index2), home_)};
-        if (face_.DataFieldsShown() && !face_.FieldText(Field::Data1).empty())
-            paths.push_back(AbsolutePath(face_.FieldText(Field::Data1), home_));
+        std::vector<std::filesystem::path> paths = {AbsolutePath(FieldText(Field::Index1), home_),
+                                                    AbsolutePath(FieldText(Field::Index2), home_)};
+        if (inputs_.dataShown && !FieldText(Field::Data1).empty())
+            paths.push_back(AbsolutePath(FieldText(Field::Data1), home_));
         return paths;
     }
-    return artidx::FieldPaths(face_.FieldText(Field::Index1), face_.FieldText(Field::Index2), face_.DataFieldsShown(),
-                              face_.FieldText(Field::Data1), face_.FieldText(Field::Data2), home_);
+    return artidx::FieldPaths(FieldText(Field::Index1), FieldText(Field::Index2), inputs_.dataShown,
+                              FieldText(Field::Data1), FieldText(Field::Data2), home_);
 }
 
 void CompareSession::Stop()
@@ -520,7 +520,24 @@ void CompareSession::SetDifferencesOnly(bool on)
         ShowSelection();
 }
 
-void CompareSession::ToggleDataFields() { face_.ShowDataFields(!face_.DataFieldsShown()); }
+void CompareSession::ToggleDataFields() { ShowData(!inputs_.dataShown); }
+
+void CompareSession::FieldEdited(Field field, const std::string& text)
+{
+    inputs_.texts.at(static_cast<std::size_t>(field)) = text;
+}
+
+void CompareSession::SetField(Field field, const std::string& text)
+{
+    inputs_.texts.at(static_cast<std::size_t>(field)) = text;
+    face_.SetFieldText(field, text);
+}
+
+void CompareSession::ShowData(bool shown)
+{
+    inputs_.dataShown = shown;
+    face_.ShowDataFields(shown);
+}
 
 void CompareSession::Swap()
 {
@@ -531,9 +548,9 @@ void CompareSession::Swap()
     if (!MayLetEditsGo(false, [this] { Swap(); }))
         return;
     for (const auto& [a, b] : {std::pair{Field::Index1, Field::Index2}, {Field::Data1, Field::Data2}}) {
-        const std::string first = face_.FieldText(a);
-        face_.SetFieldText(a, face_.FieldText(b));
-        face_.SetFieldText(b, first);
+        const std::string first = FieldText(a);
+        SetField(a, FieldText(b));
+        SetField(b, first);
     }
     // The files given at start stay unremembered the other way round too.
     if (!given_.empty()) {
@@ -553,7 +570,7 @@ void CompareSession::Dropped(const std::vector<std::string>& files, std::optiona
         if (files.size() == 2) {
             if (!MayLetEditsGo(false, again))
                 return;
-            face_.SetFieldText(Field::Index1, files[patch == files.begin() ? 1 : 0]);
+            SetField(Field::Index1, files[patch == files.begin() ? 1 : 0]);
             ReviewNow(PathFromUtf8(PathTextAsMeant(*patch, home_)));
         } else {
             OpenPatch(PathFromUtf8(PathTextAsMeant(*patch, home_)));
@@ -561,11 +578,11 @@ void CompareSession::Dropped(const std::vector<std::string>& files, std::optiona
     } else if (files.size() >= 2) {
         if (!MayLetEditsGo(false, again))
             return;
-        face_.SetFieldText(Field::Index1, files[0]);
-        face_.SetFieldText(Field::Index2, files[1]);
+        SetField(Field::Index1, files[0]);
+        SetField(Field::Index2, files[1]);
         CompareNow();
     } else if (files.size() == 1 && on) {
-        face_.SetFieldText(*on, files[0]);
+        SetField(*on, files[0]);
     }
 }
 

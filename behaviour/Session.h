@@ -36,9 +36,8 @@ class SessionFace {
 public:
     virtual ~SessionFace() = default;
 
-    virtual std::string FieldText(Field field) const = 0;
+    // Shows the session's inputs: what a field holds, and whether the data files' fields show.
     virtual void SetFieldText(Field field, const std::string& text) = 0;
-    virtual bool DataFieldsShown() const = 0;
     virtual void ShowDataFields(bool shown) = 0;
 
     // The status line's three parts; the slot and summary texts come longest first.
@@ -86,6 +85,13 @@ public:
     // and Ctrl+Z act on slots.
     virtual void FocusLists() = 0;
     virtual void CopyText(const std::string& text) = 0;
+};
+
+// What the fields name, as the session holds it: the two files and their data files, by Field,
+// and whether the data files are named at all.
+struct Inputs {
+    std::array<std::string, 4> texts;
+    bool dataShown = false;
 };
 
 // The paths of the last compare the user made, kept between runs.
@@ -156,6 +162,10 @@ public:
     std::optional<std::string> GoTo(const std::string& text);
     void SetDifferencesOnly(bool on);
     void ToggleDataFields();
+    // What the user typed or pasted in a field, or the face filled it with at start: the session's
+    // inputs follow every change, and nothing is read back from a field.
+    void FieldEdited(Field field, const std::string& text);
+    const Inputs& Named() const { return inputs_; }
 
     // Exchanges the two sides, indexes and data files together, and compares again.
     void Swap();
@@ -250,10 +260,15 @@ private:
     // How many edits a save would keep.
     std::size_t EditCount() const { return side_ ? side_->History().EditsSinceSave() : 0; }
     std::filesystem::path FieldPath(Field field) const;
+    const std::string& FieldText(Field field) const { return inputs_.texts.at(static_cast<std::size_t>(field)); }
+    // Names the input in the session and in its field; shows or hides the data files' fields.
+    void SetField(Field field, const std::string& text);
+    void ShowData(bool shown);
     DataPaths DataNamed() const;
     std::vector<std::filesystem::path> FieldPaths() const;
 
     SessionFace& face_;
+    Inputs inputs_;
     SharedTable table1_;
     SharedTable table2_;
     PathStore& store_;

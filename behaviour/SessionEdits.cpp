@@ -235,8 +235,8 @@ void CompareSession::SaveSecondSideAs(const std::filesystem::path& index)
         savedPair_ = pair->index;
         // The second side is now the pair just written.
         if (!Reviewing()) {
-            face_.SetFieldText(Field::Index2, Utf8Text(pair->index));
-            face_.SetFieldText(Field::Data2, Utf8Text(pair->data));
+            SetField(Field::Index2, Utf8Text(pair->index));
+            SetField(Field::Data2, Utf8Text(pair->data));
         }
         Succeeded();
         ShowSelection();
@@ -297,7 +297,7 @@ void CompareSession::ShowBytesOf(std::size_t slot)
 
 void CompareSession::OpenPatch(const std::filesystem::path& patch)
 {
-    if (face_.FieldText(Field::Index1).empty()) {
+    if (FieldText(Field::Index1).empty()) {
         Notice(Tr("Session", "Name your own index file first: a patch is reviewed against it"));
         return;
     }
@@ -307,8 +307,8 @@ void CompareSession::OpenPatch(const std::filesystem::path& patch)
 
 void CompareSession::ReviewNow(const std::filesystem::path& patch)
 {
-    face_.SetFieldText(Field::Index2, Utf8Text(patch));
-    face_.SetFieldText(Field::Data2, "");
+    SetField(Field::Index2, Utf8Text(patch));
+    SetField(Field::Data2, "");
     CompareNow();
 }
 

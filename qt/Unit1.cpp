@@ -142,6 +142,13 @@ TForm1::TForm1(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(Button1); }));
     // Enter on the focused button presses it, as Space does.
     Button1->setAutoDefault(true);
+    // The session holds what the fields name, from the stored layout's texts on.
+    for (const artidx::Field field :
+         {artidx::Field::Index1, artidx::Field::Index2, artidx::Field::Data1, artidx::Field::Data2}) {
+        session_.FieldEdited(field, FieldOf(field)->text().toStdString());
+        connect(FieldOf(field), &QLineEdit::textChanged, this,
+                [this, field](const QString& text) { session_.FieldEdited(field, text.toStdString()); });
+    }
     for (PathField* field : {Edit1, Edit2, Data1, Data2}) {
         connect(field, &PathField::Submitted, this, &TForm1::StartCompare);
         connect(field, &PathField::FilesDropped, this,
@@ -222,8 +229,6 @@ PathField* TForm1::FieldOf(artidx::Field field) const
     const std::array<PathField*, 4> fields = {Edit1, Edit2, Data1, Data2};
     return fields.at(static_cast<std::size_t>(field));
 }
-
-std::string TForm1::FieldText(artidx::Field field) const { return FieldOf(field)->text().toStdString(); }
 
 void TForm1::SetFieldText(artidx::Field field, const std::string& text) { FieldOf(field)->setText(ToQString(text)); }
 

@@ -40,7 +40,7 @@ public:
     void OpenAtStart(const QStringList& files, const QStringList& data = {}, const QString& patch = {});
     // Shows or hides the fields of the data files, whose bytes are compared while they show.
     void ShowDataFields(bool shown) override;
-    bool DataFieldsShown() const override { return !Data1->isHidden(); }
+    bool DataFieldsShown() const { return !Data1->isHidden(); }
     class BytesDialog* Bytes() const { return bytes_; }
     // Takes the size and place the window had when it last closed, kept on a screen.
     void RestorePlace();
@@ -78,7 +78,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::string FieldText(artidx::Field field) const override;
     void SetFieldText(artidx::Field field, const std::string& text) override;
     void SetPhase(const std::string& text) override;
     void SetSlotTexts(const std::vector<std::string>& texts) override;

@@ -121,7 +121,7 @@ TEST_F(DataWindowTest, DataFilesNamedAtStartShowTheirFieldsAndAreCompared)
 
 TEST_F(DataWindowTest, OneDataFileAloneIsRefusedWithAReason)
 {
-    form.ShowDataFields(true);
+    form.ActionOf(artidx::Command::DataFields)->trigger();
     form.Data1->setText(Text("d1.dat"));
     Compare("d1.mul", "d2.mul");
     ASSERT_EQ(errors.size(), 1U);
@@ -134,7 +134,7 @@ TEST_F(DataWindowTest, OneDataFileAloneIsRefusedWithAReason)
 
 TEST_F(DataWindowTest, AMissingDataFileIsAnErrorThatKeepsBothListsListed)
 {
-    form.ShowDataFields(true);
+    form.ActionOf(artidx::Command::DataFields)->trigger();
     form.Data1->setText(Text("d1.dat"));
     form.Data2->setText(Text("gone.dat"));
     Compare("d1.mul", "d2.mul");

@@ -32,12 +32,10 @@ constexpr const char* StoredEdit2 = R"(c:\_armor\artidx.mul)";
 
 class RecordingFace final : public SessionFace {
 public:
-    std::string FieldText(Field field) const override { return fields.at(static_cast<std::size_t>(field)); }
     void SetFieldText(Field field, const std::string& text) override
     {
         fields.at(static_cast<std::size_t>(field)) = text;
     }
-    bool DataFieldsShown() const override { return dataShown; }
     void ShowDataFields(bool shown) override { dataShown = shown; }
     void SetPhase(const std::string& text) override { phases.push_back(text); }
     void SetSlotTexts(const std::vector<std::string>& texts) override { slotTexts = texts; }
@@ -131,6 +129,15 @@ public:
     std::function<void()> echo;
 };
 
+// What the user put in the face's fields, handed to the session as a face hands it on.
+void Typed(CompareSession& session, const RecordingFace& face)
+{
+    for (std::size_t field = 0; field < face.fields.size(); ++field)
+        session.FieldEdited(static_cast<Field>(field), face.fields.at(field));
+    if (session.Named().dataShown != face.dataShown)
+        session.Do(Command::DataFields);
+}
+
 // The slots the second side holds edited, as the history stands.
 std::set<std::size_t> Taken(const CompareSession& session)
 {
@@ -206,13 +213,18 @@ private:
 // Land 0x20's bytes differ. Swapped, the same slots differ.
 class SessionTest : public ::testing::Test {
 protected:
-    SessionTest() { WriteTwoPairs(dir); }
+    SessionTest()
+    {
+        WriteTwoPairs(dir);
+        Typed(session, face);
+    }
 
     std::string At(const char* name) const { return (dir / name).string(); }
     void Fill(const char* index1, const char* index2, const char* data1 = nullptr, const char* data2 = nullptr)
     {
         face.fields = {At(index1), At(index2), data1 ? At(data1) : "", data2 ? At(data2) : ""};
         face.dataShown = data1 != nullptr;
+        Typed(session, face);
     }
     void Wait()
     {
@@ -258,6 +270,7 @@ TEST_F(SessionTest, EveryCommandOfTheTableDoesWhatItSays)
         CompareSession session{face, store, queue.Post(), "/home/me"};
         face.fields = {At("a.mul"), At("b.mul"), At("a.dat"), At("b.dat")};
         face.dataShown = true;
+        Typed(session, face);
         session.Compare();
         ASSERT_TRUE(queue.RunUntil([&session] { return !session.Comparing(); }));
         EXPECT_FALSE(session.State(Command::Stop).shown) << "Esc is the controls' while nothing runs";
@@ -413,6 +426,7 @@ TEST_F(SessionTest, FilesGivenAtStartAreComparedButNotRemembered)
 
     // Files the user names in the window are remembered again.
     face.fields[1] = At("b.mul");
+    Typed(session, face);
     session.Compare();
     Wait();
     EXPECT_EQ(store.writes, 1);
@@ -599,6 +613,7 @@ TEST_F(SessionTest, AnOpenBytesWindowFollowsTheSelectedSlotAfterEveryCompare)
     EXPECT_EQ(session.View().Selected(), 0x20U);
     for (const bool data : {true, false}) {
         face.dataShown = data;
+        Typed(session, face);
         session.Compare();
         Wait();
         ASSERT_FALSE(face.bytes.empty());
@@ -612,6 +627,7 @@ TEST_F(SessionTest, OneDataFileAloneIsAnErrorAndComparesNothing)
 {
     Fill("a.mul", "b.mul", "a.dat");
     face.fields[3].clear();
+    Typed(session, face);
     session.Compare();
     EXPECT_FALSE(session.Comparing());
     ASSERT_EQ(face.errors.size(), 1U);
@@ -652,6 +668,7 @@ TEST_F(SessionTest, AFileChangedWhileItIsReadIsComparedAgainOnceItIsQuiet)
             return CompareFiles(file1, file2, data, progress);
         });
     Fill("a.mul", "b.mul", "a.dat", "b.dat");
+    Typed(changing, face);
     changing.Compare();
     ASSERT_TRUE(queue.RunUntil([&changing] { return !changing.Comparing(); }));
     EXPECT_EQ(calls, 2);
@@ -795,6 +812,7 @@ protected:
     void CompareUntilHalfway()
     {
         Fill("a.mul", "b.mul", "a.dat", "b.dat");
+        Typed(paced, face);
         paced.Compare();
         ASSERT_TRUE(queue.RunUntil([this] { return face.marksChanged > 0; })) << "no data compare so far";
     }
@@ -1478,6 +1496,7 @@ TEST_F(ReviewTest, ApplyingWritesNothingOverAnInputOrAfterAChangeOnDisk)
 TEST_F(ReviewTest, WithoutTheDataFileTheRecordsAloneAreReviewedAndNothingApplies)
 {
     face.dataShown = false;
+    Typed(session, face);
     Open();
     EXPECT_EQ(Kinds(), (std::vector<SlotDifference>{{0x1A, DifferenceKind::Existence},
                                                     {0x20, DifferenceKind::Content},
@@ -1493,6 +1512,7 @@ TEST_F(ReviewTest, WithoutTheDataFileTheRecordsAloneAreReviewedAndNothingApplies
 TEST_F(ReviewTest, APatchComesDroppedOrGivenAtStartAndHasNoOtherWayRound)
 {
     face.fields[1].clear();
+    Typed(session, face);
     session.Dropped({At("fix.aip")}, Field::Index1);
     Wait();
     EXPECT_TRUE(session.Reviewing()) << "a dropped patch is reviewed against the first index";

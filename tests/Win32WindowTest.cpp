@@ -614,7 +614,7 @@ TEST_F(Win32WindowTest, EnterOnASlotShowsItsBytesAndF7FindsTheDifferingByte)
     WriteFile(dir / "first.dat", bytes);
     bytes[0x13] = 'b';
     WriteFile(dir / "second.dat", bytes);
-    form->ShowDataFields(true);
+    SendMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::DataFields), 0);
     SetWindowTextW(form->Data1, (dir / "first.dat").wstring().c_str());
     SetWindowTextW(form->Data2, (dir / "second.dat").wstring().c_str());
     Compare("first.mul", "second.mul");
@@ -675,7 +675,7 @@ TEST_F(Win32WindowTest, EscStopsALongDataCompareAndKeepsWhatItFound)
         WriteFile(dir / name, "x");
         std::filesystem::resize_file(dir / name, 0x80000000ULL);
     }
-    form->ShowDataFields(true);
+    SendMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::DataFields), 0);
     SetWindowTextW(form->Data1, (dir / "first.dat").wstring().c_str());
     SetWindowTextW(form->Data2, (dir / "second.dat").wstring().c_str());
     SetWindowTextW(form->Edit1, (dir / "first.mul").wstring().c_str());

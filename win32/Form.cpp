@@ -74,6 +74,9 @@ TForm1::TForm1(HINSTANCE instance)
         throw std::runtime_error("The window could not be created.");
     dpi_ = GetDpiForWindow(handle_);
     CreateControls();
+    // The session holds what the fields name, from the stored layout's texts on.
+    for (HWND field : {Edit1, Edit2, Data1, Data2})
+        session_.FieldEdited(FieldAt(field), ::FieldText(field));
     MakeMenuBar();
     ApplyDpi(dpi_);
     // The stored layout's client area, at this screen's scale, below the menu bar, which lies
@@ -206,8 +209,10 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         // A field shows the end of its path, where the file name is, and the whole as a tooltip.
         const auto field = reinterpret_cast<HWND>(lParam);
         if (field != nullptr && (field == Edit1 || field == Edit2 || field == Data1 || field == Data2)) {
-            if (HIWORD(wParam) == EN_CHANGE)
+            if (HIWORD(wParam) == EN_CHANGE) {
                 tips_.Set(field, WindowText(field));
+                session_.FieldEdited(FieldAt(field), ::FieldText(field));
+            }
             if (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == EN_KILLFOCUS)
                 ShowEnd(field);
         }
@@ -415,7 +420,11 @@ HWND TForm1::FieldOf(artidx::Field field) const
     return std::array{Edit1, Edit2, Data1, Data2}.at(static_cast<std::size_t>(field));
 }
 
-std::string TForm1::FieldText(artidx::Field field) const { return ::FieldText(FieldOf(field)); }
+artidx::Field TForm1::FieldAt(HWND field) const
+{
+    const std::array fields = {Edit1, Edit2, Data1, Data2};
+    return static_cast<artidx::Field>(std::find(fields.begin(), fields.end(), field) - fields.begin());
+}
 
 void TForm1::SetFieldText(artidx::Field field, const std::string& text)
 {

@@ -47,7 +47,7 @@ public:
     // Takes the size and place the window had when it last closed, kept on a screen.
     void RestorePlace();
     void ShowDataFields(bool shown) override;
-    bool DataFieldsShown() const override { return IsWindowVisible(Data1) != FALSE; }
+    bool DataFieldsShown() const { return IsWindowVisible(Data1) != FALSE; }
     bool Comparing() const { return session_.Comparing(); }
     const artidx::CompareView& View() const { return session_.View(); }
     artidx::CompareSession& Session() { return session_; }
@@ -71,7 +71,6 @@ public:
     HWND StatusBar1 = nullptr;
 
 private:
-    std::string FieldText(artidx::Field field) const override;
     void SetFieldText(artidx::Field field, const std::string& text) override;
     void SetPhase(const std::string& text) override { status_->SetPhase(text); }
     void SetSlotTexts(const std::vector<std::string>& texts) override { status_->SetSlotTexts(texts); }
@@ -128,6 +127,8 @@ private:
     artidx::Box WorkArea() const;
 
     HWND FieldOf(artidx::Field field) const;
+    // Which field a control is, of the four.
+    artidx::Field FieldAt(HWND field) const;
     void SyncScroll(HWND from);
     void SizeColumns();
     void MeasureReport();
