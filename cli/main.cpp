@@ -7,6 +7,7 @@
 #include "index/DataFile.h"
 #include "index/Describe.h"
 #include "index/Loader.h"
+#include "index/Result.h"
 #include "patch/Apply.h"
 #include "report/Json.h"
 
@@ -312,34 +313,45 @@ int Run(Options& options, artidx::Output& out)
     if (!options.json && !options.verbose && !options.data1)
         return ReportStreamed(options, out);
 
-    const artidx::ReadTable read1 = Read(options.files[0]);
-    const artidx::ReadTable read2 = Read(options.files[1]);
-    const artidx::IndexTable& table1 = *read1.table;
-    const artidx::IndexTable& table2 = *read2.table;
-    // Only the differing slots are looked at again; no listing line is made.
-    artidx::Comparison comparison = artidx::CompareTables(table1, table2);
+    // Both indexes read as given, standard input too; the rest is the compare every front end runs.
+    auto read = std::make_shared<artidx::CompareResult>();
+    for (std::size_t i = 0; i < 2; ++i) {
+        artidx::Operand& file = options.files[i];
+        const artidx::FileStamp stamp = file.standardInput ? artidx::FileStamp{} : artidx::StampOf(file.path);
+        artidx::ReadTable table = Read(file);
+        (i == 0 ? read->path1 : read->path2) = file.standardInput ? std::filesystem::path() : file.path;
+        (i == 0 ? read->stamp1 : read->stamp2) = stamp;
+        (i == 0 ? read->table1 : read->table2) = std::move(table.table);
+        (i == 0 ? read->comparison.wholeRecords1 : read->comparison.wholeRecords2) = table.wholeRecords;
+        (i == 0 ? read->comparison.heldRecords1 : read->comparison.heldRecords2) = table.heldRecords;
+    }
+    artidx::DataPaths paths;
+    if (options.data1)
+        paths = {artidx::PathFromUtf8(*options.data1), artidx::PathFromUtf8(*options.data2)};
+    // Where the bytes differ, and how many, is only printed by -v and --json.
+    const bool countAll = (options.verbose || options.json) && !options.quiet;
+    const bool terminal = Terminal(stderr);
+    std::optional<ProgressLine> progress;
+    artidx::CompareProgress told;
+    if (options.data1 && !options.quiet && (options.progress || (terminal && !options.json))) {
+        progress.emplace(terminal);
+        told.partialFirst = options.progress ? std::chrono::milliseconds(0) : std::chrono::seconds(1);
+        told.partialEvery = terminal ? std::chrono::milliseconds(250) : std::chrono::seconds(1);
+        told.partial = [&progress](const artidx::SharedResult& soFar) { progress->Show(*soFar->comparison.partial); };
+    }
+    const artidx::SharedResult result = artidx::CompareRead(std::move(read), paths, told, countAll);
+    if (progress)
+        progress->Finish();
+    progress.reset();
+    const artidx::IndexTable& table1 = *result->table1;
+    const artidx::IndexTable& table2 = *result->table2;
+    const artidx::Comparison& comparison = result->comparison;
     std::vector<artidx::DataOperand> data;
     if (options.data1) {
-        artidx::DataReader data1(artidx::PathFromUtf8(*options.data1));
-        artidx::DataReader data2(artidx::PathFromUtf8(*options.data2));
-        // Where the bytes differ, and how many, is only printed by -v and --json.
-        const bool countAll = (options.verbose || options.json) && !options.quiet;
-        const bool terminal = Terminal(stderr);
-        std::optional<ProgressLine> progress;
-        artidx::DataPacing pacing;
-        if (!options.quiet && (options.progress || (terminal && !options.json))) {
-            progress.emplace(terminal);
-            pacing.first = options.progress ? std::chrono::milliseconds(0) : std::chrono::seconds(1);
-            pacing.every = terminal ? std::chrono::milliseconds(250) : std::chrono::seconds(1);
-            pacing.progress = [&progress](const artidx::Comparison& soFar) { progress->Show(*soFar.partial); };
-        }
-        artidx::CompareData(comparison, table1, table2, data1, data2, countAll, pacing);
-        if (progress)
-            progress->Finish();
-        progress.reset();
-        data = {{*options.data1, data1.Path(), data1.Size()}, {*options.data2, data2.Path(), data2.Size()}};
+        data = {{*options.data1, result->data1, result->dataStamp1.size},
+                {*options.data2, result->data2, result->dataStamp2.size}};
         if (options.patch) {
-            artidx::CreatePatch({options.files[0].path, options.files[1].path, data1.Path(), data2.Path(), &table1,
+            artidx::CreatePatch({options.files[0].path, options.files[1].path, result->data1, result->data2, &table1,
                                  &table2, &comparison},
                                 artidx::PathFromUtf8(*options.patch), options.reversible,
                                 "artidx-diff " ARTIDX_VERSION);

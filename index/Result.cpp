@@ -38,12 +38,31 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
     say("Loading File 2");
     ReadTable read2 = read(2, file2, result->stamp2);
     result->table2 = std::move(read2.table);
-    say("Comparing Files");
-    result->comparison = CompareTables(*result->table1, *result->table2);
     result->comparison.wholeRecords1 = read1.wholeRecords;
     result->comparison.wholeRecords2 = read2.wholeRecords;
     result->comparison.heldRecords1 = read1.heldRecords;
     result->comparison.heldRecords2 = read2.heldRecords;
+    return CompareRead(std::move(result), data, progress);
+}
+
+SharedResult CompareRead(std::shared_ptr<CompareResult> result, const DataPaths& data, const CompareProgress& progress,
+                         bool countAll)
+{
+    const auto say = [&progress](std::string_view text) {
+        if (progress.phase)
+            progress.phase(text);
+    };
+    say("Comparing Files");
+    Comparison& comparison = result->comparison;
+    const std::size_t whole1 = comparison.wholeRecords1;
+    const std::size_t whole2 = comparison.wholeRecords2;
+    const std::uint64_t held1 = comparison.heldRecords1;
+    const std::uint64_t held2 = comparison.heldRecords2;
+    comparison = CompareTables(*result->table1, *result->table2);
+    comparison.wholeRecords1 = whole1;
+    comparison.wholeRecords2 = whole2;
+    comparison.heldRecords1 = held1;
+    comparison.heldRecords2 = held2;
     if (data.Given()) {
         say("Comparing Data Files");
         result->data1 = FullPath(data.data1);
@@ -62,6 +81,8 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
             result->dataStamp2 = reader2.Stamp();
             DataPacing pacing;
             pacing.stop = progress.stop;
+            pacing.first = progress.partialFirst;
+            pacing.every = progress.partialEvery;
             if (progress.partial) {
                 // Each report is a result of its own, sharing the tables: views keep it safely.
                 pacing.progress = [&result, &progress](const Comparison& soFar) {
@@ -70,7 +91,7 @@ SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesys
                     progress.partial(partial);
                 };
             }
-            CompareData(result->comparison, *result->table1, *result->table2, reader1, reader2, true, pacing);
+            CompareData(result->comparison, *result->table1, *result->table2, reader1, reader2, countAll, pacing);
         } catch (const DataFileError& error) {
             const int which = SameFile(error.File(), data.data1) ? 1 : SameFile(error.File(), data.data2) ? 2 : 0;
             throw CompareFailed({3, error.what(), result->table1, result->table2, error.Reason(), which, error.Act(),

@@ -5,6 +5,7 @@
 #include "Files.h"
 #include "IndexTable.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -90,11 +91,21 @@ struct CompareProgress {
     // A stop while an index is read ends the compare with ReadStopped; while the data files are
     // compared, it ends it with the result so far, marked stopped.
     std::stop_token stop;
+    // When the data compare so far is first told, and how often after that.
+    std::chrono::milliseconds partialFirst{500};
+    std::chrono::milliseconds partialEvery{250};
 };
 
 // Given data files, their bytes are compared as well; a data file that fails is failure 3, its
 // message naming which.
 SharedResult CompareFiles(const std::filesystem::path& file1, const std::filesystem::path& file2,
                           const DataPaths& data = {}, const CompareProgress& progress = {});
+
+// What CompareFiles does once both indexes are read, for a caller that reads them its own way,
+// such as from standard input: read holds both paths (empty for a stream), stamps and tables, and
+// the records each file gave in its comparison's counts. The indexes are compared, then the data
+// files where given; unless countAll, a content compare stops at the first differing byte.
+SharedResult CompareRead(std::shared_ptr<CompareResult> read, const DataPaths& data, const CompareProgress& progress,
+                         bool countAll = true);
 
 }  // namespace artidx
