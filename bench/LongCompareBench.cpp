@@ -2,6 +2,7 @@
 // stop ends the compare's thread, with two data files of 1 GiB.
 #include "Unit1.h"
 
+#include <QAction>
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -42,7 +43,7 @@ void BM_IndexPaintAndStopWith2x1GiBData(benchmark::State& state)
     TForm1 form;
     form.Edit1->setText(QString::fromStdString((dir / "index.mul").string()));
     form.Edit2->setText(form.Edit1->text());
-    form.ShowDataFields(true);
+    form.ActionOf(artidx::Command::DataFields)->trigger();
     form.Data1->setText(QString::fromStdString((dir / "1.dat").string()));
     form.Data2->setText(QString::fromStdString((dir / "2.dat").string()));
     form.show();

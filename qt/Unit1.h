@@ -38,8 +38,6 @@ public:
     // Fills the fields from the files given on the command line, else from the last compare
     // that succeeded; given two files, compares them once the window shows.
     void OpenAtStart(const QStringList& files, const QStringList& data = {}, const QString& patch = {});
-    // Shows or hides the fields of the data files, whose bytes are compared while they show.
-    void ShowDataFields(bool shown) override;
     bool DataFieldsShown() const { return !Data1->isHidden(); }
     class BytesDialog* Bytes() const { return bytes_; }
     // Takes the size and place the window had when it last closed, kept on a screen.
@@ -79,6 +77,9 @@ protected:
 
 private:
     void SetFieldText(artidx::Field field, const std::string& text) override;
+    // Shows or hides the fields of the data files, as the session says: their bytes are compared
+    // while they show.
+    void ShowDataFields(bool shown) override;
     void SetPhase(const std::string& text) override;
     void SetSlotTexts(const std::vector<std::string>& texts) override;
     void SetSummaryTexts(const std::vector<std::string>& texts) override;

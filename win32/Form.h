@@ -46,7 +46,6 @@ public:
                      const std::string& data2 = {}, const std::string& patch = {});
     // Takes the size and place the window had when it last closed, kept on a screen.
     void RestorePlace();
-    void ShowDataFields(bool shown) override;
     bool DataFieldsShown() const { return IsWindowVisible(Data1) != FALSE; }
     bool Comparing() const { return session_.Comparing(); }
     const artidx::CompareView& View() const { return session_.View(); }
@@ -72,6 +71,7 @@ public:
 
 private:
     void SetFieldText(artidx::Field field, const std::string& text) override;
+    void ShowDataFields(bool shown) override;
     void SetPhase(const std::string& text) override { status_->SetPhase(text); }
     void SetSlotTexts(const std::vector<std::string>& texts) override { status_->SetSlotTexts(texts); }
     void SetSummaryTexts(const std::vector<std::string>& texts) override { status_->SetSummaryTexts(texts); }
