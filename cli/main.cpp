@@ -8,6 +8,7 @@
 #include "index/Describe.h"
 #include "index/Loader.h"
 #include "index/Result.h"
+#include "index/ThreeWay.h"
 #include "patch/Apply.h"
 #include "report/Json.h"
 
@@ -61,6 +62,12 @@ A FILE of - is read from standard input; one FILE at most can be.
                  artidx-patch to apply to another copy of the first pair
       --reversible   make the patch carry the old bytes too, so that
                  artidx-patch apply -R can take it back
+      --base=BASE    the index both files were made from: print a line for every
+                 slot that either file changed since BASE, saying which file
+                 changed it, or both alike, or both each their own way
+                 (a conflict); a record that only moved is no change
+      --data-base=DATA  the data file of BASE; given with --data1 and --data2,
+                 a slot's bytes count as well as its record
       --progress show how far the data compare is on standard error, from the
                  start; without it, progress shows only on a terminal, once
                  the compare has run for a second, and never with --json
@@ -72,6 +79,7 @@ A file holding fewer than 32767 whole records is compared as if its missing
 slots were empty, with a warning on standard error.
 
 Exit status is 0 if no slot differs, 1 if some slot differs, 2 if trouble.
+With --base, a slot differs where either file changed it since BASE.
 Interrupted (Ctrl+C), it ends at once with 130 and prints no report.
 )";
 
@@ -90,6 +98,8 @@ struct Options {
     std::vector<artidx::Operand> files;
     std::optional<std::string> data1;
     std::optional<std::string> data2;
+    std::optional<artidx::Operand> base;
+    std::optional<std::string> dataBase;
 };
 
 enum LongOnly {
@@ -99,7 +109,9 @@ enum LongOnly {
     Data2Option,
     ProgressOption,
     PatchOption,
-    ReversibleOption
+    ReversibleOption,
+    BaseOption,
+    DataBaseOption
 };
 
 constexpr option LongOptions[] = {{"list", no_argument, nullptr, 'l'},
@@ -113,6 +125,8 @@ constexpr option LongOptions[] = {{"list", no_argument, nullptr, 'l'},
                                   {"progress", no_argument, nullptr, ProgressOption},
                                   {"patch", required_argument, nullptr, PatchOption},
                                   {"reversible", no_argument, nullptr, ReversibleOption},
+                                  {"base", required_argument, nullptr, BaseOption},
+                                  {"data-base", required_argument, nullptr, DataBaseOption},
                                   {nullptr, 0, nullptr, 0}};
 
 constexpr const char* VersionText = "artidx-diff (artidx-compare) " ARTIDX_VERSION "\n" ARTIDX_VERSION_NOTICE;
@@ -138,6 +152,8 @@ Options ParseOptions(int argc, char** argv)
         case ProgressOption: options.progress = true; break;
         case PatchOption: options.patch = optarg; break;
         case ReversibleOption: options.reversible = true; break;
+        case BaseOption: options.base = artidx::Operand{optarg, artidx::PathFromUtf8(optarg), false}; break;
+        case DataBaseOption: options.dataBase = optarg; break;
         default: throw artidx::OptionError(LongOptions, argv[optind - 1], optopt);
         }
     }
@@ -162,6 +178,17 @@ Options ParseOptions(int argc, char** argv)
         throw UsageError{"--patch needs the data files, --data1 and --data2: a patch carries bytes"};
     if (options.reversible && !options.patch)
         throw UsageError{"--reversible goes with --patch"};
+    if (options.base && options.list)
+        throw UsageError{"--base does not go with --list"};
+    if (options.base && options.patch)
+        throw UsageError{
+            "--patch does not go with --base: a patch carries one change, from the first pair to the second"};
+    if (options.base && options.base->text == "-")
+        throw UsageError{"--base names a file: the base is not read from standard input"};
+    if (options.dataBase && !options.base)
+        throw UsageError{"--data-base goes with --base"};
+    if (options.base && options.dataBase.has_value() != options.data1.has_value())
+        throw UsageError{"with --base, --data-base goes with --data1 and --data2"};
     if (options.patch && (options.files[0].standardInput || options.files[1].standardInput))
         throw UsageError{"--patch needs both index files named"};
     if (options.data1 == "-" || options.data2 == "-")
@@ -264,6 +291,49 @@ private:
     std::optional<std::uint64_t> total_;
 };
 
+// Two pairs against the base both were made from: a line for every slot either changed, saying who.
+int ReportThreeWay(Options& options, artidx::Output& out)
+{
+    artidx::Operand& base = *options.base;
+    const artidx::ReadTable readBase = Read(base);
+    const artidx::ReadTable read1 = Read(options.files[0]);
+    const artidx::ReadTable read2 = Read(options.files[1]);
+    const artidx::IndexTable& baseTable = *readBase.table;
+    const artidx::IndexTable& table1 = *read1.table;
+    const artidx::IndexTable& table2 = *read2.table;
+    artidx::ThreeWayComparison comparison;
+    std::vector<artidx::DataOperand> data;
+    if (options.dataBase) {
+        artidx::DataReader baseData(artidx::PathFromUtf8(*options.dataBase));
+        artidx::DataReader data1(artidx::PathFromUtf8(*options.data1));
+        artidx::DataReader data2(artidx::PathFromUtf8(*options.data2));
+        comparison = artidx::CompareThreePairs(baseTable, table1, table2, {baseData, data1, data2});
+        data = {{*options.dataBase, baseData.Path(), baseData.Size()},
+                {*options.data1, data1.Path(), data1.Size()},
+                {*options.data2, data2.Path(), data2.Size()}};
+    } else {
+        comparison = artidx::CompareThreeTables(baseTable, table1, table2);
+    }
+    if (options.json && !options.quiet) {
+        out << artidx::ThreeWayJson(base, options.files[0], options.files[1], comparison, baseTable, table1, table2,
+                                    data);
+    } else if (!options.quiet) {
+        for (const artidx::SlotChange& change : comparison.changes) {
+            out << artidx::ThreeWayLine(change);
+            // The base's record, then the first's and the second's, as the listing shows them.
+            if (options.verbose)
+                out << '\t' << artidx::ListingState(baseTable[change.slot]) << ' '
+                    << artidx::ListingState(table1[change.slot]) << ' ' << artidx::ListingState(table2[change.slot]);
+            out << '\n';
+        }
+        if (comparison.changes.empty())
+            out << artidx::NoDifferencesLine << '\n';
+    }
+    for (const artidx::Operand* file : {&base, &options.files[0], &options.files[1]})
+        WarnOfLength(options, *file);
+    return comparison.changes.empty() ? Same : Different;
+}
+
 // The plain report needs no records kept: both files are compared block by block as they are
 // read, and quiet stops at the first difference, as cmp -s does.
 int ReportStreamed(Options& options, artidx::Output& out)
@@ -310,6 +380,8 @@ int Run(Options& options, artidx::Output& out)
         return Same;
     }
 
+    if (options.base)
+        return ReportThreeWay(options, out);
     if (!options.json && !options.verbose && !options.data1)
         return ReportStreamed(options, out);
 

@@ -103,4 +103,11 @@ LineText AlreadyLine(std::size_t slot)
     return ReportText(slot, "Land: Already as the patch leaves it :", "Art: Already as the patch leaves it :");
 }
 
+LineText ChangedLine(std::size_t slot, std::string_view who)
+{
+    LineText line;
+    line << (IsLandSlot(slot) ? "Land: Changed in " : "Art: Changed in ") << who << " :";
+    return line.AppendHex(ItemNumber(slot));
+}
+
 }  // namespace artidx

@@ -54,5 +54,9 @@ LineText ConflictLine(std::size_t slot);
 
 // "Land: Already as the patch leaves it :0x1A", in a patch's review.
 LineText AlreadyLine(std::size_t slot);
+// "Art: Changed in the second only :0x1A", "Land: Changed in both alike :0x3", "Art: Changed in
+// the first only :0x5": a line of the three-way report for a slot that one pair changed, or both
+// alike; a conflict's is ConflictLine's.
+LineText ChangedLine(std::size_t slot, std::string_view who);
 
 }  // namespace artidx

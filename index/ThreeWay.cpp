@@ -71,6 +71,18 @@ const char* ChangeName(Change change)
     return "nobody";
 }
 
+LineText ThreeWayLine(const SlotChange& change)
+{
+    switch (change.change) {
+    case Change::FirstOnly: return ChangedLine(change.slot, "the first only");
+    case Change::SecondOnly: return ChangedLine(change.slot, "the second only");
+    case Change::BothAlike: return ChangedLine(change.slot, "both alike");
+    case Change::Conflict:
+    case Change::Nobody: break;
+    }
+    return ConflictLine(change.slot);
+}
+
 std::size_t ThreeWayComparison::CountOf(Change change) const
 {
     return static_cast<std::size_t>(

@@ -4,6 +4,7 @@
 // for each slot, who changed it since the base.
 #include "DataFile.h"
 #include "IndexTable.h"
+#include "Lines.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,10 @@ struct ThreeWayComparison {
     // Who changed the slot; Nobody for a slot no pair changed.
     Change ChangeAt(std::size_t slot) const;
 };
+
+// The slot's line in the three-way report: "Art: Changed in the first only :0x5",
+// "Land: Changed in both alike :0x3", "Art: Conflict :0x100".
+LineText ThreeWayLine(const SlotChange& change);
 
 // By the records alone: a slot's existence, Size and Extra. A record that only moves, with its
 // bytes somewhere else in the data file, is no change.

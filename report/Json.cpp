@@ -88,4 +88,33 @@ std::string ListJson(const Operand& file, const IndexTable& table)
     return Dump(Json{{"file", FileJson(file)}, {"slots", std::move(slots)}});
 }
 
+std::string ThreeWayJson(const Operand& base, const Operand& first, const Operand& second,
+                         const ThreeWayComparison& comparison, const IndexTable& baseTable, const IndexTable& table1,
+                         const IndexTable& table2, const std::vector<DataOperand>& data)
+{
+    Json slots = Json::array();
+    for (const SlotChange& change : comparison.changes) {
+        Json entry = SlotJson(change.slot);
+        entry["change"] = ChangeName(change.change);
+        entry["base"] = RecordJson(baseTable[change.slot]);
+        entry["first"] = RecordJson(table1[change.slot]);
+        entry["second"] = RecordJson(table2[change.slot]);
+        slots.push_back(std::move(entry));
+    }
+    Json json = {{"base", FileJson(base)}, {"files", {FileJson(first), FileJson(second)}}};
+    if (!data.empty()) {
+        Json files = Json::array();
+        for (const DataOperand& file : data)
+            files.push_back({{"path", file.text}, {"fullPath", Utf8Text(FullPath(file.path))}, {"size", file.size}});
+        json["dataFiles"] = std::move(files);
+    }
+    json["changes"] = std::move(slots);
+    json["counts"] = {{"firstOnly", comparison.CountOf(Change::FirstOnly)},
+                      {"secondOnly", comparison.CountOf(Change::SecondOnly)},
+                      {"bothAlike", comparison.CountOf(Change::BothAlike)},
+                      {"conflict", comparison.CountOf(Change::Conflict)},
+                      {"total", comparison.changes.size()}};
+    return Dump(json);
+}
+
 }  // namespace artidx

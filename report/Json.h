@@ -2,6 +2,7 @@
 
 #include "index/Compare.h"
 #include "index/IndexTable.h"
+#include "index/ThreeWay.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -31,5 +32,10 @@ struct DataOperand {
 std::string CompareJson(const Operand& first, const Operand& second, const Comparison& comparison,
                         const IndexTable& table1, const IndexTable& table2, const std::vector<DataOperand>& data = {});
 std::string ListJson(const Operand& file, const IndexTable& table);
+// The three-way compare as one JSON document: the base and both files, every slot anybody
+// changed with all three records and who changed it, and the counts.
+std::string ThreeWayJson(const Operand& base, const Operand& first, const Operand& second,
+                         const ThreeWayComparison& comparison, const IndexTable& baseTable, const IndexTable& table1,
+                         const IndexTable& table2, const std::vector<DataOperand>& data = {});
 
 }  // namespace artidx

@@ -337,6 +337,66 @@ TEST_F(CliTest, JsonGivesTheFilesTheDifferencesAndTheCounts)
     EXPECT_EQ(Run({"--json", "-q", At("base.mul"), At("changed.mul")}), (Expected{"", "", 1}));
 }
 
+// Two files against the base both were made from: a line for each slot either changed, saying
+// who; the three records behind it with -v, and in JSON; what does not go with --base is refused.
+TEST_F(CliTest, WithABaseEachLineSaysWhoChangedTheSlot)
+{
+    // "changed.mul" changed four slots of "base.mul"; "mine.mul" two of them alike and its own way,
+    // and one more.
+    auto mine = Records(SlotCount, Present);
+    mine[0x1A].Position = -1;
+    mine[0x3FFF].Size = 0x10;
+    mine[0x20].Extra = 5;
+    mine[0x30].Position = 0x800;  // moved only: no change
+    WriteIndex(dir / "mine.mul", mine);
+    const std::string base = "--base=" + At("base.mul");
+    EXPECT_EQ(Run({base, At("changed.mul"), At("mine.mul")}), (Expected{"Land: Changed in both alike :0x1A\n"
+                                                                        "Land: Changed in the second only :0x20\n"
+                                                                        "Land: Conflict :0x3FFF\n"
+                                                                        "Art: Changed in the first only :0x0\n"
+                                                                        "Art: Changed in the first only :0x3FFE\n",
+                                                                        "", 1}));
+    EXPECT_EQ(LinesOf(Run({"-v", base, At("changed.mul"), At("mine.mul")}).out).front(),
+              "Land: Changed in both alike :0x1A\t(S:0x40) (leer) (leer)");
+    EXPECT_EQ(Run({base, At("same.mul"), At("base.mul")}), (Expected{"NO DIFFERENZES FOUND!\n", "", 0}));
+    EXPECT_EQ(Run({"-q", base, At("changed.mul"), At("base.mul")}), (Expected{"", "", 1}));
+
+    const auto json = nlohmann::json::parse(Run({"--json", base, At("changed.mul"), At("mine.mul")}).out);
+    EXPECT_EQ(json["base"]["path"], At("base.mul"));
+    EXPECT_EQ(json["changes"][2], (nlohmann::json{{"slot", 0x3FFF},
+                                                  {"group", "Land"},
+                                                  {"number", 0x3FFF},
+                                                  {"change", "conflict"},
+                                                  {"base", {{"position", 0x100}, {"size", 0x40}, {"extra", 0}}},
+                                                  {"first", {{"position", 0x100}, {"size", 0}, {"extra", 0}}},
+                                                  {"second", {{"position", 0x100}, {"size", 0x10}, {"extra", 0}}}}));
+    EXPECT_EQ(json["counts"],
+              (nlohmann::json{{"firstOnly", 2}, {"secondOnly", 1}, {"bothAlike", 1}, {"conflict", 1}, {"total", 5}}));
+    const auto withData =
+        nlohmann::json::parse(Run({"--json", base, "--data-base=" + At("art.mul"), "--data1=" + At("art.mul"),
+                                   "--data2=" + At("art2.mul"), At("same.mul"), At("base.mul")})
+                                  .out);
+    EXPECT_EQ(withData["dataFiles"].size(), 3U);
+    EXPECT_EQ(withData["changes"], nlohmann::json::array()) << "the same bytes where every record points";
+
+    struct Refused {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    for (const Refused& c : std::vector<Refused>{
+             {{"--data-base=" + At("art.mul"), At("base.mul"), At("same.mul")}, "--data-base goes with --base"},
+             {{base, "--list", At("base.mul")}, "--base does not go with --list"},
+             {{"--base=-", At("base.mul"), At("same.mul")},
+              "--base names a file: the base is not read from standard input"},
+             {{base, "--data1=" + At("art.mul"), "--data2=" + At("art2.mul"), At("base.mul"), At("same.mul")},
+              "with --base, --data-base goes with --data1 and --data2"},
+             {{base, "--data-base=" + At("art.mul"), "--data1=" + At("art.mul"), "--data2=" + At("art2.mul"),
+               "--patch=" + At("p.aip"), At("base.mul"), At("same.mul")},
+              "--patch does not go with --base: a patch carries one change, from the first pair to the second"}}) {
+        EXPECT_EQ(Run(c.args), (Expected{"", "artidx-diff: " + c.said + "\n" + Usage, 2})) << c.said;
+    }
+}
+
 TEST_F(CliTest, JsonListsEverySlotAndNamesStandardInputWithoutAPath)
 {
     const std::string input = At("short.mul");

@@ -32,7 +32,7 @@ expect() {
     [ "$got" = "$wanted" ] || { echo "completing '$*': wanted '$wanted', got '$got'" >&2; exit 1; }
 }
 expect "--json" artidx-diff --js
-expect "--data1= --data2=" artidx-diff --data
+expect "--data1= --data2= --data-base=" artidx-diff --data
 expect "--verbose --version" artidx-diff --ver
 expect "FILES" artidx-diff --data1 ''
 expect "FILES" artidx-diff -v ''
