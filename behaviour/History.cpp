@@ -6,11 +6,12 @@ namespace artidx {
 
 bool EditHistory::Do(const std::vector<std::size_t>& slots, Pick pick)
 {
+    std::vector<std::size_t> distinct = slots;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     std::vector<Change> step;
-    for (const std::size_t slot : slots) {
-        const Pick before = At(slot);
-        const bool listed = std::any_of(step.begin(), step.end(), [slot](const Change& c) { return c.slot == slot; });
-        if (before != pick && !listed)
+    for (const std::size_t slot : distinct) {
+        if (const Pick before = At(slot); before != pick)
             step.push_back({slot, before, pick});
     }
     if (step.empty())
@@ -26,6 +27,7 @@ bool EditHistory::Do(const std::vector<std::size_t>& slots, Pick pick)
     }
     steps_.push_back(std::move(step));
     ++position_;
+    Recount();
     return true;
 }
 
@@ -39,6 +41,7 @@ bool EditHistory::Undo()
         Set(change.slot, change.before);
         lastChanged_.push_back(change.slot);
     }
+    Recount();
     return true;
 }
 
@@ -52,6 +55,7 @@ bool EditHistory::Redo()
         lastChanged_.push_back(change.slot);
     }
     ++position_;
+    Recount();
     return true;
 }
 
@@ -66,9 +70,10 @@ void EditHistory::MarkSaved()
     saved_ = position_;
     savedByUser_ = true;
     savedPicks_ = picks_;
+    editsSinceSave_ = 0;
 }
 
-std::size_t EditHistory::EditsSinceSave() const
+void EditHistory::Recount()
 {
     std::size_t edits = 0;
     for (const auto& [slot, pick] : picks_) {
@@ -77,7 +82,7 @@ std::size_t EditHistory::EditsSinceSave() const
     }
     for (const auto& [slot, pick] : savedPicks_)
         edits += picks_.contains(slot) ? 0 : 1;
-    return edits;
+    editsSinceSave_ = edits;
 }
 
 void EditHistory::Set(std::size_t slot, Pick pick)

@@ -38,7 +38,7 @@ public:
     // Whether a save stands at the history's place: an undo would leave the pair written behind.
     bool AtSave() const { return saved_ == position_ && savedByUser_; }
     // The slots whose pick differs from the side as last saved, or as read.
-    std::size_t EditsSinceSave() const;
+    std::size_t EditsSinceSave() const { return editsSinceSave_; }
 
 private:
     struct Change {
@@ -47,6 +47,8 @@ private:
         Pick after;
     };
     void Set(std::size_t slot, Pick pick);
+    // Counts the edits since the save anew, once a step changed them, not as each selection asks.
+    void Recount();
 
     std::vector<std::vector<Change>> steps_;
     std::size_t position_ = 0;
@@ -56,6 +58,7 @@ private:
     Picks picks_;
     Picks savedPicks_;
     std::vector<std::size_t> lastChanged_;
+    std::size_t editsSinceSave_ = 0;
 };
 
 }  // namespace artidx

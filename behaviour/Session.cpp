@@ -529,7 +529,7 @@ void CompareSession::FieldEdited(Field field, const std::string& text)
 
 void CompareSession::SetField(Field field, const std::string& text)
 {
-    inputs_.texts.at(static_cast<std::size_t>(field)) = text;
+    FieldEdited(field, text);
     face_.SetFieldText(field, text);
 }
 

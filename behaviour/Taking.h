@@ -24,7 +24,8 @@ public:
     std::string Unsaved() const override;
     std::filesystem::path SuggestedPair() const override;
     std::optional<std::string> SaveRefusal() const override;
-    SharedResult Bytes(std::size_t slot) const override { return (void)slot, read_; }
+    // The files on disk: a slot taken across has not reached the second yet.
+    SharedResult Bytes(std::size_t /*slot*/) const override { return read_; }
 
     // The slots taken, in slot order, as the patch core takes them.
     std::vector<std::uint32_t> InOrder() const;

@@ -564,7 +564,7 @@ QFileDialog* TForm1::AskNewFile(const QString& title, const QString& types, cons
     connect(dialog, &QFileDialog::fileSelected, this,
             [chosen](const QString& file) { chosen(artidx::PathFromUtf8(file.toStdString())); });
     // The lists have the keys again once the dialog is gone.
-    connect(dialog, &QDialog::finished, this, [this] { ListBox1->setFocus(); });
+    connect(dialog, &QDialog::finished, this, [this] { FocusLists(); });
     dialog->open();
     return dialog;
 }
@@ -653,7 +653,7 @@ void TForm1::AskPatchToOpen(const std::filesystem::path& folder)
 {
     auto* dialog = new QFileDialog(this, tr("Open Patch"), ToQString(artidx::Utf8Text(folder)),
                                    tr("Patches (*.aip);;All files (*)"));
-    connect(dialog, &QDialog::finished, this, [this] { ListBox1->setFocus(); });
+    connect(dialog, &QDialog::finished, this, [this] { FocusLists(); });
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this,

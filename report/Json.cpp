@@ -28,6 +28,14 @@ Json SlotJson(std::size_t slot)
     return {{"slot", slot}, {"group", IsLandSlot(slot) ? "Land" : "Art"}, {"number", ItemNumber(slot)}};
 }
 
+Json DataFilesJson(const std::vector<DataOperand>& data)
+{
+    Json files = Json::array();
+    for (const DataOperand& file : data)
+        files.push_back({{"path", file.text}, {"fullPath", Utf8Text(FullPath(file.path))}, {"size", file.size}});
+    return files;
+}
+
 std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n'; }
 
 }  // namespace
@@ -51,10 +59,7 @@ std::string CompareJson(const Operand& first, const Operand& second, const Compa
                    {"size", comparison.CountOf(DifferenceKind::Size)}};
     Json json = {{"files", {FileJson(first), FileJson(second)}}};
     if (!data.empty()) {
-        Json files = Json::array();
-        for (const DataOperand& file : data)
-            files.push_back({{"path", file.text}, {"fullPath", Utf8Text(FullPath(file.path))}, {"size", file.size}});
-        json["dataFiles"] = std::move(files);
+        json["dataFiles"] = DataFilesJson(data);
         counts["content"] = comparison.CountOf(DifferenceKind::Content);
         counts["outside"] = comparison.CountOf(DifferenceKind::Outside);
         counts["outsideBoth"] = comparison.outsideBoth;
@@ -103,10 +108,7 @@ std::string ThreeWayJson(const Operand& base, const Operand& first, const Operan
     }
     Json json = {{"base", FileJson(base)}, {"files", {FileJson(first), FileJson(second)}}};
     if (!data.empty()) {
-        Json files = Json::array();
-        for (const DataOperand& file : data)
-            files.push_back({{"path", file.text}, {"fullPath", Utf8Text(FullPath(file.path))}, {"size", file.size}});
-        json["dataFiles"] = std::move(files);
+        json["dataFiles"] = DataFilesJson(data);
     }
     json["changes"] = std::move(slots);
     json["counts"] = {{"firstOnly", comparison.CountOf(Change::FirstOnly)},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ struct Pair {
         return *this;
     }
 };
+
+// Writes the pair as NAME.mul and NAME.dat, and reads its table back as a compare takes it.
+std::unique_ptr<IndexTable> Written(const TempDir& dir, const Pair& pair, const std::string& name)
+{
+    WriteIndex(dir / (name + ".mul"), pair.records);
+    WriteFile(dir / (name + ".dat"), pair.data);
+    return ReadIndex(dir / (name + ".mul")).table;
+}
 
 constexpr std::size_t Slot = 0x20;
 
@@ -52,14 +61,9 @@ TEST_P(ThreeWayTest, SaysWhoChangedTheSlot)
     Pair first = base;
     Pair second = base;
     c.edit(first, second);
-    for (const auto& [pair, name] : {std::pair{&base, "base"}, {&first, "first"}, {&second, "second"}}) {
-        WriteIndex(dir / (std::string(name) + ".mul"), pair->records);
-        WriteFile(dir / (std::string(name) + ".dat"), pair->data);
-    }
-    const auto table = [&dir](const char* name) { return ReadIndex(dir / (std::string(name) + ".mul")).table; };
-    const auto b = table("base");
-    const auto f = table("first");
-    const auto s = table("second");
+    const auto b = Written(dir, base, "base");
+    const auto f = Written(dir, first, "first");
+    const auto s = Written(dir, second, "second");
     DataReader baseData(dir / "base.dat");
     DataReader firstData(dir / "first.dat");
     DataReader secondData(dir / "second.dat");
@@ -147,12 +151,8 @@ TEST(ThreeWayFilesTest, ThePairItselfChangedNothingAndAStopEndsAtOnce)
     base.Put(Slot, "the installed picture");
     Pair mine = base;
     mine.Put(Slot, "my own picture");
-    WriteIndex(dir / "base.mul", base.records);
-    WriteFile(dir / "base.dat", base.data);
-    WriteIndex(dir / "mine.mul", mine.records);
-    WriteFile(dir / "mine.dat", mine.data);
-    const auto b = ReadIndex(dir / "base.mul").table;
-    const auto m = ReadIndex(dir / "mine.mul").table;
+    const auto b = Written(dir, base, "base");
+    const auto m = Written(dir, mine, "mine");
     DataReader baseData(dir / "base.dat");
     DataReader again(dir / "base.dat");
     DataReader mineData(dir / "mine.dat");

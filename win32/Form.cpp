@@ -526,7 +526,7 @@ void TForm1::FillBarMenu(HMENU popup)
 void TForm1::ShowText(const std::string& title, const std::string& text)
 {
     MessageBoxW(handle_, Wide(text).c_str(), Wide(title).c_str(), MB_OK | MB_ICONINFORMATION);
-    FocusList();
+    FocusLists();
 }
 
 void TForm1::ContextMenu(HWND on, POINT at)
@@ -597,7 +597,7 @@ void TForm1::ShowBytes(const artidx::SharedResult& result, std::size_t slot, con
 bool TForm1::Confirm(const std::string& question)
 {
     const bool yes = MessageBoxW(handle_, Wide(question).c_str(), BoxTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
-    FocusList();
+    FocusLists();
     return yes;
 }
 
@@ -622,15 +622,13 @@ artidx::SaveAnswer TForm1::AskToSave(const std::string& question)
     int chosen = IDCANCEL;
     if (FAILED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr)))
         chosen = MessageBoxW(handle_, text.c_str(), BoxTitle, MB_YESNOCANCEL | MB_ICONWARNING);
-    FocusList();
+    FocusLists();
     return chosen == IDYES  ? artidx::SaveAnswer::Save
            : chosen == IDNO ? artidx::SaveAnswer::Discard
                             : artidx::SaveAnswer::Cancel;
 }
 
-void TForm1::FocusLists() { FocusList(); }
-
-void TForm1::FocusList() const
+void TForm1::FocusLists()
 {
     const HWND focus = GetFocus();
     if (focus != ListBox1 && focus != ListBox2 && focus != Memo1)
@@ -642,5 +640,5 @@ void TForm1::CopyText(const std::string& text) { SetClipboardText(handle_, Wide(
 void TForm1::ErrorBox(const std::string& message)
 {
     MessageBoxW(handle_, Wide(message).c_str(), BoxTitle, MB_OK | MB_ICONERROR);
-    FocusList();
+    FocusLists();
 }

@@ -111,8 +111,6 @@ private:
     // The slot of the row or report line under the mouse in a list or the report.
     std::optional<std::size_t> SlotUnderMouse(HWND view) const;
     void Command(int id);
-    // Gives the keys to the lists, unless one of them or the report has them.
-    void FocusList() const;
     // Runs the command of a key pressed in the window, if it has one now.
     bool KeyCommand(const MSG& message);
     void CreateControls();

@@ -50,7 +50,7 @@ void TForm1::GoToSlot()
 {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
     DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_GOTO), handle_, GoToProc, reinterpret_cast<LPARAM>(this));
-    FocusList();
+    FocusLists();
 }
 
 void TForm1::AskSaveFile()
@@ -76,7 +76,7 @@ void TForm1::AskSaveFile()
         return MessageBoxW(dialog, ask.c_str(), question.title.c_str(), MB_YESNO | MB_ICONWARNING) == IDYES;
     };
     const auto file = ::AskSaveFile(handle_, question);
-    FocusList();
+    FocusLists();
     if (file)
         session_.SaveReportAs(*file, artidx::ReportFormatAt(question.type - 1));
 }
@@ -101,7 +101,7 @@ void TForm1::AskPatchFile(const std::filesystem::path& suggested)
         NewFileQuestion(WideTr("TForm1", "Save as Patch"), WideTr("TForm1", "Patches (*.aip)"), L"aip");
     question.suggested = suggested;
     const auto file = ::AskSaveFile(handle_, question);
-    FocusList();
+    FocusLists();
     if (file)
         session_.SavePatchAs(*file);
 }
@@ -111,7 +111,7 @@ void TForm1::AskPairFile(const std::string& title, const std::filesystem::path& 
     SaveQuestion question = NewFileQuestion(Wide(title), WideTr("TForm1", "Index files (*.mul)"), L"mul");
     question.suggested = suggested;
     const auto file = ::AskSaveFile(handle_, question);
-    FocusList();
+    FocusLists();
     if (file)
         session_.SaveSecondSideAs(*file);
     else
@@ -123,7 +123,7 @@ void TForm1::AskPatchToOpen(const std::filesystem::path& folder)
     const auto file = AskOpenFile(
         handle_, WideTr("TForm1", "Open Patch"),
         {{WideTr("TForm1", "Patches (*.aip)"), L"*.aip"}, {WideTr("TForm1", "All files (*.*)"), L"*.*"}}, folder);
-    FocusList();
+    FocusLists();
     if (file)
         session_.OpenPatch(*file);
 }
