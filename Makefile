@@ -22,7 +22,7 @@ PACKAGES := $(RUN_PACKAGES) qt6-qpa-plugins fonts-dejavu-core libgtest-dev googl
             wixl msitools uuid-runtime faketime clang libclang-rt-14-dev debootstrap
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
-WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # What stays between clones: the compiler's cache (sources named relative to the clone), a newly
 # made wine prefix to copy, and the sources clang-tidy found clean.
 CACHE := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/artidx-compare

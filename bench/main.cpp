@@ -1,5 +1,9 @@
-// One run measures the core and the window, so the window needs an application object.
+// One run measures the core and the window, so the window needs an application object, and
+// settings of its own: a benchmark never writes the user's.
 #include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +12,8 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const QTemporaryDir settings(QDir::tempPath() + QStringLiteral("/artidx-bench-settings-XXXXXX"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -11,7 +11,7 @@ x86_64-w64-mingw32-strip -o "$work/artidx-compare.exe" "$bin/artidx-compare.exe"
 size=$(stat -c %s "$work/artidx-compare.exe")
 echo "Stripped artidx-compare.exe: $size bytes ($(awk "BEGIN { printf \"%.2f\", $size / 1048576 }") MB; goal < 2 MB)"
 cp "$bin/artidx-win32-bench.exe" "$work/"
-export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 xvfb-run -a -s '-screen 0 1280x800x24' bash -c "
     /usr/lib/wine/wine64 wineboot --init 2>/dev/null; /usr/lib/wine/wineserver -w
     /usr/lib/wine/wine64 '$work/artidx-win32-bench.exe' $turns | cat"
