@@ -413,7 +413,7 @@ void BM_SaveSecondSideAgainstApply(benchmark::State& state)
         [&] {
             const artidx::IndexFile patch = artidx::OpenIndex(out("taken.aip"));
             artidx::ApplyPatch({patch.get(), "patch", out("taken.aip"), out("artidx.mul"), out("art2.mul"),
-                                out("applied-artidx.mul"), out("applied-art.mul")},
+                                out("applied-artidx.mul"), out("applied-art.mul"), {}, {}},
                                {.write = true, .replace = true, .patchWins = nullptr, .contents = {}});
         });
 }

@@ -14,6 +14,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -29,7 +30,11 @@ constexpr int Conflicts = 1;
 
 constexpr std::string_view HelpText = R"(Usage: artidx-patch show [--json] PATCH
   or:  artidx-patch apply [OPTION]... PATCH INDEX DATA OUT_INDEX OUT_DATA
+  or:  artidx-patch apply --base BASE_INDEX BASE_DATA [OPTION]... PATCH INDEX DATA
+                          OUT_INDEX OUT_DATA
   or:  artidx-patch merge [--ours|--theirs] PATCH1 PATCH2 OUT_PATCH
+  or:  artidx-patch merge-pairs [OPTION]... MINE_INDEX MINE_DATA BASE_INDEX
+                          BASE_DATA THEIRS_INDEX THEIRS_DATA OUT_INDEX OUT_DATA
 Show, apply or merge a patch that artidx-diff --patch made: the change from one
 art index and data file pair to another, carried slot by slot.
 A PATCH of - is read from standard input.
@@ -49,14 +54,30 @@ a conflict ("Land: Conflict :0x1A"), and nothing is written.
       --overwrite       replace OUT_INDEX and OUT_DATA where they exist (the old
                         index is taken away before the new data takes its name)
   -R, --reverse         take back a patch made with --reversible
+      --base BASE_INDEX BASE_DATA
+                        the pair the patch was made from, where INDEX and DATA
+                        have changes of their own: a slot's new bytes stored as
+                        a change from its old ones are unpacked against the
+                        base's; a BASE that is not the patch's is refused
   -v, --verbose         follow each line with what the slot was, is and becomes
   -q, --quiet           print nothing; the exit status tells the result
 
 merge makes one patch of two made against the same base; a slot both change
 differently is a conflict, and then nothing is written, unless one patch is
 chosen to win every conflict.
-      --ours            a conflict takes the first patch's change
-      --theirs          a conflict takes the second patch's change
+
+merge-pairs merges two pairs made from one base, as git merge-file merges three
+texts, and writes a new pair: mine, with every slot that only theirs changed
+since the base taken from theirs. A slot both changed differently is a conflict
+("Art: Conflict :0x100"), and then nothing is written, unless --ours (keep
+mine) or --theirs (take theirs) settles every conflict. It takes --dry-run,
+--overwrite and -q as apply does.
+
+A conflict of apply, merge or merge-pairs is settled for the whole run with:
+      --ours            keep the first's: the pair's own slot, the first patch's
+                        change, or mine
+      --theirs          take the second's: the patch's slot, the second patch's
+                        change, or theirs
 
   -h, --help     display this help and exit
       --version  output version information and exit
@@ -76,8 +97,13 @@ enum LongOnly {
     JsonOption,
     VersionOption,
     OursOption,
-    TheirsOption
+    TheirsOption,
+    BaseOption,
+    DataBaseOption
 };
+
+// What getopt_long gives for an operand, in order, when the option letters begin with "-".
+constexpr int OperandFound = 1;
 
 constexpr option LongOptions[] = {{"dry-run", no_argument, nullptr, DryRunOption},
                                   {"check", no_argument, nullptr, CheckOption},
@@ -89,6 +115,8 @@ constexpr option LongOptions[] = {{"dry-run", no_argument, nullptr, DryRunOption
                                   {"json", no_argument, nullptr, JsonOption},
                                   {"ours", no_argument, nullptr, OursOption},
                                   {"theirs", no_argument, nullptr, TheirsOption},
+                                  {"base", required_argument, nullptr, BaseOption},
+                                  {"data-base", required_argument, nullptr, DataBaseOption},
                                   {"help", no_argument, nullptr, 'h'},
                                   {"version", no_argument, nullptr, VersionOption},
                                   {nullptr, 0, nullptr, 0}};
@@ -105,6 +133,8 @@ struct Options {
     bool quiet = false;
     bool json = false;
     artidx::MergeChoice choice = artidx::MergeChoice::None;
+    std::string baseIndex;
+    std::string baseData;
     bool help = false;
     bool version = false;
 };
@@ -117,8 +147,24 @@ Options Parse(int argc, char** argv)
         return options;
     }
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, "Rvqh", LongOptions, nullptr)) != -1;) {
+    // "--base INDEX DATA" names two files: the operand right after the option is its data file.
+    bool baseDataNext = false;
+    for (int c; (c = getopt_long(argc, argv, "-Rvqh", LongOptions, nullptr)) != -1;) {
+        const bool dataOfBase = std::exchange(baseDataNext, false) && c == OperandFound && options.baseData.empty();
         switch (c) {
+        case OperandFound:
+            if (dataOfBase)
+                options.baseData = optarg;
+            else if (options.command.empty())
+                options.command = optarg;
+            else
+                options.operands.emplace_back(optarg);
+            break;
+        case BaseOption:
+            options.baseIndex = optarg;
+            baseDataNext = true;
+            break;
+        case DataBaseOption: options.baseData = optarg; break;
         case DryRunOption: options.dryRun = true; break;
         case CheckOption: options.check = true; break;
         case SkipOption: options.skipConflicts = true; break;
@@ -142,11 +188,11 @@ Options Parse(int argc, char** argv)
     }
     if (options.help || options.version)
         return options;
-    if (optind >= argc)
-        throw UsageError{"missing command: show, apply or merge"};
-    options.command = argv[optind];
-    for (int i = optind + 1; i < argc; ++i)
-        options.operands.emplace_back(argv[i]);
+    // What follows "--" is operands alone.
+    for (int i = optind; i < argc; ++i)
+        (options.command.empty() ? options.command : options.operands.emplace_back()) = argv[i];
+    if (options.command.empty())
+        throw UsageError{"missing command: show, apply, merge or merge-pairs"};
     const auto want = [&options](std::size_t count, std::size_t least) {
         if (options.operands.size() < least)
             throw UsageError{"missing operand after '"
@@ -160,16 +206,30 @@ Options Parse(int argc, char** argv)
         want(5, options.check || options.dryRun ? 3 : 5);
     else if (options.command == "merge")
         want(3, 3);
+    else if (options.command == "merge-pairs")
+        want(8, options.dryRun ? 6 : 8);
     else
-        throw UsageError{"unknown command '" + options.command + "': show, apply or merge"};
+        throw UsageError{"unknown command '" + options.command + "': show, apply, merge or merge-pairs"};
     if (options.json && options.command != "show")
         throw UsageError{"--json goes with show only"};
-    if (options.choice != artidx::MergeChoice::None && options.command != "merge")
+    if (options.choice != artidx::MergeChoice::None && options.command == "show")
         throw UsageError{std::string(options.choice == artidx::MergeChoice::Ours ? "--ours" : "--theirs")
-                         + " goes with merge only"};
-    if ((options.skipConflicts || options.overwrite || options.reverse || options.dryRun || options.check)
-        && options.command != "apply")
-        throw UsageError{"--skip-conflicts, --overwrite, --reverse, --dry-run and --check go with apply only"};
+                         + " goes with apply, merge and merge-pairs only"};
+    if (options.choice != artidx::MergeChoice::None && options.skipConflicts)
+        throw UsageError{"--skip-conflicts and --ours or --theirs exclude each other"};
+    if (!options.baseIndex.empty() || !options.baseData.empty()) {
+        if (options.command != "apply")
+            throw UsageError{"--base goes with apply only"};
+        if (options.baseIndex.empty())
+            throw UsageError{"--data-base needs --base"};
+        if (options.baseData.empty())
+            throw UsageError{"--base needs the base's data file: --base BASE_INDEX BASE_DATA"};
+    }
+    const bool pairs = options.command == "merge-pairs";
+    if ((options.skipConflicts || options.reverse || options.check) && options.command != "apply")
+        throw UsageError{"--skip-conflicts, --reverse and --check go with apply only"};
+    if ((options.overwrite || options.dryRun) && options.command != "apply" && !pairs)
+        throw UsageError{"--overwrite and --dry-run go with apply and merge-pairs only"};
     return options;
 }
 
@@ -221,19 +281,23 @@ int Apply(const Options& options, artidx::Output& out)
     const auto path = [&options](std::size_t i) {
         return i < options.operands.size() ? artidx::PathFromUtf8(options.operands[i]) : std::filesystem::path();
     };
-    const artidx::Applied applied = artidx::ApplyPatch(
-        {in.stream, in.source, in.path, path(1), path(2), path(3), path(4)}, {.reverse = options.reverse,
-                                                                              .skipConflicts = options.skipConflicts,
-                                                                              .write = write,
-                                                                              .replace = options.overwrite,
-                                                                              .patchWins = nullptr,
-                                                                              .contents = {}});
-    const bool conflicts = applied.Count(artidx::SlotOutcome::Conflict) > 0;
+    const bool ours = options.choice == artidx::MergeChoice::Ours;
+    const artidx::Applied applied = artidx::ApplyPatch({in.stream, in.source, in.path, path(1), path(2), path(3),
+                                                        path(4), artidx::PathFromUtf8(options.baseIndex),
+                                                        artidx::PathFromUtf8(options.baseData)},
+                                                       {.reverse = options.reverse,
+                                                        .skipConflicts = options.skipConflicts || ours,
+                                                        .write = write,
+                                                        .replace = options.overwrite,
+                                                        .patchWins = nullptr,
+                                                        .patchWinsAll = options.choice == artidx::MergeChoice::Theirs,
+                                                        .contents = {}});
+    const bool conflicts = applied.Count(artidx::SlotOutcome::Conflict) > 0 && !ours;
     if (options.quiet || (options.check && !conflicts))
         return conflicts ? Conflicts : Done;
     for (const artidx::SlotApplied& slot : applied.outcomes) {
         if (!options.check || slot.outcome == artidx::SlotOutcome::Conflict)
-            out << artidx::AppliedLine(slot, options.skipConflicts, options.verbose) << "\n";
+            out << artidx::AppliedLine(slot, ours ? artidx::ConflictsKept::Ours : options.skipConflicts ? artidx::ConflictsKept::Skipped : artidx::ConflictsKept::No, options.verbose) << "\n";
     }
     if (!options.check)
         out << artidx::AppliedSummary(applied, write) << "\n";
@@ -259,6 +323,41 @@ int Merge(const Options& options, artidx::Output& out)
     return conflicts.empty() || settled ? Done : Conflicts;
 }
 
+int MergePairs(const Options& options, artidx::Output& out)
+{
+    const auto pair = [&options](std::size_t first) {
+        return first < options.operands.size() ? artidx::PairFiles{artidx::PathFromUtf8(options.operands[first]),
+                                                                   artidx::PathFromUtf8(options.operands[first + 1])}
+                                               : artidx::PairFiles{};
+    };
+    const artidx::PairsMerged merged = artidx::MergePairs(pair(0), pair(2), pair(4), pair(6), options.choice,
+                                                          !options.dryRun, options.overwrite);
+    const std::size_t conflicts = merged.comparison.CountOf(artidx::Change::Conflict);
+    const bool settled = options.choice != artidx::MergeChoice::None;
+    if (!options.quiet) {
+        for (const artidx::SlotChange& change : merged.comparison.changes) {
+            if (change.change == artidx::Change::SecondOnly)
+                out << artidx::ChangedLine(change.slot, "theirs only")<< " (taken)\n";
+            else if (change.change == artidx::Change::Conflict)
+                out << artidx::ConflictLine(change.slot)
+                    << (options.choice == artidx::MergeChoice::Ours     ? " (mine kept)"
+                        : options.choice == artidx::MergeChoice::Theirs ? " (theirs taken)"
+                                                                        : "")
+                    << "\n";
+            else if (options.verbose)
+                out << artidx::ChangedLine(change.slot, change.change == artidx::Change::FirstOnly ? "mine only" : "both alike")<< " (kept)\n";
+        }
+        const std::size_t taken = merged.taken.size();
+        std::string summary = std::to_string(taken) + (taken == 1 ? " slot " : " slots ")
+                              + (merged.written ? "taken" : "to take") + " from theirs, "
+                              + std::to_string(conflicts) + " in conflict";
+        if (!options.dryRun && !merged.written)
+            summary += "; nothing was written";
+        out << summary << "\n";
+    }
+    return conflicts == 0 || settled ? Done : Conflicts;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -277,6 +376,8 @@ int main(int argc, char** argv)
             return Show(options, out);
         if (options.command == "apply")
             return Apply(options, out);
+        if (options.command == "merge-pairs")
+            return MergePairs(options, out);
         return Merge(options, out);
     });
 }

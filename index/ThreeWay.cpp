@@ -3,6 +3,9 @@
 #include "Files.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
 #include <functional>
 
 namespace artidx {
@@ -35,26 +38,69 @@ struct Side {
     DataReader& data;
 };
 
-// Whether two pairs hold the same slot: the same record as far as records tell, and the same
-// bytes, or none of them inside their data files.
-bool SameSlot(const Side& a, const Side& b, bool sameFile)
+// What two sides' records and places tell of whether they hold the same slot.
+enum class Alike : std::uint8_t { Same, Differ, ByBytes };
+
+// The same record as far as records tell, and the same bytes, or none of them inside their data
+// files; bytes of one data file at one place are the same bytes.
+Alike AlikeByRecords(const Side& a, const Side& b, bool sameFile)
 {
     if (!SameRecord(a.record, b.record))
-        return false;
+        return Alike::Differ;
     if (IsAbsent(a.record))
-        return true;
+        return Alike::Same;
     const bool insideA = InsideData(a.record, a.data.Size());
     const bool insideB = InsideData(b.record, b.data.Size());
     if (insideA != insideB)
-        return false;
-    if (!insideA || a.record.Size == 0)
-        return true;
-    // Bytes of one data file at one place are the same bytes.
-    if (sameFile && a.record.Position == b.record.Position)
-        return true;
-    return !CompareBytes(a.data, static_cast<std::uint64_t>(a.record.Position), b.data,
-                         static_cast<std::uint64_t>(b.record.Position), static_cast<std::uint64_t>(a.record.Size),
-                         false);
+        return Alike::Differ;
+    if (!insideA || a.record.Size == 0 || (sameFile && a.record.Position == b.record.Position))
+        return Alike::Same;
+    return Alike::ByBytes;
+}
+
+// The three sides' bytes read side by side in one pass, each range once: base against first,
+// base against second, and first against second, as far as each is still open.
+void AlikeByBytes(const std::array<Side, 3>& sides, std::array<Alike, 3>& alike)
+{
+    constexpr std::array<std::pair<int, int>, 3> Pairs{{{0, 1}, {0, 2}, {1, 2}}};
+    const auto open = [&alike](std::size_t pair) { return alike[pair] == Alike::ByBytes; };
+    // The first and second are held to each other only where both differ from the base.
+    const auto needed = [&](std::size_t pair) {
+        return open(pair) && (pair != 2 || ((alike[0] == Alike::Differ || open(0)) && (alike[1] == Alike::Differ || open(1))));
+    };
+    std::uint64_t length = 0;
+    for (std::size_t pair = 0; pair < Pairs.size(); ++pair)
+        if (open(pair))
+            length = static_cast<std::uint64_t>(sides[static_cast<std::size_t>(Pairs[pair].first)].record.Size);
+    for (std::uint64_t done = 0; done < length;) {
+        bool any = false;
+        for (std::size_t pair = 0; pair < Pairs.size(); ++pair)
+            any = any || needed(pair);
+        if (!any)
+            break;
+        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(DataReader::BlockBytes, length - done));
+        std::array<std::span<const unsigned char>, 3> bytes;
+        const auto at = [&](int side) {
+            auto& got = bytes[static_cast<std::size_t>(side)];
+            if (got.empty()) {
+                const Side& from = sides[static_cast<std::size_t>(side)];
+                got = from.data.Read(static_cast<std::uint64_t>(from.record.Position) + done, chunk);
+            }
+            return got;
+        };
+        for (std::size_t pair = 0; pair < Pairs.size(); ++pair) {
+            if (!needed(pair))
+                continue;
+            const auto a = at(Pairs[pair].first);
+            const auto b = at(Pairs[pair].second);
+            if (!std::equal(a.begin(), a.end(), b.begin()))
+                alike[pair] = Alike::Differ;
+        }
+        done += chunk;
+    }
+    for (Alike& pair : alike)
+        if (pair == Alike::ByBytes)
+            pair = Alike::Same;
 }
 
 }  // namespace
@@ -117,11 +163,14 @@ ThreeWayComparison CompareThreePairs(const IndexTable& base, const IndexTable& f
     ThreeWayComparison comparison;
     comparison.dataCompared = true;
     for (std::uint32_t slot = 0; slot < SlotCount && !stop.stop_requested(); ++slot) {
-        const Side b{base[slot], data.base};
-        const Side f{first[slot], data.first};
-        const Side s{second[slot], data.second};
-        const Change change = ChangeOf(!SameSlot(b, f, firstIsBase), !SameSlot(b, s, secondIsBase),
-                                       [&] { return SameSlot(f, s, sidesShare); });
+        const std::array<Side, 3> sides{Side{base[slot], data.base}, Side{first[slot], data.first},
+                                        Side{second[slot], data.second}};
+        std::array<Alike, 3> alike{AlikeByRecords(sides[0], sides[1], firstIsBase),
+                                   AlikeByRecords(sides[0], sides[2], secondIsBase),
+                                   AlikeByRecords(sides[1], sides[2], sidesShare)};
+        AlikeByBytes(sides, alike);
+        const Change change = ChangeOf(alike[0] == Alike::Differ, alike[1] == Alike::Differ,
+                                       [&] { return alike[2] == Alike::Same; });
         if (change != Change::Nobody)
             comparison.changes.push_back({slot, change});
     }

@@ -15,6 +15,46 @@
 
 namespace artidx {
 
+namespace {
+
+// The pair a patch was made from, held to the patch's header, for the old bytes of its slots.
+class MadeFrom {
+public:
+    MadeFrom(const ApplyFiles& files, const PatchHeader& header, bool reverse)
+        : table_(ReadIndex(files.baseIndex))
+        , data_(files.baseData)
+    {
+        // Taken back, a patch starts from the pair it leaves.
+        const std::uint64_t indexSize = reverse ? header.targetIndexSize : header.baseIndexSize;
+        const Hash128& indexHash = reverse ? header.targetIndexHash : header.baseIndexHash;
+        const std::uint64_t dataSize = reverse ? header.targetDataSize : header.baseDataSize;
+        const std::string named = "\"" + Utf8Text(FullPath(files.baseIndex)) + "\"";
+        if (indexSize == 0 && indexHash == Hash128{})
+            throw PatchError("The patch does not say which pair it leaves, so " + named + " cannot be held to it.");
+        if (FileHash(files.baseIndex) != std::pair{indexSize, indexHash})
+            throw PatchError(named + " is not the index the patch was made from: its bytes differ.");
+        if (data_.Size() != dataSize)
+            throw PatchError("\"" + Utf8Text(FullPath(files.baseData))
+                             + "\" is not the data file the patch was made from: it holds "
+                             + std::to_string(data_.Size()) + " bytes, not " + std::to_string(dataSize) + ".");
+    }
+
+    // The slot's bytes where the base's slot is in the state wanted; nothing otherwise.
+    std::optional<std::vector<unsigned char>> Bytes(std::uint32_t slot, const SlotState& wanted)
+    {
+        const SlotState found = StateOf(table_.table->at(slot), data_);
+        if (found.kind != BytesKind::Inside || !found.Same(wanted))
+            return std::nullopt;
+        return BytesOf(found, data_);
+    }
+
+private:
+    ReadTable table_;
+    DataReader data_;
+};
+
+}  // namespace
+
 SlotOutcome OutcomeOf(const PatchEntry& entry, const SlotState& base)
 {
     if (base.Same(entry.before))
@@ -24,10 +64,10 @@ SlotOutcome OutcomeOf(const PatchEntry& entry, const SlotState& base)
 
 Applied ApplyPatchFile(const std::filesystem::path& patch, const std::filesystem::path& index,
                        const std::filesystem::path& data, const std::filesystem::path& outIndex,
-                       const std::filesystem::path& outData, const ApplyOptions& options)
+                       const std::filesystem::path& outData, const ApplyOptions& options, const PairFiles& base)
 {
     const IndexFile in = OpenIndex(patch);
-    return ApplyPatch({in.get(), "patch \"" + Utf8Text(FullPath(patch)) + "\"", patch, index, data, outIndex, outData},
+    return ApplyPatch({in.get(), "patch \"" + Utf8Text(FullPath(patch)) + "\"", patch, index, data, outIndex, outData, base.index, base.data},
                       options);
 }
 
@@ -45,6 +85,10 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             RefuseToWriteOver(*out, files.patchPath, "patch");
             RefuseToWriteOver(*out, files.index, "base index");
             RefuseToWriteOver(*out, files.data, "base data file");
+            if (!files.baseIndex.empty()) {
+                RefuseToWriteOver(*out, files.baseIndex, "index the patch was made from");
+                RefuseToWriteOver(*out, files.baseData, "data file the patch was made from");
+            }
             if (SameFileAsStream(*out, files.patch))
                 throw PatchError("Refusing to write \"" + Utf8Text(FullPath(*out))
                                  + "\": it is the patch, and inputs are never written.");
@@ -65,6 +109,9 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
     const FileStamp indexStamp = StampOf(files.index);
     const ReadTable base = ReadIndex(files.index);
     DataReader baseData(files.data);
+    std::optional<MadeFrom> madeFrom;
+    if (!files.baseIndex.empty())
+        madeFrom.emplace(files, applied.header, options.reverse);
 
     // The contents are unpacked as they come into a file of their own beside the new data file,
     // and put in place once every slot is known.
@@ -85,10 +132,13 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
     };
     ContentHandler handler;
     handler.prefix = [&](const PatchEntry& entry, bool after) -> std::optional<std::vector<unsigned char>> {
+        const SlotState& wanted = after ? entry.before : entry.after;
         const SlotState& found = baseState(entry.slot);
-        if (found.kind != BytesKind::Inside || !found.Same(after ? entry.before : entry.after))
-            return std::nullopt;
-        return BytesOf(found, baseData);
+        if (found.kind == BytesKind::Inside && found.Same(wanted))
+            return BytesOf(found, baseData);
+        if (madeFrom)
+            return madeFrom->Bytes(entry.slot, wanted);
+        return std::nullopt;
     };
     handler.storing = [&](std::uint32_t, const PatchEntry&, bool, bool) {
         contentAt.push_back(contents ? contents->Size() : 0);
@@ -109,9 +159,11 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
         SlotApplied slot{*entry, SlotOutcome::Conflict, baseState(entry->slot)};
         slot.outcome = OutcomeOf(*entry, slot.base);
         // A conflict the user settled for the patch is applied all the same.
-        if (slot.outcome == SlotOutcome::Conflict && options.patchWins != nullptr
-            && options.patchWins->contains(entry->slot))
+        if (slot.outcome == SlotOutcome::Conflict
+            && (options.patchWinsAll || (options.patchWins != nullptr && options.patchWins->contains(entry->slot)))) {
             slot.outcome = SlotOutcome::Applied;
+            slot.settled = true;
+        }
         applied.outcomes.push_back(slot);
     }
     if (!options.write && contents) {
@@ -127,7 +179,9 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
         const std::uint32_t content = *slot.entry.afterBytes;
         if (!unpacked.at(content))
             throw PatchError("The patch stores the bytes of " + SlotName(slot.entry.slot)
-                             + " against another slot's bytes, which this base does not have; nothing was written.");
+                             + " as a change from bytes this pair does not have"
+                             + (madeFrom ? ", nor the pair it was made from" : "; name the pair it was made from with --base")
+                             + "; nothing was written.");
     }
     const Placement placement = Place(applied, *base.table, baseData.Size(), contentSize);
     if (!options.write)

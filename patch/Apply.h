@@ -1,6 +1,7 @@
 #pragma once
 // Applying a patch to a base pair, and merging two patches made against one base.
 #include "Patch.h"
+#include "index/ThreeWay.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -39,6 +40,8 @@ struct ApplyOptions {
     // Slots whose conflict takes the patch's state all the same, as the user chose; they count as
     // applied. The rest of the conflicts stop the write unless skipped.
     const std::set<std::uint32_t>* patchWins = nullptr;
+    // Every conflict takes the patch's state.
+    bool patchWinsAll = false;
     // Without write: a new file to keep the patch's contents in, unpacked, for a view of them.
     std::filesystem::path contents;
 };
@@ -53,6 +56,8 @@ struct SlotApplied {
     PatchEntry entry;  // turned round for a reverse apply: before is what it finds, after what it leaves
     SlotOutcome outcome = SlotOutcome::Applied;
     SlotState base;
+    // A conflict applied all the same, as the user chose.
+    bool settled = false;
 };
 
 struct Applied {
@@ -80,6 +85,11 @@ struct ApplyFiles {
     std::filesystem::path data;
     std::filesystem::path outIndex;
     std::filesystem::path outData;
+    // The pair the patch was made from, where the pair applied to has changes of its own: a
+    // content stored as a change from a slot's old bytes the pair no longer has is unpacked
+    // against the base's. Empty for none; one that is not the patch's base is refused.
+    std::filesystem::path baseIndex;
+    std::filesystem::path baseData;
 };
 
 // What applying the entry does to a base slot in that state: applied where it is as the patch
@@ -93,10 +103,16 @@ SlotOutcome OutcomeOf(const PatchEntry& entry, const SlotState& base);
 // renamed into place last.
 Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options);
 
+// One pair's index and its data file.
+struct PairFiles {
+    std::filesystem::path index;
+    std::filesystem::path data;
+};
+
 // ApplyPatch of a patch in a named file, which errors name as "patch \"/full/path\"".
 Applied ApplyPatchFile(const std::filesystem::path& patch, const std::filesystem::path& index,
                        const std::filesystem::path& data, const std::filesystem::path& outIndex,
-                       const std::filesystem::path& outData, const ApplyOptions& options);
+                       const std::filesystem::path& outData, const ApplyOptions& options, const PairFiles& base = {});
 
 // A patch of the first pair's slots taken across into the second: from the second pair as it is to
 // the second with those slots as the first has them. Returns how many slots it carries.
@@ -122,5 +138,21 @@ enum class MergeChoice : std::uint8_t { None, Ours, Theirs };
 std::vector<MergeConflict> MergePatches(std::FILE* first, const std::string& firstSource, std::FILE* second,
                                         const std::string& secondSource, const std::filesystem::path& out,
                                         MergeChoice choice = MergeChoice::None);
+
+struct PairsMerged {
+    // Who changed each slot since the base, mine first.
+    ThreeWayComparison comparison;
+    // The slots taken from theirs: those only they changed, and the conflicts where they win.
+    std::vector<std::uint32_t> taken;
+    bool written = false;
+};
+
+// Mine with the changes theirs made since the base, both made from it, as git merge-file merges
+// three texts: a slot only theirs changed takes theirs, one both changed alike or only mine keeps
+// mine, and a slot both changed differently is a conflict that the choice settles (ours keeps
+// mine). With conflicts unsettled, or without write, nothing is written; else a new pair, whole
+// or not at all, never over any of the six inputs.
+PairsMerged MergePairs(const PairFiles& mine, const PairFiles& base, const PairFiles& theirs, const PairFiles& out,
+                       MergeChoice choice, bool write, bool replace);
 
 }  // namespace artidx

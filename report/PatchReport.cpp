@@ -73,14 +73,17 @@ std::string StateText(const SlotState& state)
     return text + " bytes " + ByteHex(std::span(state.hash).first(4)) + "…";
 }
 
-std::string AppliedLine(const SlotApplied& slot, bool skipConflicts, bool verbose)
+std::string AppliedLine(const SlotApplied& slot, ConflictsKept kept, bool verbose)
 {
     std::string line;
     switch (slot.outcome) {
-    case SlotOutcome::Applied: line = slot.entry.Line(); break;
+    case SlotOutcome::Applied:
+        line = slot.settled ? std::string(ConflictLine(slot.entry.slot)) + " (the patch's slot taken)" : slot.entry.Line();
+        break;
     case SlotOutcome::Already: line = slot.entry.Line() + " (already so)"; break;
     case SlotOutcome::Conflict:
-        line = std::string(ConflictLine(slot.entry.slot)) + (skipConflicts ? " (skipped)" : "");
+        line = ConflictLine(slot.entry.slot);
+        line += kept == ConflictsKept::Ours ? " (your slot kept)" : kept == ConflictsKept::Skipped ? " (skipped)" : "";
         break;
     }
     if (verbose)

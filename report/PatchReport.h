@@ -25,8 +25,13 @@ std::string PatchJson(const PatchHeader& header, const std::vector<ShownEntry>& 
 // A state as the listing says a record: "(S:0x800)", "(leer)", with its bytes' hash's start.
 std::string StateText(const SlotState& state);
 
-// What apply did to a slot, "(already so)", "(skipped)"; verbose, what it expected and found.
-std::string AppliedLine(const SlotApplied& slot, bool skipConflicts, bool verbose);
+// What an apply does with a conflict it does not settle for the patch: stop, pass it over, or
+// keep the pair's slot as the user chose.
+enum class ConflictsKept : std::uint8_t { No, Skipped, Ours };
+
+// What apply did to a slot, "(already so)", "(skipped)", "(the patch's slot taken)"; verbose,
+// what it expected and found.
+std::string AppliedLine(const SlotApplied& slot, ConflictsKept kept, bool verbose);
 // "12 slots changed, 0 already so, 0 in conflict".
 std::string AppliedSummary(const Applied& applied, bool write);
 

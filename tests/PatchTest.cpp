@@ -81,7 +81,7 @@ protected:
     {
         const IndexFile in = OpenIndex(At(patch));
         return ApplyPatch(
-            {in.get(), "patch", At(patch), At(base + ".mul"), At(base + ".dat"), At(out + ".mul"), At(out + ".dat")},
+            {in.get(), "patch", At(patch), At(base + ".mul"), At(base + ".dat"), At(out + ".mul"), At(out + ".dat"), {}, {}},
             options);
     }
 
@@ -341,6 +341,61 @@ TEST_F(PatchTest, AConflictThePatchWinsIsAppliedWhereItsBytesCanBeUnpacked)
     EXPECT_FALSE(std::filesystem::exists(At("again.mul")));
 }
 
+// A working copy with changes of its own takes a patch through the pair both were made from: a
+// conflict can take the patch's slot though its bytes are stored as a change from the base's.
+TEST_F(PatchTest, APairWithChangesOfItsOwnTakesThePatchThroughItsBase)
+{
+    const std::string tree(600, '\x11');
+    std::string redrawn = tree;
+    redrawn.replace(200, 40, std::string(40, '\x7c'));
+    std::string touched = tree;
+    touched.replace(20, 10, std::string(10, '\x05'));
+    Pair base;
+    base.Put(0x20, tree).Put(0x21, tree + "x").Put(0x22, "same");
+    Pair target = base;
+    target.Put(0x20, redrawn).Put(0x21, redrawn + "x").Put(0x22, "alike").Put(0x30, "added");
+    MakeFrom(base, target);
+    Pair mine = base;
+    mine.Put(0x20, touched).Put(0x22, "alike").Put(0x40, "my own");
+    WritePair(mine, "mine");
+
+    ApplyOptions theirs;
+    theirs.patchWinsAll = true;
+    EXPECT_THROW(Apply("p", "mine", "out", theirs), PatchError) << "without the base, the slot's old bytes are missing";
+    EXPECT_FALSE(std::filesystem::exists(At("out.mul")));
+
+    const auto applyThrough = [this](const std::string& out, const std::string& made, const ApplyOptions& options) {
+        const IndexFile in = OpenIndex(At("p"));
+        return ApplyPatch({in.get(), "patch", At("p"), At("mine.mul"), At("mine.dat"), At(out + ".mul"),
+                           At(out + ".dat"), At(made + ".mul"), At(made + ".dat")},
+                          options);
+    };
+    const Applied taken = applyThrough("out", "a", theirs);
+    ASSERT_TRUE(taken.written);
+    EXPECT_EQ(taken.Count(SlotOutcome::Applied), 3U);
+    EXPECT_EQ(taken.Count(SlotOutcome::Already), 1U);
+    Pair expected = mine;
+    expected.Put(0x20, redrawn).Put(0x21, redrawn + "x").Put(0x30, "added");
+    WritePair(expected, "expected");
+    EXPECT_TRUE(Alike("out", "expected")) << "the patch's slots, and the user's own new one";
+
+    ApplyOptions ours;
+    ours.skipConflicts = true;
+    ASSERT_TRUE(applyThrough("kept", "a", ours).written);
+    expected.Put(0x20, touched);
+    WritePair(expected, "expected");
+    EXPECT_TRUE(Alike("kept", "expected")) << "the user's own redraw kept";
+
+    // Only the pair the patch was made from will do.
+    EXPECT_THROW(applyThrough("wrong", "mine", theirs), PatchError);
+    Pair grown = base;
+    grown.data += "more";
+    grown.Write(At("grown.mul"), At("grown.dat"));
+    std::filesystem::copy_file(At("a.mul"), At("grown.mul"), std::filesystem::copy_options::overwrite_existing);
+    EXPECT_THROW(applyThrough("wrong", "grown", theirs), PatchError);
+    EXPECT_FALSE(std::filesystem::exists(At("wrong.mul")));
+}
+
 TEST_F(PatchTest, ADamagedOrShortPatchIsRefusedAndNothingIsWritten)
 {
     Pair base;
@@ -379,11 +434,11 @@ TEST_F(PatchTest, InputsAreNeverWritten)
     if (error)
         std::filesystem::create_hard_link(At("a.dat"), At("link.dat"));
     const IndexFile in = OpenIndex(At("p"));
-    EXPECT_THROW(ApplyPatch({in.get(), "patch", At("p"), At("a.mul"), At("a.dat"), At("out.mul"), At("link.dat")}, {}),
+    EXPECT_THROW(ApplyPatch({in.get(), "patch", At("p"), At("a.mul"), At("a.dat"), At("out.mul"), At("link.dat"), {}, {}}, {}),
                  PatchError);
     EXPECT_EQ(ReadFile(At("a.dat")), "");
     const IndexFile again = OpenIndex(At("p"));
-    EXPECT_THROW(ApplyPatch({again.get(), "patch", At("p"), At("a.mul"), At("a.dat"), At("p"), At("out.dat")}, {}),
+    EXPECT_THROW(ApplyPatch({again.get(), "patch", At("p"), At("a.mul"), At("a.dat"), At("p"), At("out.dat"), {}, {}}, {}),
                  PatchError)
         << "nor the patch";
 }
@@ -896,7 +951,7 @@ TEST_F(PatchTest, ABaseChangedWhileThePatchIsAppliedIsRefused)
         ::close(ends[1]);
     });
     std::FILE* in = ::fdopen(ends[0], "rb");
-    EXPECT_THROW(ApplyPatch({in, "patch on a pipe", {}, At("a.mul"), At("a.dat"), At("out.mul"), At("out.dat")}, {}),
+    EXPECT_THROW(ApplyPatch({in, "patch on a pipe", {}, At("a.mul"), At("a.dat"), At("out.mul"), At("out.dat"), {}, {}}, {}),
                  IndexFileError);
     feeder.join();
     std::fclose(in);
@@ -977,6 +1032,85 @@ TEST_F(PatchCliTest, HandsAChangeOnFromTheCommandLine)
                       Printed("artidx-patch: The patch \"" + FullPath(At("installed.mul")).string()
                               + "\" is no artidx patch.\n"),
                       2));
+}
+
+// A friend's change brought into a working copy that has changes of its own: through the pair
+// both were made from, by a patch or with no patch at all.
+TEST_F(PatchCliTest, MergesAFriendsChangeIntoAChangedCopy)
+{
+    Pair installed;
+    installed.Put(0x1A, "installed picture").Put(0x20, "old").Put(0x4000, "same in both");
+    Pair mine = installed;
+    mine.Put(0x1A, "my own redraw").Put(0x4002, "my new one");
+    WritePair(mine, "mine");
+    Pair friends = installed;
+    friends.Put(0x1A, "redrawn picture!!").Put(0x4001, "a new one");
+    friends.records[0x20] = {-1, 0, 0};
+    WritePair(friends, "working");
+
+    ASSERT_EQ(Diff({"--patch=" + P("change.aip"), "--data1", P("installed.dat"), "--data2", P("working.dat"),
+                    P("installed.mul"), P("working.mul")})
+                  .status,
+              1);
+    const std::vector<std::string> base{"--base", P("installed.mul"), P("installed.dat")};
+    const auto apply = [&](std::vector<std::string> args) {
+        args.insert(args.begin() + 1, base.begin(), base.end());
+        return Patch(args);
+    };
+    EXPECT_EQ(apply({"apply", P("change.aip"), P("mine.mul"), P("mine.dat"), P("o.mul"), P("o.dat")}).status, 1);
+    EXPECT_FALSE(std::filesystem::exists(At("o.mul")));
+    const Outcome taken =
+        apply({"apply", "--theirs", P("change.aip"), P("mine.mul"), P("mine.dat"), P("o.mul"), P("o.dat")});
+    EXPECT_EQ(taken, Outcome(Printed("Land: Conflict :0x1A (the patch's slot taken)\nLand: Difference in existance "
+                                     ":0x20\nArt: Difference in existance :0x1\n3 slots changed, 0 already so, 0 in "
+                                     "conflict\n"),
+                             "", 0));
+    Pair expected = friends;
+    expected.Put(0x4002, "my new one");
+    WritePair(expected, "expected");
+    EXPECT_TRUE(Alike("o", "expected"));
+    const Outcome kept =
+        apply({"apply", "--ours", P("change.aip"), P("mine.mul"), P("mine.dat"), P("k.mul"), P("k.dat")});
+    EXPECT_EQ(kept.status, 0) << kept.out << kept.err;
+    EXPECT_NE(kept.out.find(Printed("Land: Conflict :0x1A (your slot kept)\n")), std::string::npos) << kept.out;
+    EXPECT_EQ(Patch({"apply", "--base=" + P("mine.mul"), "--data-base=" + P("mine.dat"), "--check", P("change.aip"),
+                     P("mine.mul"), P("mine.dat")}),
+              Outcome("",
+                      Printed("artidx-patch: \"" + FullPath(At("mine.mul")).string()
+                              + "\" is not the index the patch was made from: its bytes differ.\n"),
+                      2))
+        << "a base that is not the patch's is refused";
+
+    // The same merge with no patch in between, as git merge-file takes mine, the base and theirs.
+    const std::vector<std::string> three{P("mine.mul"),      P("mine.dat"),    P("installed.mul"),
+                                         P("installed.dat"), P("working.mul"), P("working.dat")};
+    const auto merge = [&](std::vector<std::string> args, const char* out) {
+        args.insert(args.begin(), "merge-pairs");
+        args.insert(args.end(), three.begin(), three.end());
+        if (out != nullptr) {
+            args.push_back(P((std::string(out) + ".mul").c_str()));
+            args.push_back(P((std::string(out) + ".dat").c_str()));
+        }
+        return Patch(args);
+    };
+    EXPECT_EQ(merge({}, "m"), Outcome(Printed("Land: Conflict :0x1A\nLand: Changed in theirs only :0x20 (taken)\n"
+                                              "Art: Changed in theirs only :0x1 (taken)\n2 slots to take from "
+                                              "theirs, 1 in conflict; nothing was written\n"),
+                                      "", 1));
+    EXPECT_FALSE(std::filesystem::exists(At("m.mul")));
+    EXPECT_EQ(merge({"--dry-run", "-q"}, nullptr), Outcome("", "", 1));
+    EXPECT_EQ(merge({"-q", "--theirs"}, "m"), Outcome("", "", 0));
+    EXPECT_TRUE(Alike("m", "expected")) << "their slots, and my own new one";
+    EXPECT_EQ(merge({"-q", "--ours"}, "m").status, 2) << "never over a pair that is there";
+    EXPECT_EQ(merge({"-q", "--ours", "--overwrite"}, "m"), Outcome("", "", 0));
+    expected.Put(0x1A, "my own redraw");
+    WritePair(expected, "expected");
+    EXPECT_TRUE(Alike("m", "expected")) << "my redraw kept";
+    std::vector<std::string> overInput{"merge-pairs", "--theirs"};
+    overInput.insert(overInput.end(), three.begin(), three.end());
+    overInput.push_back(P("installed.mul"));
+    overInput.push_back(P("x.dat"));
+    EXPECT_EQ(Patch(overInput).status, 2) << "never over an input";
 }
 
 // A user folder named "Jürgen" is enough to need it: paths in any script, read and written.

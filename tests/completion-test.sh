@@ -39,5 +39,7 @@ expect "FILES" artidx-diff -v ''
 expect "--patch=" artidx-diff --pat
 expect "apply" artidx-patch ap
 expect "--dry-run" artidx-patch apply --dr
+expect "merge-pairs" artidx-patch merge-
+expect "--theirs" artidx-patch merge-pairs --th
 expect "FILES" artidx-patch apply ''
 echo "bash completion: every case completes as expected"
