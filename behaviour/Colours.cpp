@@ -90,6 +90,15 @@ MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight)
             .value_or(ToneIf(conflictHue, light, {base, highlight, colours.existence})
                           .value_or(Tone(conflictHue, light, {base, highlight})));
     colours.already = Tone({128, 128, 128}, light, {base});
+    colours.firstOnly = Tone({40, 110, 230}, light, {base});
+    colours.secondOnly = Tone({235, 140, 20}, light, {base, colours.firstOnly});
+    colours.bothAlike = colours.already;
+    colours.conflict = ToneIf(conflictHue, light, {base, highlight, colours.existence, colours.content, colours.outside,
+                                                   colours.line, colours.firstOnly, colours.secondOnly})
+                           .value_or(colours.conflict);
+    colours.firstOnlyText = TextOn(colours.firstOnly);
+    colours.secondOnlyText = TextOn(colours.secondOnly);
+    colours.bothAlikeText = TextOn(colours.bothAlike);
     colours.conflictText = TextOn(colours.conflict);
     colours.alreadyText = TextOn(colours.already);
     colours.contentText = TextOn(colours.content);
@@ -104,14 +113,16 @@ MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight)
 
 const Rgb& MarkColours::Back(DifferenceKind kind) const
 {
-    const std::array<const Rgb*, DifferenceKinds> marks = {&existence, &size, &content, &outside, &conflict, &already};
+    const std::array<const Rgb*, DifferenceKinds> marks = {&existence, &size,      &content,    &outside,  &conflict,
+                                                           &already,   &firstOnly, &secondOnly, &bothAlike};
     return *marks.at(static_cast<std::size_t>(kind));
 }
 
 const Rgb& MarkColours::Text(DifferenceKind kind) const
 {
-    const std::array<const Rgb*, DifferenceKinds> texts = {&existenceText, &sizeText,     &contentText,
-                                                           &outsideText,   &conflictText, &alreadyText};
+    const std::array<const Rgb*, DifferenceKinds> texts = {&existenceText,  &sizeText,      &contentText,
+                                                           &outsideText,    &conflictText,  &alreadyText,
+                                                           &firstOnlyText, &secondOnlyText, &bothAlikeText};
     return *texts.at(static_cast<std::size_t>(kind));
 }
 

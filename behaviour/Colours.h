@@ -28,6 +28,9 @@ struct MarkColours {
     Rgb outside;        // a slot whose bytes lie inside one data file only
     Rgb conflict;       // a slot a patch finds neither as it expects nor as it leaves it
     Rgb already;        // a slot as a patch leaves it already
+    Rgb firstOnly;      // against a base: a slot only the first changed,
+    Rgb secondOnly;     // only the second,
+    Rgb bothAlike;      // or both alike; a conflict keeps its own mark
     Rgb existenceText;  // readable text on each of them
     Rgb sizeText;
     Rgb lineText;
@@ -35,6 +38,9 @@ struct MarkColours {
     Rgb outsideText;
     Rgb conflictText;
     Rgb alreadyText;
+    Rgb firstOnlyText;
+    Rgb secondOnlyText;
+    Rgb bothAlikeText;
     Rgb selection;  // the selected row, focused or not: the highlight given
     Rgb selectionText;
 
@@ -49,7 +55,8 @@ inline constexpr double MarkContrast = 3.0;
 // out from the base, the two kinds from each other, and the line highlight from the base and
 // the selection. A selected row that differs keeps its mark as a stripe beside the selection.
 // A conflict, which the user must settle, keeps apart from the base, the selection and the
-// other marks but the size mark, which it is told from by hue.
+// other marks but the size mark, which it is told from by hue. Against a base, the first's and
+// the second's changes keep apart from each other as the two kinds do, and a conflict from both.
 MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight);
 
 }  // namespace artidx

@@ -20,10 +20,12 @@ enum class Command : std::uint8_t {
     DifferencesOnly,
     Swap,
     DataFields,
+    BaseFields,
     SaveReport,
     SavePatch,
     TakeAcross,
     TakeAllOfKind,
+    TakeFirstsChanges,
     Undo,
     Redo,
     SaveSecondSide,
@@ -45,6 +47,7 @@ enum class Command : std::uint8_t {
 // A key as the user presses it, in no toolkit's terms: a letter is its uppercase character.
 enum class KeyCode : std::uint16_t {
     A = 'A',
+    B = 'B',
     C = 'C',
     D = 'D',
     G = 'G',

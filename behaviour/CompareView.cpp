@@ -14,18 +14,7 @@ namespace artidx {
 
 namespace {
 
-std::uint8_t MarkOf(DifferenceKind kind)
-{
-    switch (kind) {
-    case DifferenceKind::Existence: return ExistenceMark;
-    case DifferenceKind::Size: return SizeMark;
-    case DifferenceKind::Content: return ContentMark;
-    case DifferenceKind::Outside: return OutsideMark;
-    case DifferenceKind::Conflict: return ConflictMark;
-    case DifferenceKind::Already: return AlreadyMark;
-    }
-    return SizeMark;
-}
+OverviewMarks MarkOf(DifferenceKind kind) { return static_cast<OverviewMarks>(1U << static_cast<unsigned>(kind)); }
 
 // A record's field as the listings show it: "0x800", "0xFFFFFFFF".
 std::string FieldHex(std::int32_t value) { return std::string(HexText(static_cast<std::uint32_t>(value))); }
@@ -59,8 +48,15 @@ std::string DifferenceCountText(const Comparison& comparison)
 {
     const std::size_t count = comparison.Count();
     if (count == 0)
-        return Tr("Summary", "No slot differs");
+        return comparison.againstBase ? Tr("Summary", "No slot changed since the base") : Tr("Summary", "No slot differs");
     const auto of = [&comparison](DifferenceKind kind) { return std::to_string(comparison.CountOf(kind)); };
+    if (comparison.againstBase)
+        return Filled(count == 1 ? Tr("Summary", "%1 slot changed: %2 by the first only, %3 by the second only, %4 by "
+                                                 "both alike, %5 in conflict")
+                                 : Tr("Summary", "%1 slots changed: %2 by the first only, %3 by the second only, %4 "
+                                                 "by both alike, %5 in conflict"),
+                      {std::to_string(count), of(DifferenceKind::FirstOnly), of(DifferenceKind::SecondOnly),
+                       of(DifferenceKind::BothAlike), of(DifferenceKind::Conflict)});
     std::string text = Filled(count == 1 ? Tr("Summary", "%1 slot differs: %2 in existence, %3 in size")
                                          : Tr("Summary", "%1 slots differ: %2 in existence, %3 in size"),
                               {std::to_string(count), of(DifferenceKind::Existence), of(DifferenceKind::Size)});
@@ -433,7 +429,15 @@ std::vector<std::string> CompareView::SlotTexts() const
     std::string change = SlotName(slot) + ": ";
     const auto kind = line ? std::optional(result_->comparison.differences[*line].kind) : std::nullopt;
     const ContentDifference* content = result_->comparison.ContentAt(slot);
-    if (kind == DifferenceKind::Conflict) {
+    if (kind == DifferenceKind::Conflict && result_->comparison.againstBase) {
+        change += Tr("Summary", "changed by both, each in their own way");
+    } else if (kind == DifferenceKind::FirstOnly) {
+        change += Tr("Summary", "changed by the first only");
+    } else if (kind == DifferenceKind::SecondOnly) {
+        change += Tr("Summary", "changed by the second only");
+    } else if (kind == DifferenceKind::BothAlike) {
+        change += Tr("Summary", "changed by both alike");
+    } else if (kind == DifferenceKind::Conflict) {
         change += Tr("Summary", "a conflict with the patch");
     } else if (kind == DifferenceKind::Already) {
         change += Tr("Summary", "already as the patch leaves it");
@@ -472,12 +476,14 @@ std::vector<std::string> CompareView::SummaryTexts() const
                                  {std::to_string(comparison.outsideBoth)});
     if (comparison.Count() > 0) {
         // Shorter forms drop words, never a count, so that the numbers always add up.
-        const std::array<std::string, DifferenceKinds> names = {Tr("Summary", "existence"), Tr("Summary", "size"),
-                                                                Tr("Summary", "content"),   Tr("Summary", "outside"),
-                                                                Tr("Summary", "conflict"),  Tr("Summary", "already")};
+        const std::array<std::string, DifferenceKinds> names = {
+            Tr("Summary", "existence"),  Tr("Summary", "size"),        Tr("Summary", "content"),
+            Tr("Summary", "outside"),    Tr("Summary", "conflict"),    Tr("Summary", "already"),
+            Tr("Summary", "first only"), Tr("Summary", "second only"), Tr("Summary", "both alike")};
         const std::array<std::string, DifferenceKinds> alone = {
             Tr("Summary", "in existence"), Tr("Summary", "in size"), Tr("Summary", "in content"), names[3],
-            Tr("Summary", "in conflict"),  Tr("Summary", "already")};
+            Tr("Summary", "in conflict"),  Tr("Summary", "already"), Tr("Summary", "by the first only"),
+            Tr("Summary", "by the second only"), Tr("Summary", "by both alike")};
         std::vector<std::string> parts;
         std::string single;
         for (std::size_t k = 0; k < DifferenceKinds; ++k) {
@@ -488,15 +494,16 @@ std::vector<std::string> CompareView::SummaryTexts() const
         }
         const std::string total = std::to_string(comparison.Count());
         if (parts.size() == 1) {
-            counts.push_back(
-                Filled(comparison.Count() == 1 ? Tr("Summary", "%1 differs %2") : Tr("Summary", "%1 differ %2"),
-                       {total, single}));
+            const std::string form = comparison.againstBase ? Tr("Summary", "%1 changed %2")
+                                     : comparison.Count() == 1 ? Tr("Summary", "%1 differs %2")
+                                                               : Tr("Summary", "%1 differ %2");
+            counts.push_back(Filled(form, {total, single}));
             counts.push_back(total + " " + single);
         } else {
             std::string list;
             for (const std::string& part : parts)
                 list += (list.empty() ? "" : ", ") + part;
-            counts.push_back(Filled(Tr("Summary", "%1 differ: %2"), {total, list}));
+            counts.push_back(Filled(comparison.againstBase ? Tr("Summary", "%1 changed: %2") : Tr("Summary", "%1 differ: %2"), {total, list}));
             counts.push_back(total + ": " + list);
         }
     }
@@ -537,9 +544,9 @@ std::string CompareView::Details(std::size_t slot) const
     return details;
 }
 
-std::vector<std::uint8_t> CompareView::Overview(int pixels) const
+std::vector<OverviewMarks> CompareView::Overview(int pixels) const
 {
-    std::vector<std::uint8_t> lanes(static_cast<std::size_t>(std::max(pixels, 0)), 0);
+    std::vector<OverviewMarks> lanes(static_cast<std::size_t>(std::max(pixels, 0)), 0);
     const int rows = RowCount(1);
     if (!result_ || lanes.empty() || rows == 0)
         return lanes;
@@ -551,15 +558,27 @@ std::vector<std::uint8_t> CompareView::Overview(int pixels) const
     return lanes;
 }
 
-int CompareView::OverviewLanes() const { return result_ && result_->comparison.dataCompared ? 3 : 2; }
+int CompareView::OverviewLanes() const
+{
+    return result_ && (result_->comparison.dataCompared || result_->comparison.againstBase) ? 3 : 2;
+}
 
-std::vector<CompareView::OverviewRun> CompareView::OverviewRuns(const std::vector<std::uint8_t>& pixels) const
+std::vector<CompareView::OverviewRun> CompareView::OverviewRuns(const std::vector<OverviewMarks>& pixels) const
 {
     // A lane for each kind of difference, so that every kind stays visible when all slots differ;
     // the data files' two kinds share the third lane.
     // A review's conflicts lie over the first lane, drawn last so that none is hidden.
-    constexpr std::array<std::pair<std::uint8_t, int>, 6> marks = {
-        {{ExistenceMark, 0}, {SizeMark, 1}, {ContentMark, 2}, {OutsideMark, 2}, {AlreadyMark, 1}, {ConflictMark, 0}}};
+    // Against a base, the first's changes, the second's and both's take a lane each, and the
+    // conflicts lie over the first's.
+    constexpr std::array<std::pair<OverviewMarks, int>, 9> marks = {{{ExistenceMark, 0},
+                                                                     {SizeMark, 1},
+                                                                     {ContentMark, 2},
+                                                                     {OutsideMark, 2},
+                                                                     {AlreadyMark, 1},
+                                                                     {FirstOnlyMark, 0},
+                                                                     {SecondOnlyMark, 1},
+                                                                     {BothAlikeMark, 2},
+                                                                     {ConflictMark, 0}}};
     std::vector<OverviewRun> runs;
     for (const auto& [mark, lane] : marks) {
         if (lane >= OverviewLanes())

@@ -32,12 +32,17 @@ std::string DescribeEntry(const IndexEntry& entry);
 std::string SlotDetails(std::size_t slot, const IndexEntry& a, const IndexEntry& b);
 
 // Overview lanes of one pixel row: which kinds of difference lie under it.
-inline constexpr std::uint8_t ExistenceMark = 1;
-inline constexpr std::uint8_t SizeMark = 2;
-inline constexpr std::uint8_t ContentMark = 4;
-inline constexpr std::uint8_t OutsideMark = 8;
-inline constexpr std::uint8_t ConflictMark = 16;
-inline constexpr std::uint8_t AlreadyMark = 32;
+// Each is the bit of its kind's number.
+using OverviewMarks = std::uint16_t;
+inline constexpr OverviewMarks ExistenceMark = 1;
+inline constexpr OverviewMarks SizeMark = 2;
+inline constexpr OverviewMarks ContentMark = 4;
+inline constexpr OverviewMarks OutsideMark = 8;
+inline constexpr OverviewMarks ConflictMark = 16;
+inline constexpr OverviewMarks AlreadyMark = 32;
+inline constexpr OverviewMarks FirstOnlyMark = 64;
+inline constexpr OverviewMarks SecondOnlyMark = 128;
+inline constexpr OverviewMarks BothAlikeMark = 256;
 
 // What an edited second side adds to its rows and tooltips; each edit makes a new one, so that a
 // view may keep it as it keeps a result.
@@ -117,17 +122,18 @@ public:
     std::string Details(std::size_t slot) const;
 
     // The overview over pixels rows: ExistenceMark and SizeMark bits per pixel row.
-    std::vector<std::uint8_t> Overview(int pixels) const;
-    // The overview's lanes: existence, size, and the data files' when they were compared.
+    std::vector<OverviewMarks> Overview(int pixels) const;
+    // The overview's lanes: existence, size, and the data files' when they were compared; against
+    // a base, the first's changes, the second's, and both's.
     int OverviewLanes() const;
     struct OverviewRun {
-        std::uint8_t mark;  // ExistenceMark, SizeMark, ContentMark or OutsideMark
+        OverviewMarks mark;  // one of the marks
         int lane;
         int top;
         int height;  // at least two pixels, so that a lone difference still shows
     };
     // The runs of pixel rows to fill in each mark's colour, from the lanes Overview gave.
-    std::vector<OverviewRun> OverviewRuns(const std::vector<std::uint8_t>& pixels) const;
+    std::vector<OverviewRun> OverviewRuns(const std::vector<OverviewMarks>& pixels) const;
     // The difference nearest to the row at that pixel of the overview, if any.
     std::optional<std::size_t> DifferenceAtOverview(int y, int pixels) const;
 

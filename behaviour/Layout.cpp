@@ -4,12 +4,15 @@
 
 namespace artidx {
 
-FormBoxes Anchored(const FormBoxes& stored, int storedWidth, int storedHeight, int width, int height, bool dataShown)
+FormBoxes Anchored(const FormBoxes& stored, int storedWidth, int storedHeight, int width, int height, bool dataShown,
+                   bool baseShown)
 {
     const int dw = width - storedWidth;
     const int dh = height - storedHeight;
     const int widths = stored.edit1.width + stored.edit2.width + stored.memo1.width;
-    const int dataRow = dataShown ? stored.data1.height + 3 : 0;
+    const int row = stored.data1.height + 3;
+    const int dataRow = (dataShown ? row : 0) + (baseShown ? row : 0);
+    const int baseAt = dataShown ? row : 0;
     const int grow1 = widths > 0 ? dw * stored.edit1.width / widths : 0;
     const int grow2 = widths > 0 ? dw * stored.edit2.width / widths : 0;
     const int grow3 = dw - grow1 - grow2;
@@ -27,6 +30,8 @@ FormBoxes Anchored(const FormBoxes& stored, int storedWidth, int storedHeight, i
         .overview1 = place(stored.overview1, grow1 + grow2, 0, dh),
         .memo1 = place(stored.memo1, grow1 + grow2, grow3, dh),
         .statusBar1 = place(stored.statusBar1, 0, dw, 0, dh),
+        .base = place(stored.data1, 0, grow1, 0, baseAt),
+        .dataBase = place(stored.data2, grow1, grow2, 0, baseAt),
     };
 }
 

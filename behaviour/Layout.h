@@ -25,6 +25,9 @@ struct FormBoxes {
     Box overview1;
     Box memo1;
     Box statusBar1;
+    // The base's fields, a row below the data files' where those show; none in the stored layout.
+    Box base;
+    Box dataBase;
     friend bool operator==(const FormBoxes&, const FormBoxes&) = default;
 
     // The boxes in the order of the controls, Edit1 to StatusBar1, for a face to place its own.
@@ -43,7 +46,9 @@ Box KeptWithin(const Box& window, const Box& area);
 Box BesidePlace(const Box& beside, int width, int height, const Box& area);
 
 // The places for a client area of width × height, from those stored for storedWidth ×
-// storedHeight; the data files' fields, when they show, push the lists down by a row.
-FormBoxes Anchored(const FormBoxes& stored, int storedWidth, int storedHeight, int width, int height, bool dataShown);
+// storedHeight; the data files' fields, when they show, push the lists down by a row, and the
+// base's fields by another.
+FormBoxes Anchored(const FormBoxes& stored, int storedWidth, int storedHeight, int width, int height, bool dataShown,
+                   bool baseShown = false);
 
 }  // namespace artidx

@@ -30,7 +30,7 @@ public:
     static int YOfRow(const CompareView& view, const Box& strip, int row);
 
 private:
-    std::vector<std::uint8_t> lanes_;
+    std::vector<OverviewMarks> lanes_;
     int lanesFor_ = -1;  // the strip height lanes_ was made for
 };
 

@@ -152,7 +152,7 @@ bool PatchReview::CanTake(const SlotApplied& slot) const
 }
 
 SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesystem::path& patch,
-                         const std::filesystem::path& data, const CompareProgress& progress)
+                         const std::filesystem::path& data, const CompareProgress& progress, const PairFiles& base)
 {
     const auto say = [&progress](std::string_view text) {
         if (progress.phase)
@@ -201,11 +201,12 @@ SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesyst
             unpacked->patch = marks->patch;
             unpacked->patchStamp = marks->patchStamp;
             unpacked->header = marks->header;
+            unpacked->base = base;
             unpacked->contents = ScratchPath("artidx-review", ".contents");
             ApplyOptions options;
             options.write = false;
             options.contents = unpacked->contents;
-            Applied applied = ApplyPatchFile(patch, index, data, {}, {}, options);
+            Applied applied = ApplyPatchFile(patch, index, data, {}, {}, options, base);
             // The patch is read again: what the outcomes were found against is held to stay.
             if (applied.outcomes.size() != marks->outcomes.size())
                 throw PatchError("The patch changed while it was read; open it again.");
@@ -286,13 +287,16 @@ std::string ReviewLines(const ReviewResult& reviewed, std::size_t slot, const Pi
         + Filled(Tr("Review", "The patch expects: %1"), {DescribeState(applied->entry.before, records)}) + "\n"
         + Filled(Tr("Review", "The patch leaves: %1"), {DescribeState(applied->entry.after, records)}) + "\n"
         + Filled(Tr("Review", "Found: %1"), {DescribeState(applied->base, records)}) + "\n";
-    if (!records && !review.CanTake(*applied))
-        lines += Tr("Review", "The patch carries its new bytes only as a change from the bytes it expects, which "
-                              "are not here: your own slot can only be kept.")
+    const bool takable = records || !review.Unpacked() || review.CanTake(*applied);
+    if (!takable)
+        lines += Filled(Tr("Review", "The patch carries its new bytes only as a change from the bytes it expects, "
+                                     "which are not here: name the pair it was made from (%1) to take its slot."),
+                        {KeyOf(Command::BaseFields)})
                  + "\n";
     const auto choice = settled.find(slot);
     if (choice == settled.end())
-        lines += Tr("Review", "Not settled yet: take the patch's slot or keep your own.");
+        lines += takable ? Tr("Review", "Not settled yet: take the patch's slot or keep your own.")
+                         : Tr("Review", "Not settled yet: keep your own slot.");
     else if (choice->second == Pick::Taken)
         lines += Tr("Review", "Settled: the patch's slot is taken.");
     else
@@ -336,9 +340,14 @@ EditAim ReviewedSide::Aim(Command command, const std::vector<std::size_t>& selec
             aim.aimed.push_back(slot);
     }
     if (aim.aimed.empty())
-        aim.refusal = untakable ? Tr("Session", "The patch's slot cannot be taken here: it carries its bytes only "
-                                                "as a change from bytes your file does not have")
-                                : Tr("Session", "Select a conflict to settle");
+        aim.refusal = !untakable ? Tr("Session", "Select a conflict to settle")
+                      : review.base.index.empty()
+                          ? Filled(Tr("Session", "The patch's slot cannot be taken here: it carries its bytes only as "
+                                                 "a change from the installed pair's. Name that pair (%1) and open "
+                                                 "the patch again"),
+                                   {KeyOf(Command::BaseFields)})
+                          : Tr("Session", "The patch's slot cannot be taken here: it carries its bytes only as a "
+                                          "change from bytes your file does not have");
     return aim;
 }
 
@@ -405,8 +414,8 @@ std::string ReviewedSide::Write(const NewPair& pair) const
     options.skipConflicts = true;
     options.replace = pair.replace;
     options.patchWins = &patchWins;
-    const Applied applied =
-        ApplyPatchFile(review_->path2, review_->path1, review_->data1, pair.index, pair.data, options);
+    const Applied applied = ApplyPatchFile(review_->path2, review_->path1, review_->data1, pair.index, pair.data,
+                                           options, review_->review->base);
     return Filled(Tr("Session", "Patch applied: %1 and %2 written, %3 slots changed"),
                   {Utf8Text(pair.index), Utf8Text(pair.data), std::to_string(applied.Count(SlotOutcome::Applied))});
 }

@@ -31,6 +31,9 @@ public:
     std::filesystem::path patch;  // absolute
     FileStamp patchStamp;
     PatchHeader header;
+    // The pair the patch was made from, where the user named it: a conflict's new bytes stored as
+    // a change from its old ones are unpacked against it.
+    PairFiles base;
     // The patch's slots in slot order, with what was found in each.
     std::vector<SlotApplied> outcomes;
     // Without a data file only the records are held to the patch: bytes are not known.
@@ -59,8 +62,10 @@ using SharedReview = std::shared_ptr<const ReviewResult>;
 
 // Reads the user's index and the patch, and finds what the patch does to each slot: with the data
 // file, as artidx-patch apply --check does; without it, by the records alone.
+// With the base named, every conflict's patch slot can be unpacked and taken.
 SharedResult ReviewPatch(const std::filesystem::path& index, const std::filesystem::path& patch,
-                         const std::filesystem::path& data, const CompareProgress& progress);
+                         const std::filesystem::path& data, const CompareProgress& progress,
+                         const PairFiles& base = {});
 
 // The review with the conflicts settled: a conflict whose patch slot is taken shows it on the
 // second side, one kept the pair's own.

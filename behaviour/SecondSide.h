@@ -14,14 +14,24 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace artidx {
 
 // Which slots a command would edit, or why it edits none.
 struct EditAim {
+    EditAim() = default;
+    EditAim(std::vector<std::size_t> edited, std::string why)
+        : aimed(std::move(edited))
+        , refusal(std::move(why))
+    {
+    }
+
     std::vector<std::size_t> aimed;
     std::string refusal;
+    // A question the user answers yes to before the edit is made, where it would undo their own work.
+    std::string question;
 };
 
 // Where a new pair goes: its index, its data file beside it, and whether the user agreed to

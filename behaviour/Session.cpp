@@ -5,6 +5,7 @@
 #include "artidx/Version.h"
 #include "index/Describe.h"
 #include "index/Files.h"
+#include "index/ThreeWay.h"
 #include "patch/Apply.h"
 
 #include <algorithm>
@@ -64,12 +65,16 @@ bool CompareSession::Start(const StartFiles& given)
         for (const auto& [field, text] : {std::pair{Field::Index1, remembered.indexes[0]},
                                           {Field::Index2, remembered.indexes[1]},
                                           {Field::Data1, remembered.data[0]},
-                                          {Field::Data2, remembered.data[1]}}) {
+                                          {Field::Data2, remembered.data[1]},
+                                          {Field::Base, remembered.base[0]},
+                                          {Field::DataBase, remembered.base[1]}}) {
             if (!text.empty())
                 SetField(field, text);
         }
         if (!remembered.data[0].empty() || !remembered.data[1].empty())
             ShowData(true);
+        if (!remembered.base[0].empty())
+            ShowBase(true);
         return false;
     }
     // Files given on the command line are compared with exactly the data files given with them;
@@ -88,10 +93,13 @@ bool CompareSession::Start(const StartFiles& given)
     SetField(Field::Data1, files.data1);
     SetField(Field::Data2, files.data2);
     ShowData(!files.data1.empty() || !files.data2.empty());
+    SetField(Field::Base, files.base);
+    SetField(Field::DataBase, files.dataBase);
+    ShowBase(!files.base.empty() || !files.dataBase.empty());
     const std::string& second = files.patch.empty() && files.indexes.size() >= 2 ? files.indexes[1] : files.patch;
     given_ = {AbsolutePath(files.indexes[0], home_),
               second.empty() ? std::filesystem::path() : AbsolutePath(second, home_)};
-    for (const std::string* text : {&files.data1, &files.data2})
+    for (const std::string* text : {&files.data1, &files.data2, &files.base, &files.dataBase})
         given_.push_back(text->empty() ? std::filesystem::path() : AbsolutePath(*text, home_));
     focusOnEnd_ = !second.empty();
     return !second.empty();
@@ -111,6 +119,8 @@ CommandState CompareSession::State(Command command) const
     case Command::CopyDetails: return {.enabled = view_.Selected() && view_.Result()};
     case Command::DifferencesOnly: return {.checked = view_.DifferencesOnly()};
     case Command::DataFields: return {.checked = inputs_.dataShown};
+    case Command::BaseFields: return {.checked = inputs_.baseShown};
+    case Command::TakeFirstsChanges: return {.shown = Merging(), .enabled = Merging() && aimed(command)};
     case Command::SavePatch: return {.enabled = CanSavePatch()};
     case Command::TakeAcross:
     case Command::TakeAllOfKind: return {.enabled = aimed(command)};
@@ -118,7 +128,8 @@ CommandState CompareSession::State(Command command) const
     case Command::Redo: return {.enabled = side_ && side_->History().CanRedo()};
     case Command::SaveSecondSide: return {.enabled = side_ && !Reviewing() && !side_->SaveRefusal()};
     case Command::TakePatchSlot:
-    case Command::KeepOwnSlot: return {.shown = Reviewing(), .enabled = Reviewing() && aimed(command)};
+    case Command::KeepOwnSlot:
+        return {.shown = Reviewing() || Merging(), .enabled = (Reviewing() || Merging()) && aimed(command)};
     case Command::ApplyReviewed: return {.shown = Reviewing(), .enabled = Reviewing() && !side_->SaveRefusal()};
     default: return {};
     }
@@ -135,6 +146,7 @@ bool CompareSession::Do(Command command)
     case Command::DifferencesOnly: SetDifferencesOnly(!view_.DifferencesOnly()); return true;
     case Command::Swap: Swap(); return true;
     case Command::DataFields: ToggleDataFields(); return true;
+    case Command::BaseFields: ToggleBaseFields(); return true;
     case Command::SaveReport: SaveReport(); return true;
     case Command::SavePatch: SavePatch(); return true;
     case Command::Compare: Compare(); return true;
@@ -143,6 +155,7 @@ bool CompareSession::Do(Command command)
     case Command::GoTo: face_.AskGoTo(); return true;
     case Command::TakeAcross:
     case Command::TakeAllOfKind:
+    case Command::TakeFirstsChanges:
     case Command::TakePatchSlot:
     case Command::KeepOwnSlot: Edit(command); return true;
     case Command::Undo: Undo(); return true;
@@ -188,9 +201,12 @@ void CompareSession::Run(std::chrono::milliseconds wait)
     // A new compare shows the files as they are on disk: the edits go with their document.
     side_.reset();
     reviewed_ = nullptr;
+    merged_ = nullptr;
     savedPair_.clear();
     // A patch named in the second field is reviewed against the first index and data file alone.
     reviewRun_ = PatchNamed();
+    const BasePaths base = BaseNamed();
+    mergeRun_ = !reviewRun_ && !base.index.empty();
     const DataPaths data =
         reviewRun_ ? DataPaths{inputs_.dataShown && !FieldText(Field::Data1).empty() ? FieldPath(Field::Data1)
                                                                                      : std::filesystem::path(),
@@ -204,8 +220,14 @@ void CompareSession::Run(std::chrono::milliseconds wait)
                        ? Tr("Session", "A file changed while it was read; comparing again once it is quiet")
                        : std::string("Loading File 1"));
     if (reviewRun_)
-        runner_.Start([index = FieldPath(Field::Index1), patch = FieldPath(Field::Index2), data = data.data1](
-                          const CompareProgress& progress) { return ReviewPatch(index, patch, data, progress); },
+        runner_.Start(
+            [index = FieldPath(Field::Index1), patch = FieldPath(Field::Index2), data = data.data1,
+             base = data.data1.empty() ? PairFiles{} : PairFiles{base.index, base.data}](
+                const CompareProgress& progress) { return ReviewPatch(index, patch, data, progress, base); },
+            wait);
+    else if (mergeRun_)
+        runner_.Start([index1 = FieldPath(Field::Index1), index2 = FieldPath(Field::Index2), data, base](
+                          const CompareProgress& progress) { return CompareWithBase(index1, index2, data, base, progress); },
                       wait);
     else
         runner_.Start(FieldPath(Field::Index1), FieldPath(Field::Index2), data, wait);
@@ -222,6 +244,21 @@ DataPaths CompareSession::DataNamed() const
     return DataFilesNamed(inputs_.dataShown, FieldText(Field::Data1), FieldText(Field::Data2), home_);
 }
 
+BasePaths CompareSession::BaseNamed() const
+{
+    if (!inputs_.baseShown || FieldText(Field::Base).empty())
+        return {};
+    BasePaths base{FieldPath(Field::Base), {}};
+    if (inputs_.dataShown && !FieldText(Field::Data1).empty()) {
+        if (FieldText(Field::DataBase).empty())
+            throw std::runtime_error(Filled(Tr("Session", "Name the base's data file as well, or hide the base's "
+                                                          "fields (%1) to compare without it."),
+                                            {KeyOf(Command::BaseFields)}));
+        base.data = FieldPath(Field::DataBase);
+    }
+    return base;
+}
+
 bool CompareSession::PatchNamed() const { return IsPatchFile(FieldPath(Field::Index2)); }
 
 std::vector<std::filesystem::path> CompareSession::FieldPaths() const
@@ -233,8 +270,15 @@ std::vector<std::filesystem::path> CompareSession::FieldPaths() const
             paths.push_back(AbsolutePath(FieldText(Field::Data1), home_));
         return paths;
     }
-    return artidx::FieldPaths(FieldText(Field::Index1), FieldText(Field::Index2), inputs_.dataShown,
-                              FieldText(Field::Data1), FieldText(Field::Data2), home_);
+    std::vector<std::filesystem::path> paths =
+        artidx::FieldPaths(FieldText(Field::Index1), FieldText(Field::Index2), inputs_.dataShown,
+                           FieldText(Field::Data1), FieldText(Field::Data2), home_);
+    if (inputs_.baseShown && !FieldText(Field::Base).empty()) {
+        paths.push_back(AbsolutePath(FieldText(Field::Base), home_));
+        if (paths.size() > 3 && !FieldText(Field::DataBase).empty())
+            paths.push_back(AbsolutePath(FieldText(Field::DataBase), home_));
+    }
+    return paths;
 }
 
 void CompareSession::Stop()
@@ -269,7 +313,9 @@ void CompareSession::Show(const SharedResult& result, std::shared_ptr<const Side
 void CompareSession::Progress(const SharedResult& result)
 {
     // A review's marks say how each slot stands while its contents unpack.
-    Show(result, reviewRun_ ? ReviewNotesOf(std::static_pointer_cast<const ReviewResult>(result), {}) : nullptr);
+    Show(result, reviewRun_  ? ReviewNotesOf(std::static_pointer_cast<const ReviewResult>(result), {})
+                 : mergeRun_ ? MergeNotesOf(std::static_pointer_cast<const ThreeWayResult>(result), {})
+                             : nullptr);
     if (const auto& partial = result->comparison.partial; partial && partial->bytesTotal > 0)
         face_.SetPhase(Filled(Tr("Session", "Comparing Data Files: %1"), {DataProgressText(*partial)}));
 }
@@ -289,6 +335,10 @@ void CompareSession::Finished(const SharedResult& result)
         auto reviewed = std::make_unique<ReviewedSide>(std::static_pointer_cast<const ReviewResult>(result));
         reviewed_ = reviewed.get();
         side_ = std::move(reviewed);
+    } else if (mergeRun_) {
+        auto merged = std::make_unique<MergedSide>(std::static_pointer_cast<const ThreeWayResult>(result));
+        merged_ = merged.get();
+        side_ = std::move(merged);
     } else {
         side_ = std::make_unique<TakenSide>(result);
     }
@@ -306,14 +356,37 @@ void CompareSession::Finished(const SharedResult& result)
             stamps.push_back(result->dataStamp1);
         }
         unwatchable = watched_.Watch(paths, stamps);
+    } else if (mergeRun_) {
+        const auto& merge = static_cast<const ThreeWayResult&>(*result);
+        std::vector<std::filesystem::path> paths = {result->path1, result->path2};
+        std::vector<FileStamp> stamps = {result->stamp1, result->stamp2};
+        if (result->comparison.dataCompared) {
+            paths.insert(paths.end(), {result->data1, result->data2});
+            stamps.insert(stamps.end(), {result->dataStamp1, result->dataStamp2});
+        }
+        paths.push_back(merge.base);
+        stamps.push_back(merge.baseStamp);
+        if (!merge.baseData.empty()) {
+            paths.push_back(merge.baseData);
+            stamps.push_back(merge.baseDataStamp);
+        }
+        unwatchable = watched_.Watch(paths, stamps);
     } else {
         unwatchable = watched_.Watch(*result);
     }
     face_.Watch(watched_.Paths());
-    const std::vector<std::filesystem::path> compared = {result->path1, result->path2, result->data1, data2};
+    const BasePaths base = mergeRun_ ? BasePaths{static_cast<const ThreeWayResult&>(*result).base,
+                                                 static_cast<const ThreeWayResult&>(*result).baseData}
+                       : reviewRun_ && !std::static_pointer_cast<const ReviewResult>(result)->review->base.index.empty()
+                           ? BasePaths{FullPath(std::static_pointer_cast<const ReviewResult>(result)->review->base.index),
+                                       FullPath(std::static_pointer_cast<const ReviewResult>(result)->review->base.data)}
+                           : BasePaths{};
+    const std::vector<std::filesystem::path> compared = {result->path1, result->path2, result->data1,
+                                                         data2,         base.index,    base.data};
     if (compared != given_)
-        store_.Remember(
-            {{Utf8Text(result->path1), Utf8Text(result->path2)}, {Utf8Text(result->data1), Utf8Text(data2)}});
+        store_.Remember({{Utf8Text(result->path1), Utf8Text(result->path2)},
+                         {Utf8Text(result->data1), Utf8Text(data2)},
+                         {Utf8Text(base.index), Utf8Text(base.data)}});
     if (face_.BytesShown() && view_.Selected())
         ShowBytesOf(*view_.Selected());
     restingPhase_ = "Finished comparing";
@@ -522,6 +595,8 @@ void CompareSession::SetDifferencesOnly(bool on)
 
 void CompareSession::ToggleDataFields() { ShowData(!inputs_.dataShown); }
 
+void CompareSession::ToggleBaseFields() { ShowBase(!inputs_.baseShown); }
+
 void CompareSession::FieldEdited(Field field, const std::string& text)
 {
     inputs_.texts.at(static_cast<std::size_t>(field)) = text;
@@ -539,6 +614,12 @@ void CompareSession::ShowData(bool shown)
     face_.ShowDataFields(shown);
 }
 
+void CompareSession::ShowBase(bool shown)
+{
+    inputs_.baseShown = shown;
+    face_.ShowBaseFields(shown);
+}
+
 void CompareSession::Swap()
 {
     if (PatchNamed()) {
@@ -553,7 +634,7 @@ void CompareSession::Swap()
         SetField(b, first);
     }
     // The files given at start stay unremembered the other way round too.
-    if (!given_.empty()) {
+    if (given_.size() >= 4) {
         std::swap(given_[0], given_[1]);
         std::swap(given_[2], given_[3]);
     }

@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "CompareView.h"
 #include "Export.h"
+#include "Merging.h"
 #include "Review.h"
 #include "Runner.h"
 #include "SecondSide.h"
@@ -26,7 +27,8 @@
 
 namespace artidx {
 
-enum class Field : std::uint8_t { Index1, Index2, Data1, Data2 };
+// The fields: both files, their data files, and the base both were made from with its data file.
+enum class Field : std::uint8_t { Index1, Index2, Data1, Data2, Base, DataBase };
 
 // The answers to edits that would be lost: save them first, let them go, or do nothing.
 enum class SaveAnswer : std::uint8_t { Save, Discard, Cancel };
@@ -39,6 +41,8 @@ public:
     // Shows the session's inputs: what a field holds, and whether the data files' fields show.
     virtual void SetFieldText(Field field, const std::string& text) = 0;
     virtual void ShowDataFields(bool shown) = 0;
+    // Shows or hides the base's fields; its data field shows with the data files' fields.
+    virtual void ShowBaseFields(bool shown) = 0;
 
     // The status line's three parts; the slot and summary texts come longest first.
     virtual void SetPhase(const std::string& text) = 0;
@@ -87,17 +91,19 @@ public:
     virtual void CopyText(const std::string& text) = 0;
 };
 
-// What the fields name, as the session holds it: the two files and their data files, by Field,
-// and whether the data files are named at all.
+// What the fields name, as the session holds it: the two files, their data files and the base, by
+// Field, and whether the data files and the base are named at all.
 struct Inputs {
-    std::array<std::string, 4> texts;
+    std::array<std::string, 6> texts;
     bool dataShown = false;
+    bool baseShown = false;
 };
 
 // The paths of the last compare the user made, kept between runs.
 struct RememberedFiles {
     std::array<std::string, 2> indexes;
     std::array<std::string, 2> data;  // both empty when that compare took no data files
+    std::array<std::string, 2> base;  // the base and its data file, empty when there was none
 };
 
 class PathStore {
@@ -116,6 +122,9 @@ struct StartFiles {
     std::string data2;
     // A patch to review against the one index, whose data file is data1.
     std::string patch;
+    // The base both were made from, and its data file.
+    std::string base;
+    std::string dataBase;
 };
 
 class CompareSession {
@@ -162,6 +171,7 @@ public:
     std::optional<std::string> GoTo(const std::string& text);
     void SetDifferencesOnly(bool on);
     void ToggleDataFields();
+    void ToggleBaseFields();
     // What the user typed or pasted in a field, or the face filled it with at start: the session's
     // inputs follow every change, and nothing is read back from a field.
     void FieldEdited(Field field, const std::string& text);
@@ -210,6 +220,8 @@ public:
     // nothing is written until the user applies it.
     void OpenPatch(const std::filesystem::path& patch);
     bool Reviewing() const { return reviewed_ != nullptr; }
+    // Whether the last compare held both files to a base, for a merge.
+    bool Merging() const { return merged_ != nullptr; }
     // Writes the pair the patch makes, with the conflicts settled as chosen, once asked where.
     void ApplyReviewed();
 
@@ -264,7 +276,10 @@ private:
     // Names the input in the session and in its field; shows or hides the data files' fields.
     void SetField(Field field, const std::string& text);
     void ShowData(bool shown);
+    void ShowBase(bool shown);
     DataPaths DataNamed() const;
+    // The base the fields name; empty when its fields are hidden or it is not named.
+    BasePaths BaseNamed() const;
     std::vector<std::filesystem::path> FieldPaths() const;
 
     SessionFace& face_;
@@ -286,11 +301,15 @@ private:
     bool linking_ = false;
     // The user stopped a compare: changes on disk are said, and compared once the user asks.
     bool held_ = false;
-    // Whether the run started last reviews a patch: chosen once, as it starts.
+    // Whether the run started last reviews a patch, or holds both files to a base: chosen once, as
+    // it starts.
     bool reviewRun_ = false;
+    bool mergeRun_ = false;
     std::unique_ptr<SecondSide> side_;
     // The side as a review, when it is one.
     const ReviewedSide* reviewed_ = nullptr;
+    // The side as a merge, when it is one.
+    const MergedSide* merged_ = nullptr;
     // What the status line said as the last compare ended, for a notice to give way to.
     std::string restingPhase_;
     bool noticeShown_ = false;

@@ -46,11 +46,17 @@ void CompareSession::Succeeded()
 bool CompareSession::CanSavePatch() const
 {
     const SharedResult& result = Compared();
-    return result && !Comparing() && !Reviewing() && result->comparison.dataCompared && !result->comparison.partial;
+    // Against a base, a patch carries the slots taken across alone.
+    return result && !Comparing() && !Reviewing() && result->comparison.dataCompared && !result->comparison.partial
+           && (!Merging() || !merged_->InOrder().empty());
 }
 
 void CompareSession::SavePatch()
 {
+    if (!CanSavePatch() && Merging() && !Comparing()) {
+        Notice(Tr("Session", "Against a base, a patch carries the slots taken across: take some first"));
+        return;
+    }
     if (!CanSavePatch()) {
         Notice(Filled(Tr("Session", "Name the data files (%1) and compare them to the end to save a patch"),
                       {KeyOf(Command::DataFields)}));
@@ -83,7 +89,7 @@ void CompareSession::SavePatchAs(const std::filesystem::path& file)
 
 void CompareSession::Edit(Command command)
 {
-    const bool settling = command == Command::TakePatchSlot || command == Command::KeepOwnSlot;
+    const bool settling = (command == Command::TakePatchSlot || command == Command::KeepOwnSlot) && !mergeRun_;
     if (Comparing()) {
         Notice(settling ? Tr("Session", "Wait for the patch to be read, or stop it, before settling its conflicts")
                         : Tr("Session", "Wait for the compare to end, or stop it, before taking slots across"));
@@ -102,6 +108,8 @@ void CompareSession::Edit(Command command)
         Notice(aim.refusal);
         return;
     }
+    if (!aim.question.empty() && !face_.Confirm(aim.question))
+        return;
     if (command == Command::TakeAllOfKind) {
         // Taking many at once says how many, and asks before the second file's own slots go.
         const IndexTable& second = *side_->Read()->table2;
@@ -121,7 +129,7 @@ void CompareSession::Edit(Command command)
         return;
     Succeeded();
     ShowSide(aim.aimed);
-    if (command == Command::TakeAllOfKind)
+    if (command == Command::TakeAllOfKind || command == Command::TakeFirstsChanges)
         face_.SetPhase(Filled(aim.aimed.size() == 1 ? Tr("Session", "%1 slot taken across")
                                                     : Tr("Session", "%1 slots taken across"),
                               {std::to_string(aim.aimed.size())}));

@@ -119,7 +119,7 @@ std::filesystem::path TakenSide::SuggestedPair() const
 
 std::optional<std::string> TakenSide::SaveRefusal() const
 {
-    if (history_.Current().empty())
+    if (InOrder().empty())
         return Tr("Session", "No slot has been taken across yet");
     return std::nullopt;
 }
@@ -128,14 +128,24 @@ std::vector<std::uint32_t> TakenSide::InOrder() const
 {
     std::vector<std::uint32_t> slots;
     for (const auto& [slot, pick] : history_.Current())
-        slots.push_back(static_cast<std::uint32_t>(slot));
+        if (pick == Pick::Taken)
+            slots.push_back(static_cast<std::uint32_t>(slot));
     return slots;
+}
+
+std::set<std::size_t> TakenSide::Taken() const
+{
+    std::set<std::size_t> taken;
+    for (const auto& [slot, pick] : history_.Current())
+        if (pick == Pick::Taken)
+            taken.insert(slot);
+    return taken;
 }
 
 std::size_t TakenSide::SavePatch(const std::filesystem::path& file, const std::string& tool)
 {
     const CompareResult& result = *read_;
-    if (history_.Current().empty())
+    if (InOrder().empty())
         return CreatePatch(SourceOf(result), file, false, tool);
     const std::size_t slots = CreateTakenPatch(SourceOf(result), InOrder(), file, tool);
     history_.MarkSaved();
@@ -149,9 +159,7 @@ Pick TakenSide::PickOf(Command command) const
 
 void TakenSide::Refresh()
 {
-    std::set<std::size_t> taken;
-    for (const auto& [slot, pick] : history_.Current())
-        taken.insert(slot);
+    const std::set<std::size_t> taken = Taken();
     shown_ = taken.empty() ? read_ : WithSlotsTaken(*read_, taken);
     notes_ = std::make_shared<TakenNotes>(history_.Current());
 }

@@ -13,7 +13,7 @@
 
 namespace artidx {
 
-class TakenSide final : public SecondSide {
+class TakenSide : public SecondSide {
 public:
     explicit TakenSide(SharedResult read);
 
@@ -27,16 +27,18 @@ public:
     // The files on disk: a slot taken across has not reached the second yet.
     SharedResult Bytes(std::size_t /*slot*/) const override { return read_; }
 
-    // The slots taken, in slot order, as the patch core takes them.
+    // The slots taken, in slot order, as the patch core takes them; a slot kept as it is is none.
     std::vector<std::uint32_t> InOrder() const;
     // Writes a patch of the edits: from the second pair on disk to the second side as edited; the
     // edits count as saved.
     std::size_t SavePatch(const std::filesystem::path& file, const std::string& tool);
 
-private:
+protected:
     Pick PickOf(Command command) const override;
     void Refresh() override;
     std::string Write(const NewPair& pair) const override;
+    // The slots taken, as the history stands.
+    std::set<std::size_t> Taken() const;
 
     SharedResult read_;
 };

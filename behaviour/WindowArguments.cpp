@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace artidx {
 
@@ -29,6 +30,15 @@ Arguments ParseArguments(int argc, const char* const* argv, const ToolkitOptions
         arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
         arg = arg.substr(0, arg.find('='));
         return std::find(names.begin(), names.end(), arg) != names.end();
+    };
+    // "--patch=P" or "--patch P": where the value goes, and the option's name.
+    const auto valued = [&arguments](std::string_view arg) -> std::pair<std::string*, std::string_view> {
+        for (const auto& [name, value] : {std::pair<std::string_view, std::string*>{"--patch", &arguments.patch},
+                                          {"--base", &arguments.base},
+                                          {"--data-base", &arguments.dataBase}})
+            if (arg == name || (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '='))
+                return {value, name};
+        return {nullptr, {}};
     };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -59,13 +69,13 @@ Arguments ParseArguments(int argc, const char* const* argv, const ToolkitOptions
             } else {
                 throw ArgumentError{"option '" + name + "' requires an argument"};
             }
-        } else if (arg == "--patch" || arg.starts_with("--patch=")) {
-            if (arg.size() > 7) {
-                arguments.patch = arg.substr(8);
+        } else if (const auto named = valued(arg); named.first != nullptr) {
+            if (arg.size() > named.second.size()) {
+                *named.first = arg.substr(named.second.size() + 1);
             } else if (i + 1 < argc) {
-                arguments.patch = argv[++i];
+                *named.first = argv[++i];
             } else {
-                throw ArgumentError{"option '--patch' requires an argument"};
+                throw ArgumentError{"option '" + std::string(named.second) + "' requires an argument"};
             }
         } else if (arg.starts_with("--")) {
             throw ArgumentError{"unrecognized option '" + std::string(arg) + "'"};
@@ -91,6 +101,9 @@ std::string WindowHelp()
                             "                 slot are compared too\n"
                             "      --patch=PATCH  review the patch against FILE1 and its data file: the\n"
                             "                 second side shows what the patch would make of them\n"
+                            "      --base=BASE    the index both files were made from, such as the\n"
+                            "                 installed one: each difference says whose change it is\n"
+                            "      --data-base=DATA  the base's data file\n"
                             "  -h, --help     display this help and exit\n"
                             "      --version  output version information and exit\n");
 }

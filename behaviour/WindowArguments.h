@@ -17,6 +17,9 @@ struct Arguments {
     std::string data2;
     // A patch to review against the one file given, with its data file as data1.
     std::string patch;
+    // The base both files were made from, and its data file, for a merge.
+    std::string base;
+    std::string dataBase;
 };
 
 // A command line the program cannot follow; the message says why, for standard error.

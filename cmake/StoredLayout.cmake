@@ -39,7 +39,7 @@ inline constexpr int StoredWidth = ${TForm1_width};
 inline constexpr int StoredHeight = ${TForm1_height};
 inline constexpr artidx::FormBoxes StoredBoxes{
     ${Edit1}, ${Edit2}, ${Data1}, ${Data2}, ${ListBox1}, ${ListBox2},
-    ${Button1}, ${Overview1}, ${Memo1}, ${StatusBar1}};
+    ${Button1}, ${Overview1}, ${Memo1}, ${StatusBar1}, {}, {}};
 inline constexpr const wchar_t* StoredCaption = L\"${caption}\";
 inline constexpr const wchar_t* StoredEdit1Text = L\"${Edit1_text}\";
 inline constexpr const wchar_t* StoredEdit2Text = L\"${Edit2_text}\";

@@ -14,8 +14,8 @@ int DataPartial::Percent() const
 
 const char* KindName(DifferenceKind kind)
 {
-    static constexpr const char* Names[DifferenceKinds] = {"existence", "size",     "content",
-                                                           "outside",   "conflict", "already"};
+    static constexpr const char* Names[DifferenceKinds] = {
+        "existence", "size", "content", "outside", "conflict", "already", "first only", "second only", "both alike"};
     return Names[static_cast<std::size_t>(kind)];
 }
 
@@ -103,6 +103,9 @@ LineText ReportLine(const SlotDifference& difference)
     case DifferenceKind::Outside: return OutsideLine(difference.slot);
     case DifferenceKind::Conflict: return ConflictLine(difference.slot);
     case DifferenceKind::Already: return AlreadyLine(difference.slot);
+    case DifferenceKind::FirstOnly: return ChangedLine(difference.slot, "the first only");
+    case DifferenceKind::SecondOnly: return ChangedLine(difference.slot, "the second only");
+    case DifferenceKind::BothAlike: return ChangedLine(difference.slot, "both alike");
     }
     return SizeLine(difference.slot);
 }

@@ -24,9 +24,14 @@ enum class DifferenceKind : std::uint8_t {
     Conflict,
     // or it is as the patch leaves it already.
     Already,
+    // Two pairs against the base both were made from: the slot changed in the first only, in the
+    // second only, or in both alike; changed in both differently, it is a Conflict.
+    FirstOnly,
+    SecondOnly,
+    BothAlike,
 };
 
-inline constexpr std::size_t DifferenceKinds = 6;
+inline constexpr std::size_t DifferenceKinds = 9;
 
 // "existence", "size", "content", "outside", "conflict", "already": the kind's name in reports,
 // JSON and CSV.
@@ -75,6 +80,9 @@ struct Comparison {
     // order, and how many slots' bytes lie outside both data files.
     bool dataCompared = false;
     std::vector<ContentDifference> content;
+    // Two files held to the base both were made from: the differences are the slots anybody
+    // changed since, each of the kind that says who.
+    bool againstBase = false;
     std::size_t outsideBoth = 0;
     // Set when the data files were compared only up to a slot; content and outside differences
     // are known below it only.

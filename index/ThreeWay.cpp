@@ -1,9 +1,11 @@
 #include "ThreeWay.h"
 
 #include "Files.h"
+#include "Loader.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <span>
 #include <utility>
 #include <functional>
@@ -154,15 +156,41 @@ ThreeWayComparison CompareThreeTables(const IndexTable& base, const IndexTable& 
     return comparison;
 }
 
+DifferenceKind KindOfChange(Change change)
+{
+    switch (change) {
+    case Change::FirstOnly: return DifferenceKind::FirstOnly;
+    case Change::SecondOnly: return DifferenceKind::SecondOnly;
+    case Change::BothAlike: return DifferenceKind::BothAlike;
+    case Change::Conflict:
+    case Change::Nobody: break;
+    }
+    return DifferenceKind::Conflict;
+}
+
 ThreeWayComparison CompareThreePairs(const IndexTable& base, const IndexTable& first, const IndexTable& second,
                                      ThreeData data, const std::stop_token& stop)
 {
+    CompareProgress progress;
+    progress.stop = stop;
+    return CompareThreePairs(base, first, second, data, progress, {});
+}
+
+ThreeWayComparison CompareThreePairs(const IndexTable& base, const IndexTable& first, const IndexTable& second,
+                                     ThreeData data, const CompareProgress& progress, const ThreeWayPace& pace)
+{
+    using Clock = std::chrono::steady_clock;
     const bool firstIsBase = SameFile(data.first.Path(), data.base.Path());
     const bool secondIsBase = SameFile(data.second.Path(), data.base.Path());
     const bool sidesShare = SameFile(data.first.Path(), data.second.Path());
     ThreeWayComparison comparison;
     comparison.dataCompared = true;
-    for (std::uint32_t slot = 0; slot < SlotCount && !stop.stop_requested(); ++slot) {
+    auto next = Clock::now() + progress.partialFirst;
+    for (std::uint32_t slot = 0; slot < SlotCount; ++slot) {
+        if (progress.stop.stop_requested()) {
+            comparison.reached = slot;
+            break;
+        }
         const std::array<Side, 3> sides{Side{base[slot], data.base}, Side{first[slot], data.first},
                                         Side{second[slot], data.second}};
         std::array<Alike, 3> alike{AlikeByRecords(sides[0], sides[1], firstIsBase),
@@ -173,11 +201,116 @@ ThreeWayComparison CompareThreePairs(const IndexTable& base, const IndexTable& f
                                        [&] { return alike[2] == Alike::Same; });
         if (change != Change::Nobody)
             comparison.changes.push_back({slot, change});
+        if (pace && (slot & 0xFF) == 0xFF && Clock::now() >= next) {
+            pace(comparison, slot + 1U);
+            next = Clock::now() + progress.partialEvery;
+        }
     }
     data.base.CheckUnchanged();
     data.first.CheckUnchanged();
     data.second.CheckUnchanged();
     return comparison;
+}
+
+namespace {
+
+// The slots anybody changed as a two-file compare lists its differences; below nextSlot from
+// the bytes, from it on from the records.
+Comparison ListedChanges(const ThreeWayComparison& changes, const Comparison& shape,
+                         const ThreeWayComparison* byRecords = nullptr, std::size_t nextSlot = SlotCount)
+{
+    Comparison comparison = shape;
+    comparison.differences.clear();
+    comparison.content.clear();
+    comparison.againstBase = true;
+    for (const SlotChange& change : changes.changes)
+        if (change.slot < nextSlot)
+            comparison.differences.push_back({change.slot, KindOfChange(change.change)});
+    if (byRecords != nullptr)
+        for (const SlotChange& change : byRecords->changes)
+            if (change.slot >= nextSlot)
+                comparison.differences.push_back({change.slot, KindOfChange(change.change)});
+    return comparison;
+}
+
+}  // namespace
+
+SharedResult CompareWithBase(const std::filesystem::path& file1, const std::filesystem::path& file2,
+                             const DataPaths& data, const BasePaths& base, const CompareProgress& progress)
+{
+    CompareProgress indexesOnly;
+    indexesOnly.phase = progress.phase;
+    indexesOnly.stop = progress.stop;
+    const SharedResult two = CompareFiles(file1, file2, {}, indexesOnly);
+    auto result = std::make_shared<ThreeWayResult>();
+    static_cast<CompareResult&>(*result) = *two;
+    result->base = FullPath(base.index);
+    result->baseStamp = StampOf(base.index);
+    if (progress.phase)
+        progress.phase("Loading the base");
+    try {
+        result->baseTable = ReadIndex(base.index, progress.stop).table;
+    } catch (const IndexFileError& error) {
+        throw CompareFailed({4, error.what(), result->table1, result->table2, error.Reason(), 0, error.Act(),
+                             FullPath(error.File())},
+                            error);
+    }
+    const ThreeWayComparison byRecords = CompareThreeTables(*result->baseTable, *result->table1, *result->table2);
+    const Comparison shape = result->comparison;
+    result->comparison = ListedChanges(byRecords, shape);
+    if (!data.Given() || base.data.empty()) {
+        if (progress.phase)
+            progress.phase("Finished comparing");
+        return result;
+    }
+    if (progress.phase)
+        progress.phase("Comparing Data Files");
+    result->data1 = FullPath(data.data1);
+    result->data2 = FullPath(data.data2);
+    result->baseData = FullPath(base.data);
+    const auto stage = [&result](Comparison comparison) {
+        auto staged = std::make_shared<ThreeWayResult>(*result);
+        staged->comparison = std::move(comparison);
+        return staged;
+    };
+    if (progress.indexed) {
+        Comparison indexed = result->comparison;
+        indexed.dataCompared = true;
+        indexed.partial = DataPartial{};
+        progress.indexed(stage(indexed));
+    }
+    try {
+        DataReader baseData(base.data);
+        DataReader reader1(data.data1);
+        DataReader reader2(data.data2);
+        result->baseDataStamp = baseData.Stamp();
+        result->dataStamp1 = reader1.Stamp();
+        result->dataStamp2 = reader2.Stamp();
+        const auto tell = [&](const ThreeWayComparison& soFar, std::size_t nextSlot) {
+            if (!progress.partial)
+                return;
+            Comparison partial = ListedChanges(soFar, shape, &byRecords, nextSlot);
+            partial.dataCompared = true;
+            partial.partial = DataPartial{nextSlot, SlotCount, nextSlot, false};
+            progress.partial(stage(partial));
+        };
+        const ThreeWayComparison withData =
+            CompareThreePairs(*result->baseTable, *result->table1, *result->table2, {baseData, reader1, reader2},
+                              progress, tell);
+        const std::size_t reached = withData.reached;
+        result->comparison = ListedChanges(withData, shape, &byRecords, reached);
+        result->comparison.dataCompared = true;
+        if (reached < SlotCount)
+            result->comparison.partial = DataPartial{reached, SlotCount, reached, true};
+    } catch (const DataFileError& error) {
+        const int which = SameFile(error.File(), data.data1) ? 1 : SameFile(error.File(), data.data2) ? 2 : 0;
+        throw CompareFailed({3, error.what(), result->table1, result->table2, error.Reason(), which, error.Act(),
+                             FullPath(error.File())},
+                            error);
+    }
+    if (progress.phase)
+        progress.phase("Finished comparing");
+    return result;
 }
 
 }  // namespace artidx

@@ -95,7 +95,8 @@ TForm1::TForm1(QWidget* parent)
         return artidx::Box{r.x(), r.y(), r.width(), r.height()};
     };
     stored_ = {box(Edit1),    box(Edit2),   box(Data1),     box(Data2), box(ListBox1),
-               box(ListBox2), box(Button1), box(Overview1), box(Memo1), box(StatusBar1)};
+               box(ListBox2), box(Button1), box(Overview1), box(Memo1), box(StatusBar1), {},
+               {}};
     // The stored layout is the client area's: the menu bar goes above it, and the window grows by
     // the bar's height.
     client_ = new QWidget(this);
@@ -105,10 +106,16 @@ TForm1::TForm1(QWidget* parent)
         control->setParent(client_);
         control->show();
     }
+    Base1 = new PathField(client_);
+    Base1->setObjectName(QStringLiteral("Base1"));
+    DataBase1 = new PathField(client_);
+    DataBase1->setObjectName(QStringLiteral("DataBase1"));
     for (const auto& [from, to] : {std::pair<QWidget*, QWidget*>{Edit1, Edit2},
                                    {Edit2, Data1},
                                    {Data1, Data2},
-                                   {Data2, Button1},
+                                   {Data2, Base1},
+                                   {Base1, DataBase1},
+                                   {DataBase1, Button1},
                                    {Button1, ListBox1},
                                    {ListBox1, ListBox2},
                                    {ListBox2, Memo1}})
@@ -117,6 +124,8 @@ TForm1::TForm1(QWidget* parent)
     // The data files' fields show only when asked for, so the window starts as it always has.
     Data1->hide();
     Data2->hide();
+    Base1->hide();
+    DataBase1->hide();
     setMinimumSize(480, 300);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
@@ -134,6 +143,10 @@ TForm1::TForm1(QWidget* parent)
     // Short enough to show whole in the field's stored width, in German too.
     Data1->setPlaceholderText(tr("Data of the first index"));
     Data2->setPlaceholderText(tr("Data of the second index"));
+    Base1->setAccessibleName(tr("Base: the index both files were made from"));
+    DataBase1->setAccessibleName(tr("Data file of the base"));
+    Base1->setPlaceholderText(tr("Base index (installed)"));
+    DataBase1->setPlaceholderText(tr("Data of the base"));
     ListBox1->setAccessibleName(tr("Slots of the first file"));
     ListBox2->setAccessibleName(tr("Slots of the second file"));
     Memo1->setAccessibleName(tr("Difference report"));
@@ -143,13 +156,13 @@ TForm1::TForm1(QWidget* parent)
     // Enter on the focused button presses it, as Space does.
     Button1->setAutoDefault(true);
     // The session holds what the fields name, from the stored layout's texts on.
-    for (const artidx::Field field :
-         {artidx::Field::Index1, artidx::Field::Index2, artidx::Field::Data1, artidx::Field::Data2}) {
+    for (const artidx::Field field : {artidx::Field::Index1, artidx::Field::Index2, artidx::Field::Data1,
+                                      artidx::Field::Data2, artidx::Field::Base, artidx::Field::DataBase}) {
         session_.FieldEdited(field, FieldOf(field)->text().toStdString());
         connect(FieldOf(field), &QLineEdit::textChanged, this,
                 [this, field](const QString& text) { session_.FieldEdited(field, text.toStdString()); });
     }
-    for (PathField* field : {Edit1, Edit2, Data1, Data2}) {
+    for (PathField* field : {Edit1, Edit2, Data1, Data2, Base1, DataBase1}) {
         connect(field, &PathField::Submitted, this, &TForm1::StartCompare);
         connect(field, &PathField::FilesDropped, this,
                 [this](const QStringList& files) { session_.Dropped(Utf8Paths(files), std::nullopt); });
@@ -226,7 +239,7 @@ void TForm1::StartCompare()
 
 PathField* TForm1::FieldOf(artidx::Field field) const
 {
-    const std::array<PathField*, 4> fields = {Edit1, Edit2, Data1, Data2};
+    const std::array<PathField*, 6> fields = {Edit1, Edit2, Data1, Data2, Base1, DataBase1};
     return fields.at(static_cast<std::size_t>(field));
 }
 
@@ -236,10 +249,21 @@ void TForm1::ShowDataFields(bool shown)
 {
     Data1->setVisible(shown);
     Data2->setVisible(shown);
+    DataBase1->setVisible(shown && BaseFieldsShown());
     UpdateCommands();
     Anchor();
     if (shown && Data1->text().isEmpty())
         Data1->setFocus();
+}
+
+void TForm1::ShowBaseFields(bool shown)
+{
+    Base1->setVisible(shown);
+    DataBase1->setVisible(shown && DataFieldsShown());
+    UpdateCommands();
+    Anchor();
+    if (shown && Base1->text().isEmpty())
+        Base1->setFocus();
 }
 
 void TForm1::SetPhase(const std::string& text) { StatusBar1->SetPhaseText(ToQString(text)); }
@@ -263,10 +287,11 @@ void TForm1::Watch(const std::vector<std::filesystem::path>& files)
     watch_.Watch(watched);
 }
 
-void TForm1::OpenAtStart(const QStringList& files, const QStringList& data, const QString& patch)
+void TForm1::OpenAtStart(const QStringList& files, const QStringList& data, const QString& patch,
+                         const QStringList& base)
 {
     artidx::StartFiles start{Utf8Paths(files), data.value(0).toStdString(), data.value(1).toStdString(),
-                             patch.toStdString()};
+                             patch.toStdString(), base.value(0).toStdString(), base.value(1).toStdString()};
     if (session_.Start(start))
         QMetaObject::invokeMethod(this, &TForm1::StartCompare, Qt::QueuedConnection);
 }
@@ -352,12 +377,15 @@ void TForm1::Anchor()
     menuBar_->setGeometry(0, 0, width(), bar);
     client_->setGeometry(0, bar, width(), std::max(height() - bar, 0));
     const artidx::FormBoxes boxes = artidx::Anchored(stored_, storedSize_.width(), storedSize_.height(),
-                                                     client_->width(), client_->height(), DataFieldsShown());
+                                                     client_->width(), client_->height(), DataFieldsShown(),
+                                                     BaseFieldsShown());
     const std::array<QWidget*, 10> controls = {Edit1,    Edit2,   Data1,     Data2, ListBox1,
                                                ListBox2, Button1, Overview1, Memo1, StatusBar1};
     const std::array<artidx::Box, 10> places = boxes.InOrder();
     for (std::size_t i = 0; i < controls.size(); ++i)
         controls.at(i)->setGeometry(places.at(i).x, places.at(i).y, places.at(i).width, places.at(i).height);
+    Base1->setGeometry(boxes.base.x, boxes.base.y, boxes.base.width, boxes.base.height);
+    DataBase1->setGeometry(boxes.dataBase.x, boxes.dataBase.y, boxes.dataBase.width, boxes.dataBase.height);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -37,8 +37,13 @@ public:
 
     // Fills the fields from the files given on the command line, else from the last compare
     // that succeeded; given two files, compares them once the window shows.
-    void OpenAtStart(const QStringList& files, const QStringList& data = {}, const QString& patch = {});
+    void OpenAtStart(const QStringList& files, const QStringList& data = {}, const QString& patch = {},
+                     const QStringList& base = {});
     bool DataFieldsShown() const { return !Data1->isHidden(); }
+    bool BaseFieldsShown() const { return !Base1->isHidden(); }
+    // The base's fields, which the stored layout has no place for.
+    PathField* BaseField() const { return Base1; }
+    PathField* DataBaseField() const { return DataBase1; }
     class BytesDialog* Bytes() const { return bytes_; }
     // Takes the size and place the window had when it last closed, kept on a screen.
     void RestorePlace();
@@ -80,6 +85,7 @@ private:
     // Shows or hides the fields of the data files, as the session says: their bytes are compared
     // while they show.
     void ShowDataFields(bool shown) override;
+    void ShowBaseFields(bool shown) override;
     void SetPhase(const std::string& text) override;
     void SetSlotTexts(const std::vector<std::string>& texts) override;
     void SetSummaryTexts(const std::vector<std::string>& texts) override;
@@ -140,6 +146,8 @@ private:
     // The frame the window was last fitted with: a window manager tells it only after showing.
     QMargins fittedFrame_;
     artidx::FormBoxes stored_;
+    PathField* Base1 = nullptr;
+    PathField* DataBase1 = nullptr;
 
 public:
     // Zero until the first load; filled from each compare's result.

@@ -37,6 +37,7 @@ public:
         fields.at(static_cast<std::size_t>(field)) = text;
     }
     void ShowDataFields(bool shown) override { dataShown = shown; }
+    void ShowBaseFields(bool shown) override { baseShown = shown; }
     void SetPhase(const std::string& text) override { phases.push_back(text); }
     void SetSlotTexts(const std::vector<std::string>& texts) override { slotTexts = texts; }
     void SetSummaryTexts(const std::vector<std::string>& texts) override { summaryTexts = texts; }
@@ -95,8 +96,9 @@ public:
     void FocusLists() override { ++listsFocused; }
     void CopyText(const std::string& text) override { copied.push_back(text); }
 
-    std::array<std::string, 4> fields = {StoredEdit1, StoredEdit2, "", ""};
+    std::array<std::string, 6> fields = {StoredEdit1, StoredEdit2, "", "", "", ""};
     bool dataShown = false;
+    bool baseShown = false;
     std::vector<std::string> phases;
     std::vector<std::string> slotTexts;
     std::vector<std::string> summaryTexts;
@@ -136,6 +138,8 @@ void Typed(CompareSession& session, const RecordingFace& face)
         session.FieldEdited(static_cast<Field>(field), face.fields.at(field));
     if (session.Named().dataShown != face.dataShown)
         session.Do(Command::DataFields);
+    if (session.Named().baseShown != face.baseShown)
+        session.Do(Command::BaseFields);
 }
 
 // The slots the second side holds edited, as the history stands.
@@ -323,7 +327,7 @@ struct StartCase {
     std::string data1;
     std::string data2;
     RememberedFiles remembered;
-    std::array<std::string, 4> fields;
+    std::array<std::string, 6> fields;
     bool dataShown;
     bool compares;
 };
@@ -338,12 +342,12 @@ TEST_P(StartTest, FillsTheFieldsFromWhatWasGivenElseFromWhatWasRemembered)
     store.files = c.remembered;
     Queue queue;
     CompareSession session(face, store, queue.Post(), "/home/me");
-    EXPECT_EQ(session.Start({c.indexes, c.data1, c.data2, {}}), c.compares);
+    EXPECT_EQ(session.Start({c.indexes, c.data1, c.data2, {}, {}, {}}), c.compares);
     EXPECT_EQ(face.fields, c.fields);
     EXPECT_EQ(face.dataShown, c.dataShown);
 }
 
-const RememberedFiles Remembered{{"/r/1.mul", "/r/2.mul"}, {"/r/1.dat", "/r/2.dat"}};
+const RememberedFiles Remembered{{"/r/1.mul", "/r/2.mul"}, {"/r/1.dat", "/r/2.dat"}, {}};
 
 INSTANTIATE_TEST_SUITE_P(
     Session, StartTest,
@@ -361,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "",
                   "",
-                  {{"/r/1.mul", "/r/2.mul"}, {}},
+                  {{"/r/1.mul", "/r/2.mul"}, {}, {}},
                   {"/r/1.mul", "/r/2.mul", "", ""},
                   false,
                   false},
@@ -405,14 +409,14 @@ TEST(StartNoticeTest, MoreThanTwoFilesGivenAreNamedInTheWindow)
     RecordingStore store;
     Queue queue;
     CompareSession session(face, store, queue.Post(), "/home/me");
-    session.Start({{"x.mul", "y.mul", "z.mul", "w.mul"}, "", "", ""});
+    session.Start({{"x.mul", "y.mul", "z.mul", "w.mul"}, "", "", "", "", ""});
     EXPECT_EQ(face.phases, std::vector<std::string>{"Two files are compared at a time; left out: z.mul, w.mul"});
 }
 
 TEST_F(SessionTest, FilesGivenAtStartAreComparedButNotRemembered)
 {
-    store.files = {{"/mine/1.mul", "/mine/2.mul"}, {"/mine/1.dat", "/mine/2.dat"}};
-    ASSERT_TRUE(session.Start({{At("a.mul"), At("b.mul")}, "", "", ""}));
+    store.files = {{"/mine/1.mul", "/mine/2.mul"}, {"/mine/1.dat", "/mine/2.dat"}, {}};
+    ASSERT_TRUE(session.Start({{At("a.mul"), At("b.mul")}, "", "", "", "", ""}));
     session.Compare();
     Wait();
     EXPECT_EQ(Differences(), 2U) << "no data files were given, so none were compared";
@@ -1424,7 +1428,10 @@ TEST_F(ReviewTest, AConflictWhoseBytesThePatchCarriesAsAChangeCanOnlyBeKept)
     session.Do(Command::TakePatchSlot);
     EXPECT_TRUE(Settled(session).empty());
     EXPECT_NE(face.phases.back().find("cannot be taken here"), std::string::npos) << face.phases.back();
-    EXPECT_NE(session.View().Details(0x20).find("can only be kept"), std::string::npos);
+    EXPECT_NE(face.phases.back().find("Name that pair (Ctrl+Shift+B)"), std::string::npos) << "and how to mend it";
+    const std::string details = session.View().Details(0x20);
+    EXPECT_NE(details.find("name the pair it was made from (Ctrl+Shift+B)"), std::string::npos) << details;
+    EXPECT_EQ(details.find("take the patch's slot"), std::string::npos) << "never offers what cannot be done";
 }
 
 TEST_F(ReviewTest, EachChoiceForAConflictIsWhatTheAppliedPairHolds)
@@ -1524,14 +1531,14 @@ TEST_F(ReviewTest, APatchComesDroppedOrGivenAtStartAndHasNoOtherWayRound)
     RecordingFace started;
     Queue queue;
     CompareSession fresh{started, store, queue.Post(), "/home/me"};
-    ASSERT_TRUE(fresh.Start({{At("mine.mul")}, At("mine.dat"), "", At("fix.aip")}));
+    ASSERT_TRUE(fresh.Start({{At("mine.mul")}, At("mine.dat"), "", At("fix.aip"), "", ""}));
     fresh.Compare();
     ASSERT_TRUE(queue.RunUntil([&fresh] { return !fresh.Comparing(); }));
     EXPECT_TRUE(fresh.Reviewing());
     EXPECT_EQ(fresh.View().Result()->comparison.CountOf(DifferenceKind::Conflict), 2U);
     RecordingFace handed;
     CompareSession desktop{handed, store, queue.Post(), "/home/me"};
-    ASSERT_TRUE(desktop.Start({{At("fix.aip"), At("mine.mul")}, "", "", ""}));
+    ASSERT_TRUE(desktop.Start({{At("fix.aip"), At("mine.mul")}, "", "", "", "", ""}));
     EXPECT_EQ(handed.fields[0], At("mine.mul")) << "the patch is the second side, in whatever order it came";
     EXPECT_EQ(handed.fields[1], At("fix.aip"));
 
@@ -1539,6 +1546,201 @@ TEST_F(ReviewTest, APatchComesDroppedOrGivenAtStartAndHasNoOtherWayRound)
     EXPECT_EQ(ParseArguments(5, arguments).patch, "fix.aip");
     const char* two[] = {"artidx-compare", "--patch=fix.aip", "a.mul", "b.mul"};
     EXPECT_THROW(ParseArguments(4, two), ArgumentError);
+}
+
+// With the pair the patch was made from named, every conflict can take the patch's slot, its bytes
+// unpacked against the base's; a base that is not the patch's is refused with the reason.
+TEST_F(ReviewTest, WithTheBaseNamedEveryConflictCanTakeThePatchsSlot)
+{
+    face.fields[4] = At("a.mul");
+    face.fields[5] = At("a.dat");
+    face.baseShown = true;
+    Typed(session, face);
+    Open();
+    session.SelectSlot(0x20);
+    EXPECT_TRUE(session.State(Command::TakePatchSlot).enabled);
+    EXPECT_NE(session.View().Details(0x20).find("take the patch's slot or keep your own"), std::string::npos);
+    session.SetDifferencesOnly(true);
+    session.SelectRows(0, 3, 3);
+    session.Do(Command::TakePatchSlot);
+    EXPECT_EQ(Settled(session), (Picks{{0x20, Pick::Taken}, {0x30, Pick::Taken}})) << "both conflicts, at once";
+    session.SaveSecondSideAs(dir / "new-artidx.mul");
+    ASSERT_EQ(face.errors, std::vector<std::string>{});
+    EXPECT_EQ(Slots("t.mul", "new-artidx.mul", "t.dat", "new-art.mul"), (std::vector<std::size_t>{0x40}))
+        << "the patch's slots, and the user's own";
+
+    face.fields[4] = At("b.mul");
+    face.fields[5] = At("b.dat");
+    Typed(session, face);
+    session.OpenPatch(dir / "fix.aip");
+    face.answer = true;
+    Wait();
+    ASSERT_FALSE(face.errors.empty());
+    EXPECT_NE(face.errors.back().find("is not the index the patch was made from"), std::string::npos)
+        << face.errors.back();
+}
+
+// A friend's copy (first) and the user's own (second), both made from the installed pair.
+class MergeTest : public SessionTest {
+protected:
+    MergeTest()
+    {
+        Write("base", {{0x10, "installed tree"}, {0x11, "installed rock"}, {0x12, "old wall"}, {0x13, "old door"}});
+        Write("friend", {{0x10, "friend's tree"},
+                         {0x11, "installed rock"},
+                         {0x12, "new wall"},
+                         {0x13, "friend's door"},
+                         {0x15, "friend's new one"}});
+        Write("mine", {{0x10, "installed tree"}, {0x11, "my own rock"}, {0x12, "new wall"}, {0x13, "my door"}});
+        face.fields = {At("friend.mul"), At("mine.mul"), At("friend.dat"),
+                       At("mine.dat"),   At("base.mul"), At("base.dat")};
+        face.dataShown = true;
+        face.baseShown = true;
+        Typed(session, face);
+    }
+    // Each slot's bytes one after another, in the order given.
+    void Write(const std::string& name, const std::vector<std::pair<std::size_t, std::string>>& slots) const
+    {
+        auto records = Records(SlotCount, {-1, 0, 0});
+        std::string data = "--";
+        for (const auto& [slot, bytes] : slots) {
+            records[slot] = {static_cast<std::int32_t>(data.size()), static_cast<std::int32_t>(bytes.size()), 0};
+            data += bytes;
+        }
+        WriteIndex(dir / (name + ".mul"), records);
+        WriteFile(dir / (name + ".dat"), data);
+    }
+    void Merge()
+    {
+        session.Compare();
+        Wait();
+        ASSERT_TRUE(session.Merging()) << (face.errors.empty() ? "" : face.errors.back());
+    }
+    // The slots whose records or bytes differ between two written pairs.
+    std::vector<std::size_t> Differing(const char* a, const char* b) const
+    {
+        const std::string pa = a;
+        const std::string pb = b;
+        std::vector<std::size_t> slots;
+        const SharedResult result = CompareFiles(dir / (pa + ".mul"), dir / (pb + ".mul"),
+                                                 {dir / (pa == "merged-artidx" ? "merged-art.mul" : pa + ".dat"),
+                                                  dir / (pb == "merged-artidx" ? "merged-art.mul" : pb + ".dat")});
+        for (const SlotDifference& d : result->comparison.differences)
+            slots.push_back(d.slot);
+        return slots;
+    }
+};
+
+TEST_F(MergeTest, EachDifferenceSaysWhoseChangeItIs)
+{
+    Merge();
+    EXPECT_EQ(session.View().Result()->comparison.differences,
+              (std::vector<SlotDifference>{{0x10, DifferenceKind::FirstOnly},
+                                           {0x11, DifferenceKind::SecondOnly},
+                                           {0x12, DifferenceKind::BothAlike},
+                                           {0x13, DifferenceKind::Conflict},
+                                           {0x15, DifferenceKind::FirstOnly}}));
+    EXPECT_EQ(face.summaryTexts.front(),
+              "5 slots changed: 2 by the first only, 1 by the second only, 1 by both alike, 1 in conflict");
+    EXPECT_EQ(std::string(ReportLine({0x11, DifferenceKind::SecondOnly})), "Land: Changed in the second only :0x11");
+    session.SelectSlot(0x13);
+    EXPECT_EQ(face.slotTexts.back(), "Land 0x13: changed by both, each in their own way");
+    const std::string details = session.View().Details(0x13);
+    EXPECT_NE(details.find("Base: Position 0x26, Size 0x8 (8)"), std::string::npos) << details;
+    EXPECT_NE(details.find("Not settled yet: take the first's slot (F8) or keep your own (Shift+F8)."),
+              std::string::npos)
+        << details;
+    EXPECT_EQ(session.View().OverviewLanes(), 3);
+    EXPECT_TRUE(session.State(Command::TakeFirstsChanges).shown);
+    EXPECT_TRUE(session.State(Command::TakePatchSlot).shown) << "conflicts settle as in a review";
+
+    session.Do(Command::BaseFields);
+    EXPECT_FALSE(face.baseShown);
+    EXPECT_FALSE(session.State(Command::BaseFields).checked);
+    session.Compare();
+    Wait();
+    EXPECT_FALSE(session.Merging()) << "with the base's fields hidden, two files are compared";
+    EXPECT_EQ(Differences(), 4U);
+}
+
+TEST_F(MergeTest, TakingAllOfTheFirstsChangesLeavesTheSecondsOwnAlone)
+{
+    Merge();
+    session.SelectSlot(0x11);
+    session.Do(Command::TakeFirstsChanges);
+    EXPECT_EQ(Taken(session), (std::set<std::size_t>{0x10, 0x15}));
+    EXPECT_EQ(face.phases.back(), "2 slots taken across");
+    session.Undo();
+    EXPECT_TRUE(Taken(session).empty()) << "one step";
+    session.Redo();
+    EXPECT_FALSE(session.State(Command::TakeFirstsChanges).enabled) << "nothing left to take";
+    session.SaveSecondSideAs(dir / "merged-artidx.mul");
+    ASSERT_EQ(face.errors, std::vector<std::string>{});
+    EXPECT_EQ(Differing("mine", "merged-artidx"), (std::vector<std::size_t>{0x10, 0x15}));
+    EXPECT_EQ(Differing("friend", "merged-artidx"), (std::vector<std::size_t>{0x11, 0x13}))
+        << "the user's own change and their side of the conflict stay";
+}
+
+TEST_F(MergeTest, AConflictSettlesEitherWayAndTakingOverOwnWorkAsksFirst)
+{
+    Merge();
+    session.SelectSlot(0x13);
+    session.Do(Command::TakePatchSlot);
+    EXPECT_EQ(Settled(session), (Picks{{0x13, Pick::Taken}}));
+    session.Undo();
+    session.Do(Command::KeepOwnSlot);
+    EXPECT_EQ(Settled(session), (Picks{{0x13, Pick::Kept}}));
+    EXPECT_TRUE(std::string(session.View().RowText(2, 0x13)).ends_with(" ="));
+    EXPECT_NE(session.View().Details(0x13).find("Kept: the second keeps its own slot."), std::string::npos);
+
+    session.SelectSlot(0x10);
+    session.Do(Command::TakePatchSlot);
+    EXPECT_NE(face.phases.back().find("Select a conflict to settle"), std::string::npos) << face.phases.back();
+
+    session.SelectSlot(0x11);
+    face.answer = false;
+    const std::size_t asked = face.questions.size();
+    session.TakeAcross();
+    ASSERT_EQ(face.questions.size(), asked + 1);
+    EXPECT_NE(face.questions.back().find("your own change"), std::string::npos) << face.questions.back();
+    EXPECT_EQ(Settled(session), (Picks{{0x13, Pick::Kept}})) << "answered no: nothing taken";
+    face.answer = true;
+    session.TakeAcross();
+    EXPECT_EQ(Settled(session), (Picks{{0x11, Pick::Taken}, {0x13, Pick::Kept}}));
+
+    session.SelectSlot(0x12);
+    session.TakeAcross();
+    EXPECT_NE(face.phases.back().find("nothing to take"), std::string::npos) << "both changed it alike";
+}
+
+TEST_F(MergeTest, TheBaseIsGivenAtStartRememberedAndWatched)
+{
+    const char* arguments[] = {"artidx-compare", "--base=base.mul", "--data-base", "base.dat", "a.mul", "b.mul"};
+    const Arguments parsed = ParseArguments(6, arguments);
+    EXPECT_EQ(parsed.base, "base.mul");
+    EXPECT_EQ(parsed.dataBase, "base.dat");
+    RecordingFace started;
+    Queue queue;
+    CompareSession fresh{started, store, queue.Post(), "/home/me"};
+    ASSERT_TRUE(fresh.Start({{At("friend.mul"), At("mine.mul")},
+                             At("friend.dat"),
+                             At("mine.dat"),
+                             "",
+                             At("base.mul"),
+                             At("base.dat")}));
+    EXPECT_TRUE(started.baseShown);
+    fresh.Compare();
+    ASSERT_TRUE(queue.RunUntil([&fresh] { return !fresh.Comparing(); }));
+    EXPECT_TRUE(fresh.Merging());
+
+    Merge();
+    EXPECT_EQ(store.files.base, (std::array<std::string, 2>{At("base.mul"), At("base.dat")}));
+    EXPECT_EQ(face.watched.size(), 6U) << "the base and its data file too";
+    face.fields[5].clear();
+    Typed(session, face);
+    session.Compare();
+    ASSERT_FALSE(face.errors.empty());
+    EXPECT_NE(face.errors.back().find("Name the base's data file as well"), std::string::npos);
 }
 
 struct FitCase {

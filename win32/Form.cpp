@@ -75,7 +75,7 @@ TForm1::TForm1(HINSTANCE instance)
     dpi_ = GetDpiForWindow(handle_);
     CreateControls();
     // The session holds what the fields name, from the stored layout's texts on.
-    for (HWND field : {Edit1, Edit2, Data1, Data2})
+    for (HWND field : Fields())
         session_.FieldEdited(FieldAt(field), ::FieldText(field));
     MakeMenuBar();
     ApplyDpi(dpi_);
@@ -127,6 +127,10 @@ void TForm1::CreateControls()
     Data1 = make(WS_EX_CLIENTEDGE, L"EDIT", L"", field & ~WS_VISIBLE);
     label(WideTr("TForm1", "Data file of the second file"));
     Data2 = make(WS_EX_CLIENTEDGE, L"EDIT", L"", field & ~WS_VISIBLE);
+    label(WideTr("TForm1", "Base: the index both files were made from"));
+    Base1 = make(WS_EX_CLIENTEDGE, L"EDIT", L"", field & ~WS_VISIBLE);
+    label(WideTr("TForm1", "Data file of the base"));
+    DataBase1 = make(WS_EX_CLIENTEDGE, L"EDIT", L"", field & ~WS_VISIBLE);
     Button1 = CreateWindowExW(
         0, L"BUTTON", StoredButton1Text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, handle_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(artidx::Command::Compare))), instance, nullptr);
@@ -156,7 +160,7 @@ void TForm1::CreateControls()
         column.cx = 100;
         ListView_InsertColumn(view, 0, &column);
     }
-    const std::array<HWND, 4> fields = {Edit1, Edit2, Data1, Data2};
+    const std::array<HWND, 6> fields = Fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         SHAutoComplete(fields[i], SHACF_FILESYSTEM | SHACF_AUTOSUGGEST_FORCE_ON | SHACF_AUTOAPPEND_FORCE_OFF);
         tips_.Add(fields[i], WindowText(fields[i]));
@@ -165,14 +169,24 @@ void TForm1::CreateControls()
                             0, 0, handle_, reinterpret_cast<HMENU>(ID_BROWSE_FIELD + i), instance, nullptr);
         // Tab goes from each field to its button, then on to the next field.
         SetWindowPos(browse_[i], fields[i], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        tips_.Add(browse_[i], i < 2 ? WideTr("TForm1", "Choose the index file (F4)")
-                                    : WideTr("TForm1", "Choose the data file (F4)"));
+        tips_.Add(browse_[i], i < 2 || i == 4 ? WideTr("TForm1", "Choose the index file (F4)")
+                                              : WideTr("TForm1", "Choose the data file (F4)"));
     }
     // Short enough to show whole in the field's stored width.
     const std::wstring cue1 = WideTr("TForm1", "Data of the first index");
     const std::wstring cue2 = WideTr("TForm1", "Data of the second index");
     SendMessageW(Data1, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue1.c_str()));
     SendMessageW(Data2, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue2.c_str()));
+    const std::wstring cueBase = WideTr("TForm1", "Base index (installed)");
+    const std::wstring cueDataBase = WideTr("TForm1", "Data of the base");
+    SendMessageW(Base1, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cueBase.c_str()));
+    SendMessageW(DataBase1, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cueDataBase.c_str()));
+}
+
+bool TForm1::IsField(HWND control) const
+{
+    const std::array<HWND, 6> fields = Fields();
+    return control != nullptr && std::find(fields.begin(), fields.end(), control) != fields.end();
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -208,7 +222,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: {
         // A field shows the end of its path, where the file name is, and the whole as a tooltip.
         const auto field = reinterpret_cast<HWND>(lParam);
-        if (field != nullptr && (field == Edit1 || field == Edit2 || field == Data1 || field == Data2)) {
+        if (IsField(field)) {
             if (HIWORD(wParam) == EN_CHANGE) {
                 tips_.Set(field, WindowText(field));
                 session_.FieldEdited(FieldAt(field), ::FieldText(field));
@@ -222,7 +236,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         // Enter in a field asks the window for its default command.
         if (LOWORD(wParam) == IDOK) {
             const HWND focus = GetFocus();
-            if (focus == Edit1 || focus == Edit2 || focus == Data1 || focus == Data2)
+            if (IsField(focus))
                 Button1Click(Button1);
             else if ((focus == ListBox1 || focus == ListBox2) && View().Selected())
                 session_.ShowBytes(*View().Selected());
@@ -326,16 +340,16 @@ LRESULT TForm1::ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM
 
 void TForm1::Command(int id)
 {
-    if (id >= ID_BROWSE_FIELD && id < ID_BROWSE_FIELD + 4) {
-        const HWND target = std::array{Edit1, Edit2, Data1, Data2}[id - ID_BROWSE_FIELD];
-        BrowseInto(handle_, target, home_, target == Data1 || target == Data2);
+    if (id >= ID_BROWSE_FIELD && id < ID_BROWSE_FIELD + static_cast<int>(browse_.size())) {
+        const HWND target = Fields().at(static_cast<std::size_t>(id - ID_BROWSE_FIELD));
+        BrowseInto(handle_, target, home_, target == Data1 || target == Data2 || target == DataBase1);
         return;
     }
     if (id < ID_COMMANDS || id >= ID_COMMANDS + static_cast<int>(artidx::Commands().size()))
         return;
     const auto command = static_cast<artidx::Command>(id - ID_COMMANDS);
     const HWND focus = GetFocus();
-    const bool field = focus == Edit1 || focus == Edit2 || focus == Data1 || focus == Data2;
+    const bool field = IsField(focus);
     // A field undoes its own typing; with none, the undo is the window's.
     if (field && (command == artidx::Command::Undo || command == artidx::Command::Redo)
         && SendMessageW(focus, EM_CANUNDO, 0, 0) != FALSE) {
@@ -359,7 +373,7 @@ void TForm1::Command(int id)
         break;
     case artidx::Command::Browse:
         if (field)
-            BrowseInto(handle_, focus, home_, focus == Data1 || focus == Data2);
+            BrowseInto(handle_, focus, home_, focus == Data1 || focus == Data2 || focus == DataBase1);
         break;
     case artidx::Command::ContextMenu:
         if (focus == ListBox1 || focus == ListBox2 || focus == Memo1)
@@ -417,12 +431,12 @@ void TForm1::Button1Click(HWND /*Sender*/) { session_.Compare(); }
 
 HWND TForm1::FieldOf(artidx::Field field) const
 {
-    return std::array{Edit1, Edit2, Data1, Data2}.at(static_cast<std::size_t>(field));
+    return Fields().at(static_cast<std::size_t>(field));
 }
 
 artidx::Field TForm1::FieldAt(HWND field) const
 {
-    const std::array fields = {Edit1, Edit2, Data1, Data2};
+    const std::array<HWND, 6> fields = Fields();
     return static_cast<artidx::Field>(std::find(fields.begin(), fields.end(), field) - fields.begin());
 }
 
@@ -461,9 +475,9 @@ bool TForm1::ProcessMessages(DWORD timeout)
 }
 
 void TForm1::OpenAtStart(const std::vector<std::string>& files, const std::string& data1, const std::string& data2,
-                         const std::string& patch)
+                         const std::string& patch, const std::string& base, const std::string& dataBase)
 {
-    if (session_.Start({files, data1, data2, patch}))
+    if (session_.Start({files, data1, data2, patch, base, dataBase}))
         PostMessageW(handle_, WM_COMMAND, CommandId(artidx::Command::Compare), 0);
 }
 
@@ -471,6 +485,8 @@ void TForm1::ShowDataFields(bool shown)
 {
     for (HWND control : {Data1, Data2, browse_[2], browse_[3]})
         ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+    for (HWND control : {DataBase1, browse_[5]})
+        ShowWindow(control, shown && BaseFieldsShown() ? SW_SHOW : SW_HIDE);
     Anchor();
     // The lists changed height: the selected row stays in view.
     if (const auto row = View().SelectedRow()) {
@@ -479,6 +495,21 @@ void TForm1::ShowDataFields(bool shown)
     }
     if (shown && GetWindowTextLengthW(Data1) == 0)
         SetFocus(Data1);
+}
+
+void TForm1::ShowBaseFields(bool shown)
+{
+    for (HWND control : {Base1, browse_[4]})
+        ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+    for (HWND control : {DataBase1, browse_[5]})
+        ShowWindow(control, shown && DataFieldsShown() ? SW_SHOW : SW_HIDE);
+    Anchor();
+    if (const auto row = View().SelectedRow()) {
+        ListView_EnsureVisible(ListBox1, *row, FALSE);
+        SyncScroll(ListBox1);
+    }
+    if (shown && GetWindowTextLengthW(Base1) == 0)
+        SetFocus(Base1);
 }
 
 void TForm1::ListBox1Click(HWND /*Sender*/) { session_.SelectRow(ListView_GetNextItem(ListBox1, -1, LVNI_SELECTED)); }

@@ -43,10 +43,12 @@ public:
     // Fills the fields from the files given on the command line, else from the last compare that
     // succeeded; given two files, compares them once the window runs its messages.
     void OpenAtStart(const std::vector<std::string>& files, const std::string& data1 = {},
-                     const std::string& data2 = {}, const std::string& patch = {});
+                     const std::string& data2 = {}, const std::string& patch = {}, const std::string& base = {},
+                     const std::string& dataBase = {});
     // Takes the size and place the window had when it last closed, kept on a screen.
     void RestorePlace();
     bool DataFieldsShown() const { return IsWindowVisible(Data1) != FALSE; }
+    bool BaseFieldsShown() const { return IsWindowVisible(Base1) != FALSE; }
     bool Comparing() const { return session_.Comparing(); }
     const artidx::CompareView& View() const { return session_.View(); }
     artidx::CompareSession& Session() { return session_; }
@@ -68,10 +70,17 @@ public:
     HWND Overview1 = nullptr;
     HWND Memo1 = nullptr;
     HWND StatusBar1 = nullptr;
+    // The base's fields, which the stored layout has no place for.
+    HWND Base1 = nullptr;
+    HWND DataBase1 = nullptr;
 
 private:
+    // Every field, in the order of the session's Field.
+    std::array<HWND, 6> Fields() const { return {Edit1, Edit2, Data1, Data2, Base1, DataBase1}; }
+    bool IsField(HWND control) const;
     void SetFieldText(artidx::Field field, const std::string& text) override;
     void ShowDataFields(bool shown) override;
+    void ShowBaseFields(bool shown) override;
     void SetPhase(const std::string& text) override { status_->SetPhase(text); }
     void SetSlotTexts(const std::vector<std::string>& texts) override { status_->SetSlotTexts(texts); }
     void SetSummaryTexts(const std::vector<std::string>& texts) override { status_->SetSummaryTexts(texts); }
@@ -141,8 +150,8 @@ private:
     // Once the list has done changing several rows, the session hears of them.
     void PostListSelection(HWND list);
 
-    // The browse buttons beside Edit1, Edit2, Data1 and Data2, within each field's stored place.
-    std::array<HWND, 4> browse_{};
+    // The browse buttons beside each field, within its place.
+    std::array<HWND, 6> browse_{};
     HWND handle_ = nullptr;
     std::string home_;
     std::unique_ptr<TBytes> bytes_;

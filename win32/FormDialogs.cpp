@@ -144,7 +144,7 @@ void TForm1::DropFiles(HDROP drop)
         paths.push_back(Utf8(file));
     // One file dropped on a field, its button, or the list below it, sets that field.
     const HWND on = ChildWindowFromPointEx(handle_, at, CWP_SKIPINVISIBLE);
-    const std::array<HWND, 4> fields = {Edit1, Edit2, Data1, Data2};
+    const std::array<HWND, 6> fields = Fields();
     const auto button = std::find(browse_.begin(), browse_.end(), on);
     const auto field = std::find(fields.begin(), fields.end(), on);
     std::optional<artidx::Field> target;

@@ -29,7 +29,7 @@ void TForm1::ApplyDpi(UINT dpi)
     // The original's MS Sans Serif at 8 points, in its TrueType form, which scales without blur.
     HFONT font = CreateFontW(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Microsoft Sans Serif");
-    for (HWND control : {Edit1, Edit2, Data1, Data2, Button1, ListBox1, ListBox2, Memo1, StatusBar1})
+    for (HWND control : {Edit1, Edit2, Data1, Data2, Base1, DataBase1, Button1, ListBox1, ListBox2, Memo1, StatusBar1})
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     for (HWND browse : browse_)
         SendMessageW(browse, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -46,28 +46,34 @@ void TForm1::Anchor()
     const int width = MulDiv(client.right, 96, static_cast<int>(dpi_));
     const int height = MulDiv(client.bottom, 96, static_cast<int>(dpi_));
     const artidx::FormBoxes boxes =
-        artidx::Anchored(StoredBoxes, StoredWidth, StoredHeight, width, height, DataFieldsShown());
-    HDWP places = BeginDeferWindowPos(14);
+        artidx::Anchored(StoredBoxes, StoredWidth, StoredHeight, width, height, DataFieldsShown(), BaseFieldsShown());
+    HDWP places = BeginDeferWindowPos(18);
     const auto place = [&](HWND control, const artidx::Box& box) {
         places = DeferWindowPos(places, control, nullptr, Scaled(box.x), Scaled(box.y), Scaled(box.width),
                                 Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     };
     // Each field keeps its stored place with its browse button at the end.
-    const std::array<HWND, 10> controls = {Edit1,    Edit2,   Data1,     Data2, ListBox1,
-                                           ListBox2, Button1, Overview1, Memo1, StatusBar1};
-    const std::array<artidx::Box, 10> boxesInOrder = boxes.InOrder();
+    const std::array<HWND, 12> controls = {Edit1, Edit2,    Data1,   Data2,     ListBox1, ListBox2,
+                                           Button1, Overview1, Memo1, StatusBar1, Base1,    DataBase1};
+    const std::array<artidx::Box, 10> stored = boxes.InOrder();
+    std::array<artidx::Box, 12> boxesInOrder{};
+    std::copy(stored.begin(), stored.end(), boxesInOrder.begin());
+    boxesInOrder[10] = boxes.base;
+    boxesInOrder[11] = boxes.dataBase;
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const artidx::Box& box = boxesInOrder.at(i);
-        if (i < browse_.size()) {
+        // The fields are the first four controls and the last two, each with its browse button.
+        const std::size_t button = i < 4 ? i : i >= 10 ? i - 6 : browse_.size();
+        if (button < browse_.size()) {
             place(controls.at(i), {box.x, box.y, box.width - BrowseWidth - 1, box.height});
-            place(browse_.at(i), {box.x + box.width - BrowseWidth, box.y, BrowseWidth, box.height});
+            place(browse_.at(button), {box.x + box.width - BrowseWidth, box.y, BrowseWidth, box.height});
         } else {
             place(controls.at(i), box);
         }
     }
     EndDeferWindowPos(places);
     // A field grown wide enough shows its whole path again; one still too narrow, its end.
-    for (HWND field : {Edit1, Edit2, Data1, Data2})
+    for (HWND field : Fields())
         ShowEnd(field);
     SizeColumns();
     status_->Layout(font_, dpi_);

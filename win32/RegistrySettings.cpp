@@ -29,7 +29,7 @@ void RegistrySettings::Store(const wchar_t* name, DWORD type, const void* data, 
 
 artidx::RememberedFiles RegistrySettings::Remembered() const
 {
-    return {{Text(L"Path1"), Text(L"Path2")}, {Text(L"Data1"), Text(L"Data2")}};
+    return {{Text(L"Path1"), Text(L"Path2")}, {Text(L"Data1"), Text(L"Data2")}, {Text(L"Base"), Text(L"DataBase")}};
 }
 
 void RegistrySettings::StoreText(const wchar_t* name, const std::string& text)
@@ -44,6 +44,8 @@ void RegistrySettings::Remember(const artidx::RememberedFiles& files)
     StoreText(L"Path2", files.indexes[1]);
     StoreText(L"Data1", files.data[0]);
     StoreText(L"Data2", files.data[1]);
+    StoreText(L"Base", files.base[0]);
+    StoreText(L"DataBase", files.base[1]);
 }
 
 std::optional<RegistrySettings::Place> RegistrySettings::Placement() const

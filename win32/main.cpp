@@ -49,7 +49,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
         std::vector<std::string> files;
         for (int position : arguments.files)
             files.push_back(utf8[static_cast<std::size_t>(position)]);
-        form.OpenAtStart(files, arguments.data1, arguments.data2, arguments.patch);
+        form.OpenAtStart(files, arguments.data1, arguments.data2, arguments.patch, arguments.base, arguments.dataBase);
         form.RestorePlace();
         ShowWindow(form.Handle(), IsZoomed(form.Handle()) ? SW_SHOWMAXIMIZED : show);
         UpdateWindow(form.Handle());

@@ -60,6 +60,7 @@ int main(int argc, char* argv[])
     Application->Initialize();
     Application->CreateForm(Form1);
     Form1->RestorePlace();
-    Form1->OpenAtStart(files, data, QFile::decodeName(arguments.patch.c_str()));
+    Form1->OpenAtStart(files, data, QFile::decodeName(arguments.patch.c_str()),
+                       {QFile::decodeName(arguments.base.c_str()), QFile::decodeName(arguments.dataBase.c_str())});
     return Application->Run();
 }

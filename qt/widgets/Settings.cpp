@@ -58,7 +58,10 @@ artidx::RememberedFiles Settings::Remembered() const
 {
     const std::array<QString, 2> indexes = Pair(QStringLiteral("paths/first"), QStringLiteral("paths/second"));
     const std::array<QString, 2> data = Pair(QStringLiteral("paths/data1"), QStringLiteral("paths/data2"));
-    return {{indexes[0].toStdString(), indexes[1].toStdString()}, {data[0].toStdString(), data[1].toStdString()}};
+    const std::array<QString, 2> base = Pair(QStringLiteral("paths/base"), QStringLiteral("paths/dataBase"));
+    return {{indexes[0].toStdString(), indexes[1].toStdString()},
+            {data[0].toStdString(), data[1].toStdString()},
+            {base[0].toStdString(), base[1].toStdString()}};
 }
 
 void Settings::Remember(const artidx::RememberedFiles& files)
@@ -67,6 +70,8 @@ void Settings::Remember(const artidx::RememberedFiles& files)
                  {ToQString(files.indexes[0]), ToQString(files.indexes[1])});
     RememberPair(QStringLiteral("paths/data1"), QStringLiteral("paths/data2"),
                  {ToQString(files.data[0]), ToQString(files.data[1])});
+    RememberPair(QStringLiteral("paths/base"), QStringLiteral("paths/dataBase"),
+                 {ToQString(files.base[0]), ToQString(files.base[1])});
 }
 
 QByteArray Settings::Geometry() const
