@@ -206,7 +206,8 @@ void CompareView::ShowFailure(const CompareFailure& failure)
     failure_ = Filled(Tr("Summary", "The last compare failed: %1"), {FailureText(failure)});
     // The shorter forms still say which file failed and why.
     const std::string number = std::to_string(failure.file == 3 ? failure.dataFile : failure.file);
-    const std::string which = failure.file != 3      ? Filled(Tr("Summary", "File %1"), {number})
+    const std::string which = failure.file == 4      ? Tr("Summary", "The base")
+                              : failure.file != 3    ? Filled(Tr("Summary", "File %1"), {number})
                               : failure.dataFile > 0 ? Filled(Tr("Summary", "Data file %1"), {number})
                                                      : Tr("Summary", "Data files");
     if (failure.reason.empty())

@@ -47,7 +47,7 @@ struct CompareResult {
 using SharedResult = std::shared_ptr<const CompareResult>;
 
 // A compare that failed part way; the first table is there when only the second file failed,
-// and both when a data file failed (file 3).
+// and both when a data file failed (file 3) or the base both were made from (file 4).
 struct CompareFailure {
     int file = 1;
     std::string message;

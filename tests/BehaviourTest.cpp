@@ -639,6 +639,16 @@ TEST_P(ColourTest, MarksHighlightAndSelectionStandApart)
     // A conflict stands apart from the selection and from the marks beside it in a review.
     for (const Rgb& other : {highlight, marks.existence, marks.content})
         EXPECT_GE(Contrast(marks.conflict, other), MarkContrast);
+    // Against a base, the first's changes and the second's, which the user tells apart to merge.
+    for (const auto& [mark, text] : {std::pair{marks.firstOnly, marks.firstOnlyText},
+                                     {marks.secondOnly, marks.secondOnlyText},
+                                     {marks.bothAlike, marks.bothAlikeText}}) {
+        EXPECT_GE(Contrast(mark, base), MarkContrast);
+        EXPECT_GE(Contrast(mark, text), 4.5);
+    }
+    EXPECT_GE(Contrast(marks.firstOnly, marks.secondOnly), MarkContrast);
+    EXPECT_EQ(marks.Back(DifferenceKind::SecondOnly), marks.secondOnly);
+    EXPECT_EQ(marks.Text(DifferenceKind::BothAlike), marks.bothAlikeText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ColourTest,

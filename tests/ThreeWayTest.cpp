@@ -163,5 +163,49 @@ TEST(ThreeWayFilesTest, ThePairItselfChangedNothingAndAStopEndsAtOnce)
     EXPECT_TRUE(CompareThreePairs(*b, *m, *m, {baseData, mineData, mineData}, stop.get_token()).changes.empty());
 }
 
+// Two files held to their base as the window reads them: the records' verdict first, then the
+// bytes' over pictures larger than a block; a base that cannot be read is the compare's fourth file.
+TEST(ThreeWayFilesTest, TheRecordsResultComesFirstThenTheBytes)
+{
+    TempDir dir;
+    const std::string big(300000, '\x1f');
+    std::string lateEdit = big;
+    lateEdit[299990] = '\x7c';
+    Pair base;
+    base.Put(0x10, big).Put(0x11, big).Put(0x12, "rock");
+    Pair first = base;
+    first.Put(0x10, lateEdit).Put(0x11, lateEdit);
+    Pair second = base;
+    second.Put(0x11, lateEdit).Put(0x12, "ROCK");
+    Written(dir, base, "base");
+    Written(dir, first, "first");
+    Written(dir, second, "second");
+    std::vector<SharedResult> told;
+    CompareProgress progress;
+    progress.indexed = [&told](const SharedResult& result) { told.push_back(result); };
+    const SharedResult result = CompareWithBase(dir / "first.mul", dir / "second.mul",
+                                                {dir / "first.dat", dir / "second.dat"},
+                                                {dir / "base.mul", dir / "base.dat"}, progress);
+    ASSERT_EQ(told.size(), 1U);
+    EXPECT_TRUE(told.front()->comparison.againstBase);
+    EXPECT_TRUE(told.front()->comparison.partial) << "the bytes are still to come";
+    EXPECT_TRUE(told.front()->comparison.differences.empty()) << "the records agree";
+    EXPECT_EQ(result->comparison.differences, (std::vector<SlotDifference>{{0x10, DifferenceKind::FirstOnly},
+                                                                           {0x11, DifferenceKind::BothAlike},
+                                                                           {0x12, DifferenceKind::SecondOnly}}));
+    EXPECT_FALSE(result->comparison.partial);
+    const auto& merge = static_cast<const ThreeWayResult&>(*result);
+    EXPECT_EQ(merge.base, FullPath(dir / "base.mul"));
+    EXPECT_EQ((*merge.baseTable)[0x12].Size, 4);
+
+    try {
+        CompareWithBase(dir / "first.mul", dir / "second.mul", {}, {dir / "gone.mul", {}});
+        FAIL() << "a missing base is a failure";
+    } catch (const CompareFailed& failed) {
+        EXPECT_EQ(failed.failure().file, 4);
+        EXPECT_TRUE(failed.failure().table2) << "both files were read";
+    }
+}
+
 }  // namespace
 }  // namespace artidx::test

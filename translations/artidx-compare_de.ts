@@ -255,6 +255,14 @@
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
     </message>
+    <message>
+        <source>Compare With a &amp;Base</source>
+        <translation>M&amp;it einer Basis vergleichen</translation>
+    </message>
+    <message>
+        <source>Take All of the First&apos;s Chan&amp;ges</source>
+        <translation>Alle Änderungen der ersten überneh&amp;men</translation>
+    </message>
 </context>
 <context>
     <name>CompareView</name>
@@ -334,6 +342,73 @@
     <message>
         <source>Right</source>
         <translation>Nach rechts</translation>
+    </message>
+</context>
+<context>
+    <name>Merge</name>
+    <message>
+        <source>Base: %1</source>
+        <translation>Basis: %1</translation>
+    </message>
+    <message>
+        <source>Changed by the first only since the base.</source>
+        <translation>Seit der Basis nur von der ersten geändert.</translation>
+    </message>
+    <message>
+        <source>Changed by the second only since the base: your own change.</source>
+        <translation>Seit der Basis nur von der zweiten geändert: Ihre eigene Änderung.</translation>
+    </message>
+    <message>
+        <source>Changed by both alike since the base.</source>
+        <translation>Seit der Basis von beiden gleich geändert.</translation>
+    </message>
+    <message>
+        <source>Conflict: both changed it since the base, each in their own way.</source>
+        <translation>Konflikt: beide haben ihn seit der Basis geändert, jede auf ihre Weise.</translation>
+    </message>
+    <message>
+        <source>As the base has it on both sides.</source>
+        <translation>Auf beiden Seiten wie in der Basis.</translation>
+    </message>
+    <message>
+        <source>Taken: the first&apos;s slot is on the second side.</source>
+        <translation>Übernommen: der Slot der ersten steht auf der zweiten Seite.</translation>
+    </message>
+    <message>
+        <source>Kept: the second keeps its own slot.</source>
+        <translation>Behalten: die zweite behält ihren eigenen Slot.</translation>
+    </message>
+    <message>
+        <source>Not settled yet: take the first&apos;s slot (%1) or keep your own (%2).</source>
+        <translation>Noch nicht entschieden: den Slot der ersten übernehmen (%1) oder Ihren eigenen behalten (%2).</translation>
+    </message>
+    <message>
+        <source>Select a conflict to settle: a slot both changed, each in their own way; take the first&apos;s changes across with %1</source>
+        <translation>Wählen Sie einen Konflikt zum Entscheiden: einen Slot, den beide auf ihre Weise geändert haben; Änderungen der ersten übernehmen Sie mit %1</translation>
+    </message>
+    <message>
+        <source>Every slot only the first changed is taken across already</source>
+        <translation>Jeder Slot, den nur die erste geändert hat, ist schon übernommen</translation>
+    </message>
+    <message>
+        <source>Both sides hold this slot alike: there is nothing to take</source>
+        <translation>Beide Seiten haben diesen Slot gleich: es gibt nichts zu übernehmen</translation>
+    </message>
+    <message>
+        <source>Take the first&apos;s slot over your own change? Only the second changed %1 since the base.</source>
+        <translation>Den Slot der ersten über Ihre eigene Änderung übernehmen? Nur die zweite hat %1 seit der Basis geändert.</translation>
+    </message>
+    <message>
+        <source>Take the first&apos;s slots over your own changes? Only the second changed %2 of them since the base.</source>
+        <translation>Die Slots der ersten über Ihre eigenen Änderungen übernehmen? Nur die zweite hat %2 davon seit der Basis geändert.</translation>
+    </message>
+    <message>
+        <source>, %1 conflict open</source>
+        <translation>, %1 Konflikt offen</translation>
+    </message>
+    <message>
+        <source>, %1 conflicts open</source>
+        <translation>, %1 Konflikte offen</translation>
     </message>
 </context>
 <context>
@@ -464,8 +539,12 @@ Möchten Sie sie ersetzen?</translation>
         <translation>Entschieden: der eigene Slot bleibt.</translation>
     </message>
     <message>
-        <source>The patch carries its new bytes only as a change from the bytes it expects, which are not here: your own slot can only be kept.</source>
-        <translation>Der Patch enthält seine neuen Bytes nur als Änderung der erwarteten Bytes, die hier fehlen: der eigene Slot kann nur behalten werden.</translation>
+        <source>The patch carries its new bytes only as a change from the bytes it expects, which are not here: name the pair it was made from (%1) to take its slot.</source>
+        <translation>Der Patch trägt seine neuen Bytes nur als Änderung der Bytes, die er erwartet, und die fehlen hier: nennen Sie das Paar, aus dem er entstand (%1), um seinen Slot zu übernehmen.</translation>
+    </message>
+    <message>
+        <source>Not settled yet: keep your own slot.</source>
+        <translation>Noch nicht entschieden: Ihren eigenen Slot behalten.</translation>
     </message>
 </context>
 <context>
@@ -703,6 +782,18 @@ Möchten Sie sie ersetzen?</translation>
 Compares two art index files of a 2D game client, slot by slot, with the data files they point into.</source>
         <translation>artidx-compare %1
 Vergleicht zwei Art-Indexdateien eines 2D-Spielclients Slot für Slot, mit den Datendateien, auf die sie zeigen.</translation>
+    </message>
+    <message>
+        <source>The patch&apos;s slot cannot be taken here: it carries its bytes only as a change from the installed pair&apos;s. Name that pair (%1) and open the patch again</source>
+        <translation>Der Slot des Patches kann hier nicht übernommen werden: er trägt seine Bytes nur als Änderung der Bytes des installierten Paars. Nennen Sie dieses Paar (%1) und öffnen Sie den Patch erneut</translation>
+    </message>
+    <message>
+        <source>Name the base&apos;s data file as well, or hide the base&apos;s fields (%1) to compare without it.</source>
+        <translation>Nennen Sie auch die Datendatei der Basis, oder blenden Sie die Felder der Basis aus (%1), um ohne sie zu vergleichen.</translation>
+    </message>
+    <message>
+        <source>Against a base, a patch carries the slots taken across: take some first</source>
+        <translation>Gegen eine Basis trägt ein Patch die übernommenen Slots: übernehmen Sie zuerst welche</translation>
     </message>
 </context>
 <context>
@@ -955,6 +1046,66 @@ Vergleicht zwei Art-Indexdateien eines 2D-Spielclients Slot für Slot, mit den D
         <source>in conflict</source>
         <translation>im Konflikt</translation>
     </message>
+    <message>
+        <source>No slot changed since the base</source>
+        <translation>Kein Slot seit der Basis geändert</translation>
+    </message>
+    <message>
+        <source>%1 slot changed: %2 by the first only, %3 by the second only, %4 by both alike, %5 in conflict</source>
+        <translation>%1 Slot geändert: %2 nur von der ersten, %3 nur von der zweiten, %4 von beiden gleich, %5 im Konflikt</translation>
+    </message>
+    <message>
+        <source>%1 slots changed: %2 by the first only, %3 by the second only, %4 by both alike, %5 in conflict</source>
+        <translation>%1 Slots geändert: %2 nur von der ersten, %3 nur von der zweiten, %4 von beiden gleich, %5 im Konflikt</translation>
+    </message>
+    <message>
+        <source>changed by both, each in their own way</source>
+        <translation>von beiden geändert, jede auf ihre Weise</translation>
+    </message>
+    <message>
+        <source>changed by the first only</source>
+        <translation>nur von der ersten geändert</translation>
+    </message>
+    <message>
+        <source>changed by the second only</source>
+        <translation>nur von der zweiten geändert</translation>
+    </message>
+    <message>
+        <source>changed by both alike</source>
+        <translation>von beiden gleich geändert</translation>
+    </message>
+    <message>
+        <source>first only</source>
+        <translation>nur erste</translation>
+    </message>
+    <message>
+        <source>second only</source>
+        <translation>nur zweite</translation>
+    </message>
+    <message>
+        <source>both alike</source>
+        <translation>beide gleich</translation>
+    </message>
+    <message>
+        <source>by the first only</source>
+        <translation>nur von der ersten</translation>
+    </message>
+    <message>
+        <source>by the second only</source>
+        <translation>nur von der zweiten</translation>
+    </message>
+    <message>
+        <source>by both alike</source>
+        <translation>von beiden gleich</translation>
+    </message>
+    <message>
+        <source>%1 changed %2</source>
+        <translation>%1 geändert %2</translation>
+    </message>
+    <message>
+        <source>%1 changed: %2</source>
+        <translation>%1 geändert: %2</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -1054,6 +1205,22 @@ Vergleicht zwei Art-Indexdateien eines 2D-Spielclients Slot für Slot, mit den D
         <source>Do&amp;n&apos;t Save</source>
         <translation>&amp;Nicht speichern</translation>
     </message>
+    <message>
+        <source>Base: the index both files were made from</source>
+        <translation>Basis: der Index, aus dem beide Dateien entstanden</translation>
+    </message>
+    <message>
+        <source>Data file of the base</source>
+        <translation>Datendatei der Basis</translation>
+    </message>
+    <message>
+        <source>Base index (installed)</source>
+        <translation>Basisindex (installiert)</translation>
+    </message>
+    <message>
+        <source>Data of the base</source>
+        <translation>Daten der Basis</translation>
+    </message>
 </context>
 <context>
     <name>Watch</name>
@@ -1148,6 +1315,9 @@ the last compare that succeeded fill the fields otherwise.
                  slot are compared too
       --patch=PATCH  review the patch against FILE1 and its data file: the
                  second side shows what the patch would make of them
+      --base=BASE    the index both files were made from, such as the
+                 installed one: each difference says whose change it is
+      --data-base=DATA  the base&apos;s data file
   -h, --help     display this help and exit
       --version  output version information and exit
 </source>
@@ -1162,6 +1332,9 @@ wegfielen. Sonst füllen die Pfade des letzten gelungenen Vergleichs die Felder.
                  Bytes jedes Slots verglichen
       --patch=PATCH  den Patch gegen DATEI1 und ihre Datendatei prüfen: die
                  zweite Seite zeigt, was der Patch aus ihnen machte
+      --base=BASIS   der Index, aus dem beide Dateien entstanden, etwa der
+                 installierte: jeder Unterschied sagt, wessen Änderung er ist
+      --data-base=DATEN  die Datendatei der Basis
   -h, --help     diese Hilfe anzeigen und beenden
       --version  Versionsinformation anzeigen und beenden
 </translation>
