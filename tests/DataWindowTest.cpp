@@ -305,5 +305,52 @@ TEST_F(DataWindowTest, AReviewedPatchMarksItsConflictApartAndF8SettlesIt)
     EXPECT_TRUE(form.ActionOf(Command::ApplyReviewed)->isEnabled());
 }
 
+// A friend's copy merged into the user's own from the keyboard: the base's fields under the data
+// files', each difference in the colour of whose change it is, the first's changes taken at once.
+TEST_F(DataWindowTest, AMergeWithTheBaseMarksWhoseChangeEachSlotIs)
+{
+    auto records = Records(SlotCount, {-1, 0, 0});
+    records[0x10] = {0, 8, 0};
+    records[0x11] = {8, 8, 0};
+    WriteIndex(dir / "base.mul", records);
+    WriteFile(dir / "base.dat", std::string(16, 'a'));
+    WriteIndex(dir / "friend.mul", records);
+    WriteFile(dir / "friend.dat", std::string(8, 'f') + std::string(8, 'a'));
+    WriteIndex(dir / "mine.mul", records);
+    WriteFile(dir / "mine.dat", std::string(8, 'a') + std::string(8, 'm'));
+
+    form.OpenAtStart({Text("friend.mul"), Text("mine.mul")}, {Text("friend.dat"), Text("mine.dat")}, {},
+                     {Text("base.mul"), Text("base.dat")});
+    ASSERT_TRUE(form.BaseFieldsShown());
+    EXPECT_TRUE(form.ActionOf(Command::BaseFields)->isChecked());
+    EXPECT_EQ(Describe(form.BaseField()->geometry()), "16,64 185x21") << "a row below the data files'";
+    EXPECT_EQ(Describe(form.DataBaseField()->geometry()), "216,64 161x21");
+    EXPECT_EQ(Describe(form.ListBox1->geometry()), "16,88 185x337");
+    QApplication::processEvents();
+    WaitForCompare();
+    EXPECT_EQ(Report(), (std::vector<std::string>{"Land: Changed in the first only :0x10",
+                                                  "Land: Changed in the second only :0x11"}));
+    const QPalette palette = form.ListBox1->palette();
+    const MarkPalette marks = MarksFor(palette);
+    const auto pixel = [](TListBox& list, int row) {
+        list.scrollTo(list.model()->index(row, 0), QAbstractItemView::PositionAtTop);
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
+        return list.viewport()->grab().toImage().pixelColor(rect.right() - 3, rect.center().y());
+    };
+    EXPECT_EQ(pixel(*form.ListBox1, 0x10), marks.Background(DifferenceKind::FirstOnly));
+    EXPECT_EQ(pixel(*form.ListBox2, 0x11), marks.Background(DifferenceKind::SecondOnly));
+
+    form.SelectSlot(0x11);
+    form.ListBox1->setFocus();
+    form.Run(Command::TakeFirstsChanges, form.ListBox1);
+    const auto row = [this] { return form.ListBox2->model()->data(form.ListBox2->model()->index(0x10, 0)).toString(); };
+    EXPECT_TRUE(row().endsWith(QChar(0x2190))) << row().toStdString();
+    EXPECT_EQ(form.Session().Side()->Edited(), (std::set<std::size_t>{0x10})) << "the user's own change stays";
+
+    QTest::keyClick(form.ListBox1, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(form.BaseFieldsShown());
+    EXPECT_EQ(Describe(form.ListBox1->geometry()), "16,64 185x361") << "the lists take the row back";
+}
+
 }  // namespace
 }  // namespace artidx::test

@@ -802,6 +802,8 @@ TEST_F(Win32WindowTest, TheTablesKeysReachTheirCommands)
          [this] { return form->View().DifferencesOnly() && ListView_GetItemCount(form->ListBox1) == 2; }},
         {{VK_CONTROL, VK_SHIFT}, 'D', [this] { return form->DataFieldsShown(); }},
         {{VK_CONTROL, VK_SHIFT}, 'D', [this] { return !form->DataFieldsShown(); }},
+        {{VK_CONTROL, VK_SHIFT}, 'B', [this] { return form->BaseFieldsShown(); }},
+        {{VK_CONTROL, VK_SHIFT}, 'B', [this] { return !form->BaseFieldsShown(); }},
         {{VK_CONTROL, VK_SHIFT}, 'X', [this] { return Text(form->Edit1) == (dir / "second.mul").wstring(); }},
     };
     for (const KeyCase& c : cases) {
@@ -889,6 +891,35 @@ TEST_F(Win32WindowTest, AReviewedPatchPaintsItsConflictAndF8SettlesIt)
     EXPECT_TRUE(ItemText(form->ListBox2, 0x20).ends_with("\u2190")) << ItemText(form->ListBox2, 0x20);
 }
 
+// A merge through the window: the base named at start shows its fields, each difference is
+// painted in the colour of whose change it is, and the first's changes are taken at once.
+TEST_F(Win32WindowTest, AMergeWithTheBasePaintsWhoseChangeEachSlotIs)
+{
+    auto records = Records(artidx::SlotCount, {-1, 0, 0});
+    records[0x10] = {0, 8, 0};
+    records[0x11] = {8, 8, 0};
+    WriteIndex(dir / "base.mul", records);
+    WriteFile(dir / "base.dat", std::string(16, 'a'));
+    WriteIndex(dir / "friend.mul", records);
+    WriteFile(dir / "friend.dat", std::string(8, 'f') + std::string(8, 'a'));
+    WriteIndex(dir / "mine.mul", records);
+    WriteFile(dir / "mine.dat", std::string(8, 'a') + std::string(8, 'm'));
+    const auto at = [this](const char* name) { return (dir / name).string(); };
+    form->OpenAtStart({at("friend.mul"), at("mine.mul")}, at("friend.dat"), at("mine.dat"), {}, at("base.mul"),
+                      at("base.dat"));
+    ASSERT_TRUE(form->BaseFieldsShown());
+    Pump(std::chrono::milliseconds(100));
+    Wait();
+    ASSERT_TRUE(form->Session().Merging());
+    const artidx::MarkColours marks =
+        artidx::MarkColoursFor(ToRgb(GetSysColor(COLOR_WINDOW)), ToRgb(GetSysColor(COLOR_HIGHLIGHT)));
+    EXPECT_EQ(PaintedAt(form->ListBox1, 0x10, -3), ToColorRef(marks.firstOnly));
+    EXPECT_EQ(PaintedAt(form->ListBox2, 0x11, -3), ToColorRef(marks.secondOnly));
+    SendMessageW(form->Handle(), WM_COMMAND, CommandId(artidx::Command::TakeFirstsChanges), 0);
+    EXPECT_TRUE(ItemText(form->ListBox2, 0x10).ends_with("\u2190")) << ItemText(form->ListBox2, 0x10);
+    EXPECT_EQ(form->Session().Side()->Edited(), (std::set<std::size_t>{0x10}));
+}
+
 // Opens the context menu of a view as Shift+F10 does and reads its entries, as the table makes them.
 std::vector<std::wstring> ContextMenuOf(HWND form, HWND view)
 {
@@ -925,13 +956,13 @@ TEST_F(Win32WindowTest, TheContextMenusAreTheTablesWithTheirKeys)
     EXPECT_EQ(ContextMenuOf(form->Handle(), form->ListBox1),
               (std::vector<std::wstring>{
                   L"Cop&y Slot Details (grey)", L"Show &Differences Only\tCtrl+D", L"S&wap Sides\tCtrl+Shift+X",
-                  L"Compare Data &Files\tCtrl+Shift+D", L"&Save Report…\tCtrl+S",
+                  L"Compare Data &Files\tCtrl+Shift+D", L"Compare With a &Base\tCtrl+Shift+B", L"&Save Report…\tCtrl+S",
                   L"Save as &Patch…\tCtrl+Shift+S (grey)", L" (grey)", L"Ta&ke Slot Across\tAlt+Right (grey)",
                   L"Take All of This K&ind Across (grey)", L"&Undo\tCtrl+Z (grey)", L"&Redo\tCtrl+Y (grey)",
                   L"Save Second Sid&e As…\tCtrl+Alt+S (grey)", L" (grey)", L"&Open Patch…\tCtrl+O"}));
     form->SetDifferencesOnly(true);
     const std::vector<std::wstring> report = ContextMenuOf(form->Handle(), form->Memo1);
-    ASSERT_EQ(report.size(), 17U);
+    ASSERT_EQ(report.size(), 18U);
     EXPECT_EQ(report[0], L"&Copy\tCtrl+C");
     EXPECT_EQ(report[1], L"Select &All\tCtrl+A");
     EXPECT_EQ(report[4], L"Show &Differences Only\tCtrl+D (checked)");
@@ -1001,7 +1032,7 @@ TEST_F(Win32GermanTest, TheContextMenusKeysAreSaidInGerman)
 {
     Compare("first.mul", "second.mul");
     const std::vector<std::wstring> menu = ContextMenuOf(form->Handle(), form->ListBox1);
-    ASSERT_EQ(menu.size(), 14U);
+    ASSERT_EQ(menu.size(), 15U);
     EXPECT_EQ(menu[1], L"Nur &Unterschiede zeigen\tStrg+D");
     EXPECT_EQ(menu[2], L"Seiten &tauschen\tStrg+Umschalt+X");
 }
