@@ -137,11 +137,14 @@ std::vector<std::string> MergedSide::Summary(std::vector<std::string> texts) con
     const std::size_t open = OpenConflicts();
     if (taken == 0 && open == 0)
         return texts;
-    std::string said = Filled(taken == 1 ? Tr("Session", "%1 slot taken across") : Tr("Session", "%1 slots taken across"),
-                              {std::to_string(taken)});
+    std::vector<std::string> parts;
+    if (taken > 0)
+        parts.push_back(Filled(taken == 1 ? Tr("Session", "%1 slot taken across") : Tr("Session", "%1 slots taken across"),
+                               {std::to_string(taken)}));
     if (open > 0)
-        said += Filled(open == 1 ? Tr("Merge", ", %1 conflict open") : Tr("Merge", ", %1 conflicts open"),
-                       {std::to_string(open)});
+        parts.push_back(
+            Filled(open == 1 ? Tr("Merge", "%1 conflict open") : Tr("Merge", "%1 conflicts open"), {std::to_string(open)}));
+    const std::string said = parts.size() == 2 ? parts[0] + ", " + parts[1] : parts[0];
     for (std::string& text : texts)
         text += "; " + said;
     texts.push_back(said);

@@ -403,12 +403,12 @@
         <translation>Die Slots der ersten über Ihre eigenen Änderungen übernehmen? Nur die zweite hat %2 davon seit der Basis geändert.</translation>
     </message>
     <message>
-        <source>, %1 conflict open</source>
-        <translation>, %1 Konflikt offen</translation>
+        <source>%1 conflict open</source>
+        <translation>%1 Konflikt offen</translation>
     </message>
     <message>
-        <source>, %1 conflicts open</source>
-        <translation>, %1 Konflikte offen</translation>
+        <source>%1 conflicts open</source>
+        <translation>%1 Konflikte offen</translation>
     </message>
 </context>
 <context>
@@ -1105,6 +1105,10 @@ Vergleicht zwei Art-Indexdateien eines 2D-Spielclients Slot für Slot, mit den D
     <message>
         <source>%1 changed: %2</source>
         <translation>%1 geändert: %2</translation>
+    </message>
+    <message>
+        <source>The base</source>
+        <translation>Die Basis</translation>
     </message>
 </context>
 <context>
