@@ -22,11 +22,19 @@
 
 namespace {
 
+// Under the sanitizers each runs once, on small pictures, for the faults it may show.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+constexpr int Rounds = Sanitized ? 1 : 5;
+
 // 32767 pictures of 32 KiB, 16-bit pixels on a transparent ground: the installed pair; the
 // friend redrew 120 figures, the user 60 others, and 10 slots both, each their own way, and 5
 // alike. Every copy has a data file of its own, its pictures where the installed ones were.
 struct MergeFiles {
-    static constexpr std::size_t PictureBytes = std::size_t{32} * 1024;
+    static constexpr std::size_t PictureBytes = std::size_t{Sanitized ? 1 : 32} * 1024;
     static constexpr std::size_t FriendsOwn = 120;
     static constexpr std::size_t UsersOwn = 60;
     static constexpr std::size_t Both = 10;
@@ -36,7 +44,7 @@ struct MergeFiles {
     static void Draw(std::string& picture, std::size_t slot, int variant)
     {
         // A figure in the middle rows of its 128 x 128 picture; a redraw changes its colours.
-        for (std::size_t pixel = 4096; pixel < 12288; ++pixel) {
+        for (std::size_t pixel = PictureBytes / 8; pixel < PictureBytes * 3 / 8; ++pixel) {
             const auto colour = static_cast<std::uint16_t>(0x8000 | ((slot * 7 + pixel + variant * 131) & 0x7FFF));
             picture[pixel * 2] = static_cast<char>(colour & 0xFF);
             picture[pixel * 2 + 1] = static_cast<char>(colour >> 8);
@@ -158,7 +166,7 @@ void BM_ThreeWayAgainstTwoWayWith1GiB(benchmark::State& state)
     if (conflicts != MergeFiles::Both || firstOnly != MergeFiles::FriendsOwn)
         state.SkipWithError("the changes were not found");
 }
-BENCHMARK(BM_ThreeWayAgainstTwoWayWith1GiB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ThreeWayAgainstTwoWayWith1GiB)->Unit(benchmark::kMillisecond)->Iterations(Rounds);
 
 // From Start Compare to the marks painted: the records' verdict shows before the bytes are read.
 // Then the first's changes taken at once and saved: the user's own slots must stay theirs.
@@ -203,7 +211,7 @@ void BM_WindowMarksOfAMerge(benchmark::State& state)
     state.counters["users_own_changed"] = static_cast<double>(usersOwn);
     form->close();
 }
-BENCHMARK(BM_WindowMarksOfAMerge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowMarksOfAMerge)->Unit(benchmark::kMillisecond)->Iterations(Rounds);
 
 // The friend's patch applied to the user's changed pair through the base, every conflict the
 // patch's, against the same patch applied to the pair it was made from.
@@ -250,6 +258,6 @@ void BM_ApplyThroughTheBaseAgainstApply(benchmark::State& state)
     state.counters["review_conflicts"] = static_cast<double>(conflicts);
     state.counters["review_takable"] = static_cast<double>(takable);
 }
-BENCHMARK(BM_ApplyThroughTheBaseAgainstApply)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ApplyThroughTheBaseAgainstApply)->Unit(benchmark::kMillisecond)->Iterations(Sanitized ? 1 : 3);
 
 }  // namespace

@@ -47,8 +47,9 @@ public:
                      const std::string& dataBase = {});
     // Takes the size and place the window had when it last closed, kept on a screen.
     void RestorePlace();
-    bool DataFieldsShown() const { return IsWindowVisible(Data1) != FALSE; }
-    bool BaseFieldsShown() const { return IsWindowVisible(Base1) != FALSE; }
+    // Shown as the session asked, whether or not the window itself shows yet.
+    bool DataFieldsShown() const { return (GetWindowLongW(Data1, GWL_STYLE) & WS_VISIBLE) != 0; }
+    bool BaseFieldsShown() const { return (GetWindowLongW(Base1, GWL_STYLE) & WS_VISIBLE) != 0; }
     bool Comparing() const { return session_.Comparing(); }
     const artidx::CompareView& View() const { return session_.View(); }
     artidx::CompareSession& Session() { return session_; }
