@@ -93,8 +93,9 @@ MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight)
     colours.firstOnly = Tone({40, 110, 230}, light, {base});
     colours.secondOnly = Tone({235, 140, 20}, light, {base, colours.firstOnly});
     colours.bothAlike = colours.already;
-    colours.conflict = ToneIf(conflictHue, light, {base, highlight, colours.existence, colours.content, colours.outside,
-                                                   colours.line, colours.firstOnly, colours.secondOnly})
+    colours.conflict = ToneIf(conflictHue, light,
+                              {base, highlight, colours.existence, colours.content, colours.outside, colours.line,
+                               colours.firstOnly, colours.secondOnly})
                            .value_or(colours.conflict);
     colours.firstOnlyText = TextOn(colours.firstOnly);
     colours.secondOnlyText = TextOn(colours.secondOnly);
@@ -120,8 +121,8 @@ const Rgb& MarkColours::Back(DifferenceKind kind) const
 
 const Rgb& MarkColours::Text(DifferenceKind kind) const
 {
-    const std::array<const Rgb*, DifferenceKinds> texts = {&existenceText,  &sizeText,      &contentText,
-                                                           &outsideText,    &conflictText,  &alreadyText,
+    const std::array<const Rgb*, DifferenceKinds> texts = {&existenceText, &sizeText,       &contentText,
+                                                           &outsideText,   &conflictText,   &alreadyText,
                                                            &firstOnlyText, &secondOnlyText, &bothAlikeText};
     return *texts.at(static_cast<std::size_t>(kind));
 }

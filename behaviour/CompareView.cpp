@@ -48,7 +48,8 @@ std::string DifferenceCountText(const Comparison& comparison)
 {
     const std::size_t count = comparison.Count();
     if (count == 0)
-        return comparison.againstBase ? Tr("Summary", "No slot changed since the base") : Tr("Summary", "No slot differs");
+        return comparison.againstBase ? Tr("Summary", "No slot changed since the base")
+                                      : Tr("Summary", "No slot differs");
     const auto of = [&comparison](DifferenceKind kind) { return std::to_string(comparison.CountOf(kind)); };
     if (comparison.againstBase)
         return Filled(count == 1 ? Tr("Summary", "%1 slot changed: %2 by the first only, %3 by the second only, %4 by "
@@ -482,9 +483,11 @@ std::vector<std::string> CompareView::SummaryTexts() const
             Tr("Summary", "outside"),    Tr("Summary", "conflict"),    Tr("Summary", "already"),
             Tr("Summary", "first only"), Tr("Summary", "second only"), Tr("Summary", "both alike")};
         const std::array<std::string, DifferenceKinds> alone = {
-            Tr("Summary", "in existence"), Tr("Summary", "in size"), Tr("Summary", "in content"), names[3],
-            Tr("Summary", "in conflict"),  Tr("Summary", "already"), Tr("Summary", "by the first only"),
-            Tr("Summary", "by the second only"), Tr("Summary", "by both alike")};
+            Tr("Summary", "in existence"),      Tr("Summary", "in size"),
+            Tr("Summary", "in content"),        names[3],
+            Tr("Summary", "in conflict"),       Tr("Summary", "already"),
+            Tr("Summary", "by the first only"), Tr("Summary", "by the second only"),
+            Tr("Summary", "by both alike")};
         std::vector<std::string> parts;
         std::string single;
         for (std::size_t k = 0; k < DifferenceKinds; ++k) {
@@ -495,7 +498,7 @@ std::vector<std::string> CompareView::SummaryTexts() const
         }
         const std::string total = std::to_string(comparison.Count());
         if (parts.size() == 1) {
-            const std::string form = comparison.againstBase ? Tr("Summary", "%1 changed %2")
+            const std::string form = comparison.againstBase    ? Tr("Summary", "%1 changed %2")
                                      : comparison.Count() == 1 ? Tr("Summary", "%1 differs %2")
                                                                : Tr("Summary", "%1 differ %2");
             counts.push_back(Filled(form, {total, single}));
@@ -504,7 +507,9 @@ std::vector<std::string> CompareView::SummaryTexts() const
             std::string list;
             for (const std::string& part : parts)
                 list += (list.empty() ? "" : ", ") + part;
-            counts.push_back(Filled(comparison.againstBase ? Tr("Summary", "%1 changed: %2") : Tr("Summary", "%1 differ: %2"), {total, list}));
+            counts.push_back(
+                Filled(comparison.againstBase ? Tr("Summary", "%1 changed: %2") : Tr("Summary", "%1 differ: %2"),
+                       {total, list}));
             counts.push_back(total + ": " + list);
         }
     }

@@ -30,8 +30,7 @@ public:
     {
         if (slot >= SlotCount)
             return {};
-        std::string lines =
-            Filled(Tr("Merge", "Base: %1"), {DescribeEntry((*read_->baseTable)[slot])}) + "\n";
+        std::string lines = Filled(Tr("Merge", "Base: %1"), {DescribeEntry((*read_->baseTable)[slot])}) + "\n";
         switch (read_->comparison.KindAt(slot).value_or(DifferenceKind::Existence)) {
         case DifferenceKind::FirstOnly: lines += Tr("Merge", "Changed by the first only since the base."); break;
         case DifferenceKind::SecondOnly:
@@ -85,8 +84,7 @@ EditAim MergedSide::Aim(Command command, const std::vector<std::size_t>& selecte
     if (!comparison.dataCompared || comparison.partial || read_->data1.empty())
         return TakenSide::Aim(Command::TakeAcross, selected, current);
     const auto kindOf = [&comparison](std::size_t slot) { return comparison.KindAt(slot); };
-    const std::vector<std::size_t> rows =
-        selected.empty() && current ? std::vector<std::size_t>{*current} : selected;
+    const std::vector<std::size_t> rows = selected.empty() && current ? std::vector<std::size_t>{*current} : selected;
     EditAim aim;
     if (settling) {
         for (const std::size_t slot : rows)
@@ -139,11 +137,12 @@ std::vector<std::string> MergedSide::Summary(std::vector<std::string> texts) con
         return texts;
     std::vector<std::string> parts;
     if (taken > 0)
-        parts.push_back(Filled(taken == 1 ? Tr("Session", "%1 slot taken across") : Tr("Session", "%1 slots taken across"),
-                               {std::to_string(taken)}));
-    if (open > 0)
         parts.push_back(
-            Filled(open == 1 ? Tr("Merge", "%1 conflict open") : Tr("Merge", "%1 conflicts open"), {std::to_string(open)}));
+            Filled(taken == 1 ? Tr("Session", "%1 slot taken across") : Tr("Session", "%1 slots taken across"),
+                   {std::to_string(taken)}));
+    if (open > 0)
+        parts.push_back(Filled(open == 1 ? Tr("Merge", "%1 conflict open") : Tr("Merge", "%1 conflicts open"),
+                               {std::to_string(open)}));
     const std::string said = parts.size() == 2 ? parts[0] + ", " + parts[1] : parts[0];
     for (std::string& text : texts)
         text += "; " + said;

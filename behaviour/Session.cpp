@@ -220,15 +220,15 @@ void CompareSession::Run(std::chrono::milliseconds wait)
                        ? Tr("Session", "A file changed while it was read; comparing again once it is quiet")
                        : std::string("Loading File 1"));
     if (reviewRun_)
-        runner_.Start(
-            [index = FieldPath(Field::Index1), patch = FieldPath(Field::Index2), data = data.data1,
-             base = data.data1.empty() ? PairFiles{} : PairFiles{base.index, base.data}](
-                const CompareProgress& progress) { return ReviewPatch(index, patch, data, progress, base); },
-            wait);
-    else if (mergeRun_)
-        runner_.Start([index1 = FieldPath(Field::Index1), index2 = FieldPath(Field::Index2), data, base](
-                          const CompareProgress& progress) { return CompareWithBase(index1, index2, data, base, progress); },
+        runner_.Start([index = FieldPath(Field::Index1), patch = FieldPath(Field::Index2), data = data.data1,
+                       base = data.data1.empty() ? PairFiles{} : PairFiles{base.index, base.data}](
+                          const CompareProgress& progress) { return ReviewPatch(index, patch, data, progress, base); },
                       wait);
+    else if (mergeRun_)
+        runner_.Start(
+            [index1 = FieldPath(Field::Index1), index2 = FieldPath(Field::Index2), data,
+             base](const CompareProgress& progress) { return CompareWithBase(index1, index2, data, base, progress); },
+            wait);
     else
         runner_.Start(FieldPath(Field::Index1), FieldPath(Field::Index2), data, wait);
     face_.ShowComparing(true);
@@ -375,12 +375,13 @@ void CompareSession::Finished(const SharedResult& result)
         unwatchable = watched_.Watch(*result);
     }
     face_.Watch(watched_.Paths());
-    const BasePaths base = mergeRun_ ? BasePaths{static_cast<const ThreeWayResult&>(*result).base,
-                                                 static_cast<const ThreeWayResult&>(*result).baseData}
-                       : reviewRun_ && !std::static_pointer_cast<const ReviewResult>(result)->review->base.index.empty()
-                           ? BasePaths{FullPath(std::static_pointer_cast<const ReviewResult>(result)->review->base.index),
-                                       FullPath(std::static_pointer_cast<const ReviewResult>(result)->review->base.data)}
-                           : BasePaths{};
+    const BasePaths base =
+        mergeRun_ ? BasePaths{static_cast<const ThreeWayResult&>(*result).base,
+                              static_cast<const ThreeWayResult&>(*result).baseData}
+        : reviewRun_ && !std::static_pointer_cast<const ReviewResult>(result)->review->base.index.empty()
+            ? BasePaths{FullPath(std::static_pointer_cast<const ReviewResult>(result)->review->base.index),
+                        FullPath(std::static_pointer_cast<const ReviewResult>(result)->review->base.data)}
+            : BasePaths{};
     const std::vector<std::filesystem::path> compared = {result->path1, result->path2, result->data1,
                                                          data2,         base.index,    base.data};
     if (compared != given_)

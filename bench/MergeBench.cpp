@@ -160,9 +160,7 @@ void BM_ThreeWayAgainstTwoWayWith1GiB(benchmark::State& state)
             firstOnly = merged->comparison.CountOf(artidx::DifferenceKind::FirstOnly);
         },
         "two_way_ms",
-        [&] {
-            benchmark::DoNotOptimize(artidx::CompareFiles(files.At("friend.mul"), files.At("mine.mul"), data));
-        });
+        [&] { benchmark::DoNotOptimize(artidx::CompareFiles(files.At("friend.mul"), files.At("mine.mul"), data)); });
     if (conflicts != MergeFiles::Both || firstOnly != MergeFiles::FriendsOwn)
         state.SkipWithError("the changes were not found");
 }
@@ -242,9 +240,9 @@ void BM_ApplyThroughTheBaseAgainstApply(benchmark::State& state)
         },
         "apply_ms", [&] { apply("base.mul", false); });
     // Every conflict of the review could take the patch's slot with the base named.
-    const artidx::SharedResult reviewed = artidx::ReviewPatch(files.At("mine.mul"), files.At("friend.aip"),
-                                                              files.At("mine.dat"), {},
-                                                              {files.At("base.mul"), files.At("base.dat")});
+    const artidx::SharedResult reviewed =
+        artidx::ReviewPatch(files.At("mine.mul"), files.At("friend.aip"), files.At("mine.dat"), {},
+                            {files.At("base.mul"), files.At("base.dat")});
     const auto& review = *std::static_pointer_cast<const artidx::ReviewResult>(reviewed)->review;
     std::size_t conflicts = 0;
     std::size_t takable = 0;

@@ -412,8 +412,15 @@ void BM_SaveSecondSideAgainstApply(benchmark::State& state)
         state, "save_us", [&] { session.SaveSecondSideAs(out("saved-artidx.mul")); }, "apply_us",
         [&] {
             const artidx::IndexFile patch = artidx::OpenIndex(out("taken.aip"));
-            artidx::ApplyPatch({patch.get(), "patch", out("taken.aip"), out("artidx.mul"), out("art2.mul"),
-                                out("applied-artidx.mul"), out("applied-art.mul"), {}, {}},
+            artidx::ApplyPatch({patch.get(),
+                                "patch",
+                                out("taken.aip"),
+                                out("artidx.mul"),
+                                out("art2.mul"),
+                                out("applied-artidx.mul"),
+                                out("applied-art.mul"),
+                                {},
+                                {}},
                                {.write = true, .replace = true, .patchWins = nullptr, .contents = {}});
         });
 }

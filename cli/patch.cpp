@@ -282,22 +282,27 @@ int Apply(const Options& options, artidx::Output& out)
         return i < options.operands.size() ? artidx::PathFromUtf8(options.operands[i]) : std::filesystem::path();
     };
     const bool ours = options.choice == artidx::MergeChoice::Ours;
-    const artidx::Applied applied = artidx::ApplyPatch({in.stream, in.source, in.path, path(1), path(2), path(3),
-                                                        path(4), artidx::PathFromUtf8(options.baseIndex),
-                                                        artidx::PathFromUtf8(options.baseData)},
-                                                       {.reverse = options.reverse,
-                                                        .skipConflicts = options.skipConflicts || ours,
-                                                        .write = write,
-                                                        .replace = options.overwrite,
-                                                        .patchWins = nullptr,
-                                                        .patchWinsAll = options.choice == artidx::MergeChoice::Theirs,
-                                                        .contents = {}});
+    const artidx::Applied applied =
+        artidx::ApplyPatch({in.stream, in.source, in.path, path(1), path(2), path(3), path(4),
+                            artidx::PathFromUtf8(options.baseIndex), artidx::PathFromUtf8(options.baseData)},
+                           {.reverse = options.reverse,
+                            .skipConflicts = options.skipConflicts || ours,
+                            .write = write,
+                            .replace = options.overwrite,
+                            .patchWins = nullptr,
+                            .patchWinsAll = options.choice == artidx::MergeChoice::Theirs,
+                            .contents = {}});
     const bool conflicts = applied.Count(artidx::SlotOutcome::Conflict) > 0 && !ours;
     if (options.quiet || (options.check && !conflicts))
         return conflicts ? Conflicts : Done;
     for (const artidx::SlotApplied& slot : applied.outcomes) {
         if (!options.check || slot.outcome == artidx::SlotOutcome::Conflict)
-            out << artidx::AppliedLine(slot, ours ? artidx::ConflictsKept::Ours : options.skipConflicts ? artidx::ConflictsKept::Skipped : artidx::ConflictsKept::No, options.verbose) << "\n";
+            out << artidx::AppliedLine(slot,
+                                       ours                    ? artidx::ConflictsKept::Ours
+                                       : options.skipConflicts ? artidx::ConflictsKept::Skipped
+                                                               : artidx::ConflictsKept::No,
+                                       options.verbose)
+                << "\n";
     }
     if (!options.check)
         out << artidx::AppliedSummary(applied, write) << "\n";
@@ -330,14 +335,14 @@ int MergePairs(const Options& options, artidx::Output& out)
                                                                    artidx::PathFromUtf8(options.operands[first + 1])}
                                                : artidx::PairFiles{};
     };
-    const artidx::PairsMerged merged = artidx::MergePairs(pair(0), pair(2), pair(4), pair(6), options.choice,
-                                                          !options.dryRun, options.overwrite);
+    const artidx::PairsMerged merged =
+        artidx::MergePairs(pair(0), pair(2), pair(4), pair(6), options.choice, !options.dryRun, options.overwrite);
     const std::size_t conflicts = merged.comparison.CountOf(artidx::Change::Conflict);
     const bool settled = options.choice != artidx::MergeChoice::None;
     if (!options.quiet) {
         for (const artidx::SlotChange& change : merged.comparison.changes) {
             if (change.change == artidx::Change::SecondOnly)
-                out << artidx::ChangedLine(change.slot, "theirs only")<< " (taken)\n";
+                out << artidx::ChangedLine(change.slot, "theirs only") << " (taken)\n";
             else if (change.change == artidx::Change::Conflict)
                 out << artidx::ConflictLine(change.slot)
                     << (options.choice == artidx::MergeChoice::Ours     ? " (mine kept)"
@@ -345,12 +350,14 @@ int MergePairs(const Options& options, artidx::Output& out)
                                                                         : "")
                     << "\n";
             else if (options.verbose)
-                out << artidx::ChangedLine(change.slot, change.change == artidx::Change::FirstOnly ? "mine only" : "both alike")<< " (kept)\n";
+                out << artidx::ChangedLine(change.slot,
+                                           change.change == artidx::Change::FirstOnly ? "mine only" : "both alike")
+                    << " (kept)\n";
         }
         const std::size_t taken = merged.taken.size();
         std::string summary = std::to_string(taken) + (taken == 1 ? " slot " : " slots ")
-                              + (merged.written ? "taken" : "to take") + " from theirs, "
-                              + std::to_string(conflicts) + " in conflict";
+                              + (merged.written ? "taken" : "to take") + " from theirs, " + std::to_string(conflicts)
+                              + " in conflict";
         if (!options.dryRun && !merged.written)
             summary += "; nothing was written";
         out << summary << "\n";

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <span>
 #include <utility>
-#include <functional>
 
 namespace artidx {
 
@@ -68,7 +68,8 @@ void AlikeByBytes(const std::array<Side, 3>& sides, std::array<Alike, 3>& alike)
     const auto open = [&alike](std::size_t pair) { return alike[pair] == Alike::ByBytes; };
     // The first and second are held to each other only where both differ from the base.
     const auto needed = [&](std::size_t pair) {
-        return open(pair) && (pair != 2 || ((alike[0] == Alike::Differ || open(0)) && (alike[1] == Alike::Differ || open(1))));
+        return open(pair)
+               && (pair != 2 || ((alike[0] == Alike::Differ || open(0)) && (alike[1] == Alike::Differ || open(1))));
     };
     std::uint64_t length = 0;
     for (std::size_t pair = 0; pair < Pairs.size(); ++pair)
@@ -80,7 +81,8 @@ void AlikeByBytes(const std::array<Side, 3>& sides, std::array<Alike, 3>& alike)
             any = any || needed(pair);
         if (!any)
             break;
-        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(DataReader::BlockBytes, length - done));
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(DataReader::BlockBytes, length - done));
         std::array<std::span<const unsigned char>, 3> bytes;
         const auto at = [&](int side) {
             auto& got = bytes[static_cast<std::size_t>(side)];
@@ -197,8 +199,8 @@ ThreeWayComparison CompareThreePairs(const IndexTable& base, const IndexTable& f
                                    AlikeByRecords(sides[0], sides[2], secondIsBase),
                                    AlikeByRecords(sides[1], sides[2], sidesShare)};
         AlikeByBytes(sides, alike);
-        const Change change = ChangeOf(alike[0] == Alike::Differ, alike[1] == Alike::Differ,
-                                       [&] { return alike[2] == Alike::Same; });
+        const Change change =
+            ChangeOf(alike[0] == Alike::Differ, alike[1] == Alike::Differ, [&] { return alike[2] == Alike::Same; });
         if (change != Change::Nobody)
             comparison.changes.push_back({slot, change});
         if (pace && (slot & 0xFF) == 0xFF && Clock::now() >= next) {
@@ -251,9 +253,9 @@ SharedResult CompareWithBase(const std::filesystem::path& file1, const std::file
     try {
         result->baseTable = ReadIndex(base.index, progress.stop).table;
     } catch (const IndexFileError& error) {
-        throw CompareFailed({4, error.what(), result->table1, result->table2, error.Reason(), 0, error.Act(),
-                             FullPath(error.File())},
-                            error);
+        throw CompareFailed(
+            {4, error.what(), result->table1, result->table2, error.Reason(), 0, error.Act(), FullPath(error.File())},
+            error);
     }
     const ThreeWayComparison byRecords = CompareThreeTables(*result->baseTable, *result->table1, *result->table2);
     const Comparison shape = result->comparison;
@@ -294,9 +296,8 @@ SharedResult CompareWithBase(const std::filesystem::path& file1, const std::file
             partial.partial = DataPartial{nextSlot, SlotCount, nextSlot, false};
             progress.partial(stage(partial));
         };
-        const ThreeWayComparison withData =
-            CompareThreePairs(*result->baseTable, *result->table1, *result->table2, {baseData, reader1, reader2},
-                              progress, tell);
+        const ThreeWayComparison withData = CompareThreePairs(*result->baseTable, *result->table1, *result->table2,
+                                                              {baseData, reader1, reader2}, progress, tell);
         const std::size_t reached = withData.reached;
         result->comparison = ListedChanges(withData, shape, &byRecords, reached);
         result->comparison.dataCompared = true;

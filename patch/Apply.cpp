@@ -67,7 +67,8 @@ Applied ApplyPatchFile(const std::filesystem::path& patch, const std::filesystem
                        const std::filesystem::path& outData, const ApplyOptions& options, const PairFiles& base)
 {
     const IndexFile in = OpenIndex(patch);
-    return ApplyPatch({in.get(), "patch \"" + Utf8Text(FullPath(patch)) + "\"", patch, index, data, outIndex, outData, base.index, base.data},
+    return ApplyPatch({in.get(), "patch \"" + Utf8Text(FullPath(patch)) + "\"", patch, index, data, outIndex, outData,
+                       base.index, base.data},
                       options);
 }
 
@@ -178,10 +179,11 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             continue;
         const std::uint32_t content = *slot.entry.afterBytes;
         if (!unpacked.at(content))
-            throw PatchError("The patch stores the bytes of " + SlotName(slot.entry.slot)
-                             + " as a change from bytes this pair does not have"
-                             + (madeFrom ? ", nor the pair it was made from" : "; name the pair it was made from with --base")
-                             + "; nothing was written.");
+            throw PatchError(
+                "The patch stores the bytes of " + SlotName(slot.entry.slot)
+                + " as a change from bytes this pair does not have"
+                + (madeFrom ? ", nor the pair it was made from" : "; name the pair it was made from with --base")
+                + "; nothing was written.");
     }
     const Placement placement = Place(applied, *base.table, baseData.Size(), contentSize);
     if (!options.write)

@@ -21,8 +21,8 @@ PairsMerged MergePairs(const PairFiles& mine, const PairFiles& base, const PairF
         DataReader baseData(base.data);
         DataReader mineData(mine.data);
         DataReader theirData(theirs.data);
-        merged.comparison = CompareThreePairs(*baseTable.table, *mineTable.table, *theirTable.table,
-                                              {baseData, mineData, theirData});
+        merged.comparison =
+            CompareThreePairs(*baseTable.table, *mineTable.table, *theirTable.table, {baseData, mineData, theirData});
     }
     bool open = false;
     for (const SlotChange& change : merged.comparison.changes) {

@@ -35,8 +35,9 @@ Applied TakeAcross(const PatchSource& pairs, const std::vector<std::uint32_t>& s
         }
     } gone{patch};
     const IndexFile in = OpenIndex(patch);
-    Applied applied = ApplyPatch({in.get(), "the taken slots", patch, pairs.index2, pairs.data2, outIndex, outData, {}, {}},
-                                 {.write = true, .replace = replace, .patchWins = nullptr, .contents = {}});
+    Applied applied =
+        ApplyPatch({in.get(), "the taken slots", patch, pairs.index2, pairs.data2, outIndex, outData, {}, {}},
+                   {.write = true, .replace = replace, .patchWins = nullptr, .contents = {}});
     if (!applied.written)
         throw PatchError("The second files changed on disk since they were compared: compare them again, then take "
                          "the slots across again.");

@@ -94,9 +94,9 @@ TForm1::TForm1(QWidget* parent)
         const QRect r = widget->geometry();
         return artidx::Box{r.x(), r.y(), r.width(), r.height()};
     };
-    stored_ = {box(Edit1),    box(Edit2),   box(Data1),     box(Data2), box(ListBox1),
-               box(ListBox2), box(Button1), box(Overview1), box(Memo1), box(StatusBar1), {},
-               {}};
+    stored_ = {box(Edit1),    box(Edit2),      box(Data1),   box(Data2),
+               box(ListBox1), box(ListBox2),   box(Button1), box(Overview1),
+               box(Memo1),    box(StatusBar1), {},           {}};
     // The stored layout is the client area's: the menu bar goes above it, and the window grows by
     // the bar's height.
     client_ = new QWidget(this);
@@ -290,7 +290,7 @@ void TForm1::Watch(const std::vector<std::filesystem::path>& files)
 void TForm1::OpenAtStart(const QStringList& files, const QStringList& data, const QString& patch,
                          const QStringList& base)
 {
-    artidx::StartFiles start{Utf8Paths(files), data.value(0).toStdString(), data.value(1).toStdString(),
+    artidx::StartFiles start{Utf8Paths(files),    data.value(0).toStdString(), data.value(1).toStdString(),
                              patch.toStdString(), base.value(0).toStdString(), base.value(1).toStdString()};
     if (session_.Start(start))
         QMetaObject::invokeMethod(this, &TForm1::StartCompare, Qt::QueuedConnection);
@@ -376,9 +376,9 @@ void TForm1::Anchor()
     const int bar = BarHeight();
     menuBar_->setGeometry(0, 0, width(), bar);
     client_->setGeometry(0, bar, width(), std::max(height() - bar, 0));
-    const artidx::FormBoxes boxes = artidx::Anchored(stored_, storedSize_.width(), storedSize_.height(),
-                                                     client_->width(), client_->height(), DataFieldsShown(),
-                                                     BaseFieldsShown());
+    const artidx::FormBoxes boxes =
+        artidx::Anchored(stored_, storedSize_.width(), storedSize_.height(), client_->width(), client_->height(),
+                         DataFieldsShown(), BaseFieldsShown());
     const std::array<QWidget*, 10> controls = {Edit1,    Edit2,   Data1,     Data2, ListBox1,
                                                ListBox2, Button1, Overview1, Memo1, StatusBar1};
     const std::array<artidx::Box, 10> places = boxes.InOrder();

@@ -78,7 +78,8 @@ std::string AppliedLine(const SlotApplied& slot, ConflictsKept kept, bool verbos
     std::string line;
     switch (slot.outcome) {
     case SlotOutcome::Applied:
-        line = slot.settled ? std::string(ConflictLine(slot.entry.slot)) + " (the patch's slot taken)" : slot.entry.Line();
+        line =
+            slot.settled ? std::string(ConflictLine(slot.entry.slot)) + " (the patch's slot taken)" : slot.entry.Line();
         break;
     case SlotOutcome::Already: line = slot.entry.Line() + " (already so)"; break;
     case SlotOutcome::Conflict:

@@ -80,9 +80,16 @@ protected:
                   const ApplyOptions& options = {})
     {
         const IndexFile in = OpenIndex(At(patch));
-        return ApplyPatch(
-            {in.get(), "patch", At(patch), At(base + ".mul"), At(base + ".dat"), At(out + ".mul"), At(out + ".dat"), {}, {}},
-            options);
+        return ApplyPatch({in.get(),
+                           "patch",
+                           At(patch),
+                           At(base + ".mul"),
+                           At(base + ".dat"),
+                           At(out + ".mul"),
+                           At(out + ".dat"),
+                           {},
+                           {}},
+                          options);
     }
 
     // Every slot alike in existence, Size, Extra and bytes, wherever the bytes lie.
@@ -434,12 +441,14 @@ TEST_F(PatchTest, InputsAreNeverWritten)
     if (error)
         std::filesystem::create_hard_link(At("a.dat"), At("link.dat"));
     const IndexFile in = OpenIndex(At("p"));
-    EXPECT_THROW(ApplyPatch({in.get(), "patch", At("p"), At("a.mul"), At("a.dat"), At("out.mul"), At("link.dat"), {}, {}}, {}),
-                 PatchError);
+    EXPECT_THROW(
+        ApplyPatch({in.get(), "patch", At("p"), At("a.mul"), At("a.dat"), At("out.mul"), At("link.dat"), {}, {}}, {}),
+        PatchError);
     EXPECT_EQ(ReadFile(At("a.dat")), "");
     const IndexFile again = OpenIndex(At("p"));
-    EXPECT_THROW(ApplyPatch({again.get(), "patch", At("p"), At("a.mul"), At("a.dat"), At("p"), At("out.dat"), {}, {}}, {}),
-                 PatchError)
+    EXPECT_THROW(
+        ApplyPatch({again.get(), "patch", At("p"), At("a.mul"), At("a.dat"), At("p"), At("out.dat"), {}, {}}, {}),
+        PatchError)
         << "nor the patch";
 }
 
@@ -951,8 +960,9 @@ TEST_F(PatchTest, ABaseChangedWhileThePatchIsAppliedIsRefused)
         ::close(ends[1]);
     });
     std::FILE* in = ::fdopen(ends[0], "rb");
-    EXPECT_THROW(ApplyPatch({in, "patch on a pipe", {}, At("a.mul"), At("a.dat"), At("out.mul"), At("out.dat"), {}, {}}, {}),
-                 IndexFileError);
+    EXPECT_THROW(
+        ApplyPatch({in, "patch on a pipe", {}, At("a.mul"), At("a.dat"), At("out.mul"), At("out.dat"), {}, {}}, {}),
+        IndexFileError);
     feeder.join();
     std::fclose(in);
     EXPECT_FALSE(std::filesystem::exists(At("out.mul")));

@@ -1722,12 +1722,8 @@ TEST_F(MergeTest, TheBaseIsGivenAtStartRememberedAndWatched)
     RecordingFace started;
     Queue queue;
     CompareSession fresh{started, store, queue.Post(), "/home/me"};
-    ASSERT_TRUE(fresh.Start({{At("friend.mul"), At("mine.mul")},
-                             At("friend.dat"),
-                             At("mine.dat"),
-                             "",
-                             At("base.mul"),
-                             At("base.dat")}));
+    ASSERT_TRUE(fresh.Start(
+        {{At("friend.mul"), At("mine.mul")}, At("friend.dat"), At("mine.dat"), "", At("base.mul"), At("base.dat")}));
     EXPECT_TRUE(started.baseShown);
     fresh.Compare();
     ASSERT_TRUE(queue.RunUntil([&fresh] { return !fresh.Comparing(); }));

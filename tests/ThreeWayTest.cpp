@@ -183,9 +183,9 @@ TEST(ThreeWayFilesTest, TheRecordsResultComesFirstThenTheBytes)
     std::vector<SharedResult> told;
     CompareProgress progress;
     progress.indexed = [&told](const SharedResult& result) { told.push_back(result); };
-    const SharedResult result = CompareWithBase(dir / "first.mul", dir / "second.mul",
-                                                {dir / "first.dat", dir / "second.dat"},
-                                                {dir / "base.mul", dir / "base.dat"}, progress);
+    const SharedResult result =
+        CompareWithBase(dir / "first.mul", dir / "second.mul", {dir / "first.dat", dir / "second.dat"},
+                        {dir / "base.mul", dir / "base.dat"}, progress);
     ASSERT_EQ(told.size(), 1U);
     EXPECT_TRUE(told.front()->comparison.againstBase);
     EXPECT_TRUE(told.front()->comparison.partial) << "the bytes are still to come";

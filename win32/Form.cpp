@@ -429,10 +429,7 @@ bool TForm1::KeyCommand(const MSG& message)
 
 void TForm1::Button1Click(HWND /*Sender*/) { session_.Compare(); }
 
-HWND TForm1::FieldOf(artidx::Field field) const
-{
-    return Fields().at(static_cast<std::size_t>(field));
-}
+HWND TForm1::FieldOf(artidx::Field field) const { return Fields().at(static_cast<std::size_t>(field)); }
 
 artidx::Field TForm1::FieldAt(HWND field) const
 {

@@ -53,7 +53,7 @@ void TForm1::Anchor()
                                 Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     };
     // Each field keeps its stored place with its browse button at the end.
-    const std::array<HWND, 12> controls = {Edit1, Edit2,    Data1,   Data2,     ListBox1, ListBox2,
+    const std::array<HWND, 12> controls = {Edit1,   Edit2,     Data1, Data2,      ListBox1, ListBox2,
                                            Button1, Overview1, Memo1, StatusBar1, Base1,    DataBase1};
     const std::array<artidx::Box, 10> stored = boxes.InOrder();
     std::array<artidx::Box, 12> boxesInOrder{};
