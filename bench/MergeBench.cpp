@@ -45,7 +45,8 @@ struct MergeFiles {
     {
         // A figure in the middle rows of its 128 x 128 picture; a redraw changes its colours.
         for (std::size_t pixel = PictureBytes / 8; pixel < PictureBytes * 3 / 8; ++pixel) {
-            const auto colour = static_cast<std::uint16_t>(0x8000 | ((slot * 7 + pixel + variant * 131) & 0x7FFF));
+            const auto colour = static_cast<std::uint16_t>(
+                0x8000 | ((slot * 7 + pixel + static_cast<std::size_t>(variant) * 131) & 0x7FFF));
             picture[pixel * 2] = static_cast<char>(colour & 0xFF);
             picture[pixel * 2 + 1] = static_cast<char>(colour >> 8);
         }
@@ -220,7 +221,7 @@ void BM_ApplyThroughTheBaseAgainstApply(benchmark::State& state)
         const artidx::IndexFile patch = artidx::OpenIndex(files.At("friend.aip"));
         const std::filesystem::path index = files.At(onto);
         const std::filesystem::path data = files.At(onto).replace_extension(".dat");
-        const artidx::Applied applied = artidx::ApplyPatch(
+        artidx::Applied applied = artidx::ApplyPatch(
             {patch.get(), "patch", files.At("friend.aip"), index, data, files.At("out.mul"), files.At("out.dat"),
              throughBase ? files.At("base.mul") : std::filesystem::path(),
              throughBase ? files.At("base.dat") : std::filesystem::path()},
