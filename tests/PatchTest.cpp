@@ -395,10 +395,9 @@ TEST_F(PatchTest, APairWithChangesOfItsOwnTakesThePatchThroughItsBase)
 
     // Only the pair the patch was made from will do.
     EXPECT_THROW(applyThrough("wrong", "mine", theirs), PatchError);
-    Pair grown = base;
-    grown.data += "more";
-    grown.Write(At("grown.mul"), At("grown.dat"));
-    std::filesystem::copy_file(At("a.mul"), At("grown.mul"), std::filesystem::copy_options::overwrite_existing);
+    // The base's own index beside a data file that grew.
+    WriteFile(At("grown.mul"), ReadFile(At("a.mul")));
+    WriteFile(At("grown.dat"), base.data + "more");
     EXPECT_THROW(applyThrough("wrong", "grown", theirs), PatchError);
     EXPECT_FALSE(std::filesystem::exists(At("wrong.mul")));
 }
