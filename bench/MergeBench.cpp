@@ -1,6 +1,7 @@
 // A friend's copy merged into the user's own against the installed pair, each with 1 GiB of art:
 // the three-way compare against the two-way one, the marks in the window, and apply --base
 // against a plain apply of the same patch.
+#include "BenchFiles.h"
 #include "Unit1.h"
 #include "behaviour/Review.h"
 #include "index/Loader.h"
@@ -122,27 +123,6 @@ const MergeFiles& Files()
     return files;
 }
 
-// Runs each of two steps once per iteration, in turns, and gives their means in ms and their ratio.
-template <class First, class Second>
-void MergeInTurns(benchmark::State& state, const char* firstName, First first, const char* secondName, Second second)
-{
-    std::chrono::nanoseconds spent[2] = {};
-    for ([[maybe_unused]] auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        first();
-        spent[0] += std::chrono::steady_clock::now() - start;
-        start = std::chrono::steady_clock::now();
-        second();
-        spent[1] += std::chrono::steady_clock::now() - start;
-    }
-    const auto mean = [&](int i) {
-        return std::chrono::duration<double, std::milli>(spent[i]).count() / static_cast<double>(state.iterations());
-    };
-    state.counters[firstName] = mean(0);
-    state.counters[secondName] = mean(1);
-    state.counters["ratio"] = mean(0) / mean(1);
-}
-
 // Warm: both read what the page cache holds. The three-way compare reads 1.5 times the bytes.
 void BM_ThreeWayAgainstTwoWayWith1GiB(benchmark::State& state)
 {
@@ -152,7 +132,7 @@ void BM_ThreeWayAgainstTwoWayWith1GiB(benchmark::State& state)
                             {files.At("base.mul"), files.At("base.dat")});
     std::size_t conflicts = 0;
     std::size_t firstOnly = 0;
-    MergeInTurns(
+    artidx::bench::InTurns<std::milli>(
         state, "three_way_ms",
         [&] {
             const artidx::SharedResult merged = artidx::CompareWithBase(
@@ -231,7 +211,7 @@ void BM_ApplyThroughTheBaseAgainstApply(benchmark::State& state)
         return applied;
     };
     std::size_t settled = 0;
-    MergeInTurns(
+    artidx::bench::InTurns<std::milli>(
         state, "apply_base_ms",
         [&] {
             const artidx::Applied applied = apply("mine.mul", true);

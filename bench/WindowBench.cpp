@@ -27,6 +27,7 @@
 namespace {
 
 using artidx::bench::BenchFile;
+using artidx::bench::InTurns;
 
 void Settle() { QApplication::processEvents(); }
 
@@ -37,28 +38,6 @@ void Compared(const TForm1& form)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     while (form.Comparing());
     Settle();
-}
-
-// Runs each of two steps once per iteration, in turns, so that both meet the same machine, and
-// gives each one's mean and their ratio.
-template <class First, class Second>
-void InTurns(benchmark::State& state, const char* firstName, First first, const char* secondName, Second second)
-{
-    std::chrono::nanoseconds spent[2] = {};
-    for ([[maybe_unused]] auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        first();
-        spent[0] += std::chrono::steady_clock::now() - start;
-        start = std::chrono::steady_clock::now();
-        second();
-        spent[1] += std::chrono::steady_clock::now() - start;
-    }
-    const auto mean = [&](int i) {
-        return std::chrono::duration<double, std::micro>(spent[i]).count() / static_cast<double>(state.iterations());
-    };
-    state.counters[firstName] = mean(0);
-    state.counters[secondName] = mean(1);
-    state.counters["ratio"] = mean(0) / mean(1);
 }
 
 QString FilePath(const char* name) { return QString::fromStdString(BenchFile(name).string()); }

@@ -245,25 +245,20 @@ PathField* TForm1::FieldOf(artidx::Field field) const
 
 void TForm1::SetFieldText(artidx::Field field, const std::string& text) { FieldOf(field)->setText(ToQString(text)); }
 
-void TForm1::ShowDataFields(bool shown)
-{
-    Data1->setVisible(shown);
-    Data2->setVisible(shown);
-    DataBase1->setVisible(shown && BaseFieldsShown());
-    UpdateCommands();
-    Anchor();
-    if (shown && Data1->text().isEmpty())
-        Data1->setFocus();
-}
+void TForm1::ShowDataFields(bool shown) { ShowFieldRow({Data1, Data2}, shown); }
 
-void TForm1::ShowBaseFields(bool shown)
+void TForm1::ShowBaseFields(bool shown) { ShowFieldRow({Base1}, shown); }
+
+void TForm1::ShowFieldRow(std::initializer_list<PathField*> fields, bool shown)
 {
-    Base1->setVisible(shown);
-    DataBase1->setVisible(shown && DataFieldsShown());
+    for (PathField* field : fields)
+        field->setVisible(shown);
+    // The base's data field is the data files' and the base's at once.
+    DataBase1->setVisible(DataFieldsShown() && BaseFieldsShown());
     UpdateCommands();
     Anchor();
-    if (shown && Base1->text().isEmpty())
-        Base1->setFocus();
+    if (shown && (*fields.begin())->text().isEmpty())
+        (*fields.begin())->setFocus();
 }
 
 void TForm1::SetPhase(const std::string& text) { StatusBar1->SetPhaseText(ToQString(text)); }

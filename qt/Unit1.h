@@ -18,6 +18,7 @@ class QMenuBar;
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QAction;
@@ -86,6 +87,9 @@ private:
     // while they show.
     void ShowDataFields(bool shown) override;
     void ShowBaseFields(bool shown) override;
+    // Shows or hides a row of fields, the base's data field as both rows say, and gives the first
+    // field the keys when it shows empty.
+    void ShowFieldRow(std::initializer_list<PathField*> fields, bool shown);
     void SetPhase(const std::string& text) override;
     void SetSlotTexts(const std::vector<std::string>& texts) override;
     void SetSummaryTexts(const std::vector<std::string>& texts) override;

@@ -33,13 +33,6 @@ protected:
         const QRect rect = form.Memo1->LineRect(line);
         QTest::mouseClick(form.Memo1->viewport(), Qt::LeftButton, {}, rect.center());
     }
-
-    QColor PixelOfRow(TListBox& list, int row)
-    {
-        list.scrollTo(list.model()->index(row, 0), QAbstractItemView::PositionAtTop);
-        const QRect rect = list.visualRect(list.model()->index(row, 0));
-        return list.viewport()->grab().toImage().pixelColor(rect.right() - 3, rect.center().y());
-    }
 };
 
 TEST_F(CompareViewTest, SummaryCountsTheDifferencesByKind)

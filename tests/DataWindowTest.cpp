@@ -278,14 +278,9 @@ TEST_F(DataWindowTest, AReviewedPatchMarksItsConflictApartAndF8SettlesIt)
     QApplication::processEvents();
     const QPalette palette = form.ListBox1->palette();
     const MarkPalette marks = MarksFor(palette);
-    const auto pixel = [](TListBox& list, int row) {
-        list.scrollTo(list.model()->index(row, 0), QAbstractItemView::PositionAtTop);
-        const QRect rect = list.visualRect(list.model()->index(row, 0));
-        return list.viewport()->grab().toImage().pixelColor(rect.right() - 3, rect.center().y());
-    };
     const auto rgb = [](const QColor& c) { return Rgb{c.red(), c.green(), c.blue()}; };
     for (TListBox* list : {form.ListBox1, form.ListBox2}) {
-        const QColor conflict = pixel(*list, 0x20);
+        const QColor conflict = PixelOfRow(*list, 0x20);
         EXPECT_EQ(conflict, marks.Background(DifferenceKind::Conflict));
         for (const QColor& other :
              {marks.Background(DifferenceKind::Existence), marks.Background(DifferenceKind::Content),
@@ -309,15 +304,7 @@ TEST_F(DataWindowTest, AReviewedPatchMarksItsConflictApartAndF8SettlesIt)
 // files', each difference in the colour of whose change it is, the first's changes taken at once.
 TEST_F(DataWindowTest, AMergeWithTheBaseMarksWhoseChangeEachSlotIs)
 {
-    auto records = Records(SlotCount, {-1, 0, 0});
-    records[0x10] = {0, 8, 0};
-    records[0x11] = {8, 8, 0};
-    WriteIndex(dir / "base.mul", records);
-    WriteFile(dir / "base.dat", std::string(16, 'a'));
-    WriteIndex(dir / "friend.mul", records);
-    WriteFile(dir / "friend.dat", std::string(8, 'f') + std::string(8, 'a'));
-    WriteIndex(dir / "mine.mul", records);
-    WriteFile(dir / "mine.dat", std::string(8, 'a') + std::string(8, 'm'));
+    WriteMergePairs(dir);
 
     form.OpenAtStart({Text("friend.mul"), Text("mine.mul")}, {Text("friend.dat"), Text("mine.dat")}, {},
                      {Text("base.mul"), Text("base.dat")});
@@ -332,13 +319,8 @@ TEST_F(DataWindowTest, AMergeWithTheBaseMarksWhoseChangeEachSlotIs)
                                                   "Land: Changed in the second only :0x11"}));
     const QPalette palette = form.ListBox1->palette();
     const MarkPalette marks = MarksFor(palette);
-    const auto pixel = [](TListBox& list, int row) {
-        list.scrollTo(list.model()->index(row, 0), QAbstractItemView::PositionAtTop);
-        const QRect rect = list.visualRect(list.model()->index(row, 0));
-        return list.viewport()->grab().toImage().pixelColor(rect.right() - 3, rect.center().y());
-    };
-    EXPECT_EQ(pixel(*form.ListBox1, 0x10), marks.Background(DifferenceKind::FirstOnly));
-    EXPECT_EQ(pixel(*form.ListBox2, 0x11), marks.Background(DifferenceKind::SecondOnly));
+    EXPECT_EQ(PixelOfRow(*form.ListBox1, 0x10), marks.Background(DifferenceKind::FirstOnly));
+    EXPECT_EQ(PixelOfRow(*form.ListBox2, 0x11), marks.Background(DifferenceKind::SecondOnly));
 
     form.SelectSlot(0x11);
     form.ListBox1->setFocus();

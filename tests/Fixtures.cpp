@@ -153,4 +153,16 @@ void WriteTwoPairs(const TempDir& dir)
     WriteFile(dir / "b.dat", data);
 }
 
+void WriteMergePairs(const TempDir& dir)
+{
+    auto records = Records(SlotCount, {-1, 0, 0});
+    records[0x10] = {0, 8, 0};
+    records[0x11] = {8, 8, 0};
+    for (const char* name : {"base.mul", "friend.mul", "mine.mul"})
+        WriteIndex(dir / name, records);
+    WriteFile(dir / "base.dat", std::string(16, 'a'));
+    WriteFile(dir / "friend.dat", std::string(8, 'f') + std::string(8, 'a'));
+    WriteFile(dir / "mine.dat", std::string(8, 'a') + std::string(8, 'm'));
+}
+
 }  // namespace artidx::test

@@ -54,6 +54,9 @@ std::unique_ptr<IndexTable> MakeTable(IndexEntry fill = {});
 // Two pairs in the folder, a.mul with a.dat and b.mul with b.dat, whose indexes differ at Land
 // 0x1A (existence) and Art 0x0 (size), and whose data files differ in Land 0x20's bytes.
 void WriteTwoPairs(const TempDir& dir);
+// base, friend and mine (.mul and .dat), one picture each at Land 0x10 and 0x11: the friend
+// redrew the first, the user the second.
+void WriteMergePairs(const TempDir& dir);
 
 // A finished compare of two tables, as if read from two files with so many whole records.
 SharedResult ResultOf(const IndexTable& table1, const IndexTable& table2, std::size_t whole1 = SlotCount,

@@ -895,15 +895,7 @@ TEST_F(Win32WindowTest, AReviewedPatchPaintsItsConflictAndF8SettlesIt)
 // painted in the colour of whose change it is, and the first's changes are taken at once.
 TEST_F(Win32WindowTest, AMergeWithTheBasePaintsWhoseChangeEachSlotIs)
 {
-    auto records = Records(artidx::SlotCount, {-1, 0, 0});
-    records[0x10] = {0, 8, 0};
-    records[0x11] = {8, 8, 0};
-    WriteIndex(dir / "base.mul", records);
-    WriteFile(dir / "base.dat", std::string(16, 'a'));
-    WriteIndex(dir / "friend.mul", records);
-    WriteFile(dir / "friend.dat", std::string(8, 'f') + std::string(8, 'a'));
-    WriteIndex(dir / "mine.mul", records);
-    WriteFile(dir / "mine.dat", std::string(8, 'a') + std::string(8, 'm'));
+    WriteMergePairs(dir);
     const auto at = [this](const char* name) { return (dir / name).string(); };
     form->OpenAtStart({at("friend.mul"), at("mine.mul")}, at("friend.dat"), at("mine.dat"), {}, at("base.mul"),
                       at("base.dat"));

@@ -48,6 +48,14 @@ inline std::vector<std::string> RowsOf(TListBox& list)
     return rows;
 }
 
+// The colour a row is painted in, beside its text's end, scrolled into view.
+inline QColor PixelOfRow(TListBox& list, int row)
+{
+    list.scrollTo(list.model()->index(row, 0), QAbstractItemView::PositionAtTop);
+    const QRect rect = list.visualRect(list.model()->index(row, 0));
+    return list.viewport()->grab().toImage().pixelColor(rect.right() - 3, rect.center().y());
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     WindowTest()

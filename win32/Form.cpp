@@ -478,35 +478,25 @@ void TForm1::OpenAtStart(const std::vector<std::string>& files, const std::strin
         PostMessageW(handle_, WM_COMMAND, CommandId(artidx::Command::Compare), 0);
 }
 
-void TForm1::ShowDataFields(bool shown)
+void TForm1::ShowDataFields(bool shown) { ShowFieldRow({Data1, Data2, browse_[2], browse_[3]}, shown, Data1); }
+
+void TForm1::ShowBaseFields(bool shown) { ShowFieldRow({Base1, browse_[4]}, shown, Base1); }
+
+void TForm1::ShowFieldRow(std::initializer_list<HWND> controls, bool shown, HWND first)
 {
-    for (HWND control : {Data1, Data2, browse_[2], browse_[3]})
+    for (HWND control : controls)
         ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+    // The base's data field is the data files' and the base's at once.
     for (HWND control : {DataBase1, browse_[5]})
-        ShowWindow(control, shown && BaseFieldsShown() ? SW_SHOW : SW_HIDE);
+        ShowWindow(control, DataFieldsShown() && BaseFieldsShown() ? SW_SHOW : SW_HIDE);
     Anchor();
     // The lists changed height: the selected row stays in view.
     if (const auto row = View().SelectedRow()) {
         ListView_EnsureVisible(ListBox1, *row, FALSE);
         SyncScroll(ListBox1);
     }
-    if (shown && GetWindowTextLengthW(Data1) == 0)
-        SetFocus(Data1);
-}
-
-void TForm1::ShowBaseFields(bool shown)
-{
-    for (HWND control : {Base1, browse_[4]})
-        ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
-    for (HWND control : {DataBase1, browse_[5]})
-        ShowWindow(control, shown && DataFieldsShown() ? SW_SHOW : SW_HIDE);
-    Anchor();
-    if (const auto row = View().SelectedRow()) {
-        ListView_EnsureVisible(ListBox1, *row, FALSE);
-        SyncScroll(ListBox1);
-    }
-    if (shown && GetWindowTextLengthW(Base1) == 0)
-        SetFocus(Base1);
+    if (shown && GetWindowTextLengthW(first) == 0)
+        SetFocus(first);
 }
 
 void TForm1::ListBox1Click(HWND /*Sender*/) { session_.SelectRow(ListView_GetNextItem(ListBox1, -1, LVNI_SELECTED)); }

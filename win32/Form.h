@@ -20,6 +20,7 @@
 
 #include <array>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,9 @@ private:
     void SetFieldText(artidx::Field field, const std::string& text) override;
     void ShowDataFields(bool shown) override;
     void ShowBaseFields(bool shown) override;
+    // Shows or hides a row of fields with their buttons, the base's data field as both rows say,
+    // and gives the first field the keys when it shows empty.
+    void ShowFieldRow(std::initializer_list<HWND> controls, bool shown, HWND first);
     void SetPhase(const std::string& text) override { status_->SetPhase(text); }
     void SetSlotTexts(const std::vector<std::string>& texts) override { status_->SetSlotTexts(texts); }
     void SetSummaryTexts(const std::vector<std::string>& texts) override { status_->SetSummaryTexts(texts); }
