@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,28 @@ struct Files {
 };
 
 }  // namespace
+
+std::filesystem::path ScratchFolder(const char* name)
+{
+    // Removed as the program ends, after every benchmark.
+    static struct Folders {
+        std::map<std::string, std::filesystem::path> made;
+        ~Folders()
+        {
+            for (const auto& [name, folder] : made) {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            }
+        }
+    } folders;
+    auto& folder = folders.made[name];
+    if (folder.empty()) {
+        folder = std::filesystem::temp_directory_path()
+                 / ("artidx-bench-" + std::string(name) + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    return folder;
+}
 
 std::filesystem::path BenchFile(const char* name)
 {

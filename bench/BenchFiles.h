@@ -12,6 +12,10 @@ namespace artidx::bench {
 // of "other.mul" differs from "a.mul" in size.
 std::filesystem::path BenchFile(const char* name);
 
+// A folder of this run's own in the temporary folder, "artidx-bench-NAME-PID", made on first use
+// and removed with all it holds when the run ends, however many benchmarks share it.
+std::filesystem::path ScratchFolder(const char* name);
+
 // Runs each of two steps once per iteration, in turns, so that both meet the same machine, and
 // gives each one's mean, in microseconds or the unit given, and their ratio.
 template <class Unit = std::micro, class First, class Second>

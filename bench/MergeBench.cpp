@@ -40,7 +40,7 @@ struct MergeFiles {
     static constexpr std::size_t UsersOwn = 60;
     static constexpr std::size_t Both = 10;
     static constexpr std::size_t Alike = 5;
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "artidx-bench-merge";
+    std::filesystem::path folder = artidx::bench::ScratchFolder("merge");
 
     static void Draw(std::string& picture, std::size_t slot, int variant)
     {
@@ -105,18 +105,13 @@ struct MergeFiles {
         // Written back before any is timed, so that no write-back runs beside the compares.
         sync();
     }
-    ~MergeFiles()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
     MergeFiles(const MergeFiles&) = delete;
     MergeFiles& operator=(const MergeFiles&) = delete;
     std::filesystem::path At(const char* name) const { return folder / name; }
     QString Path(const char* name) const { return QString::fromStdString(At(name).string()); }
 };
 
-// Made once for the run and removed with it: 3 GiB of art.
+// Made once for the run, in a folder removed with it: 3 GiB of art.
 const MergeFiles& Files()
 {
     static const MergeFiles files;

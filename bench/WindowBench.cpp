@@ -287,7 +287,7 @@ BENCHMARK(BM_BytesOfA2GiBSlotAgainst40Bytes)->Unit(benchmark::kMillisecond);
 // A pair of art as pictures are: each slot 2 KiB of 16-bit pixels on a transparent ground, every
 // slot of the second redrawn, so that every slot differs in content.
 struct ArtPair {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "artidx-bench-taking";
+    std::filesystem::path folder = artidx::bench::ScratchFolder("taking");
     ArtPair()
     {
         std::filesystem::create_directories(folder);
@@ -412,7 +412,7 @@ struct ReviewPair {
     static constexpr std::size_t PictureBytes = std::size_t{32} * 1024;
     static constexpr std::size_t Changed = 120;
     static constexpr std::size_t Step = 270;  // every so many slots one is changed
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "artidx-bench-review";
+    std::filesystem::path folder = artidx::bench::ScratchFolder("review");
 
     static std::string Picture(std::size_t slot, int variant)
     {

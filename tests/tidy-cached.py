@@ -3,8 +3,8 @@
 remembers in a folder the sources it found clean.
 
 A source is looked at again only when what clang-tidy would read changes: its preprocessed
-text (with the source folder's path taken out, so that another clone of the same commit finds
-it), its flags, the checks, clang-tidy itself and the arguments given it. That the generated
+text with its comments, so that a NOLINT taken away is seen (and with the source folder's path
+taken out, so that another clone of the same commit finds it), its flags, the checks, clang-tidy itself and the arguments given it. That the generated
 unity sources include ours is no finding.
 
 Usage: tidy-cached.py BUILD HEADER-FILTER SOURCE CACHE [--units=REGEX] [CLANG-TIDY-ARGUMENT]...
@@ -36,7 +36,7 @@ version = subprocess.run(["clang-tidy", "--version"], capture_output=True, check
 def key(unit):
     args = shlex.split(unit["command"])
     out = args.index("-o")
-    preprocess = args[:out] + args[out + 2:] + ["-E", "-P", "-o", "-"]
+    preprocess = args[:out] + args[out + 2:] + ["-E", "-P", "-C", "-o", "-"]
     text = subprocess.run(preprocess, cwd=unit["directory"], capture_output=True, check=True).stdout
     digest = hashlib.sha256()
     for part in (text.replace(source.encode(), b"@SOURCE@"), unit["command"].replace(source, "@SOURCE@").encode(),
