@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -262,7 +263,10 @@ int Show(const Options& options, artidx::Output& out)
     PatchIn in(options.operands[0]);
     artidx::PatchReader reader(in.stream, in.source);
     std::vector<artidx::ShownEntry> entries;
-    while (auto entry = reader.Next()) {
+    // Each content stored whole is unpacked and held to its hash, as apply holds it.
+    artidx::ContentHandler unpack;
+    unpack.bytes = [](std::uint32_t, std::span<const unsigned char>) {};
+    while (auto entry = reader.Next(unpack)) {
         const std::uint64_t bytes =
             entry->after.kind == artidx::BytesKind::Inside ? static_cast<std::uint64_t>(entry->after.record.Size) : 0;
         entries.push_back({*entry, bytes});

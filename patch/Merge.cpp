@@ -37,10 +37,14 @@ public:
             spool_.Write(bytes);
             stored_.at(number).size += bytes.size();
         };
-        if (asBytes_)
+        if (asBytes_) {
             handler.bytes = keep;
-        else
+        } else {
             handler.encoded = keep;
+            // Carried on as stored, but unpacked as well where it can be, so that bytes that do not
+            // match their hash are refused here as an apply refuses them.
+            handler.bytes = [](std::uint32_t, std::span<const unsigned char>) {};
+        }
         entry = reader.Next(handler);
     }
 

@@ -707,7 +707,11 @@ TEST_P(ForgedPatchTest, StoredBytesThatDisagreeAreRefusedAndNothingIsWritten)
     const std::string content = Picture(40, 30, 9);
     WritePair(Pair(), "a");
     WriteFile(At("forged"), GetParam().patch(content));
+    const auto shown = [this] {
+        return RunProgram(ProgramBeside(ARTIDX_PATCH), {"show", At("forged").string()}, dir.path()).status;
+    };
     if (GetParam().applies) {
+        EXPECT_EQ(shown(), 0);
         EXPECT_TRUE(Apply("forged", "a", "out").written);
         DataReader data(At("out.dat"));
         EXPECT_EQ(StateOf(ReadIndex(At("out.mul")).table->at(0x20), data).kind, BytesKind::Inside);
@@ -717,9 +721,17 @@ TEST_P(ForgedPatchTest, StoredBytesThatDisagreeAreRefusedAndNothingIsWritten)
     ApplyOptions check;
     check.write = false;
     EXPECT_THROW(Apply("forged", "a", "out", check), PatchError) << "--check runs the same checks";
+    {
+        const IndexFile one = OpenIndex(At("forged"));
+        const IndexFile two = OpenIndex(At("forged"));
+        EXPECT_THROW(MergePatches(one.get(), "first", two.get(), "second", At("merged")), PatchError)
+            << "a merge refuses what an apply refuses";
+        EXPECT_FALSE(std::filesystem::exists(At("merged")));
+    }
     EXPECT_FALSE(std::filesystem::exists(At("out.mul")));
     EXPECT_FALSE(std::filesystem::exists(At("out.dat")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "no temporary file left";
+    EXPECT_EQ(shown(), 2) << "show refuses what apply refuses";
 }
 
 INSTANTIATE_TEST_SUITE_P(
