@@ -606,6 +606,10 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
             }
             if (index >= contents_)
                 throw PatchError("The " + source_ + " is damaged: it names bytes it never stored.");
+            // Bytes stored before are those of a state with the same hash and Size.
+            const auto& [hash, size] = storedStates_.at(static_cast<std::size_t>(index));
+            if (hash != s.hash || size != s.record.Size)
+                throw PatchError("The " + source_ + " is damaged: it names stored bytes of another content.");
             held = static_cast<std::uint32_t>(index);
             return;
         }
@@ -638,6 +642,7 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
         if (size != static_cast<std::uint64_t>(s.record.Size))
             throw PatchError("The " + source_ + " is damaged: stored bytes are not as long as their slot.");
         ReadContent(contents_, entry, after, mode == ContentAgainstOther, handler);
+        storedStates_.emplace_back(s.hash, s.record.Size);
         held = contents_++;
     };
     content(true, entry.afterBytes);

@@ -18,6 +18,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace artidx {
@@ -178,6 +179,8 @@ private:
     std::string source_;
     PatchHeader header_;
     std::uint32_t contents_ = 0;
+    // The hash and Size of each content stored, by number, that a later entry may name.
+    std::vector<std::pair<Hash128, std::int32_t>> storedStates_;
     std::uint32_t entries_ = 0;
     std::uint64_t storedBytes_ = 0;
     std::optional<std::uint32_t> lastSlot_;

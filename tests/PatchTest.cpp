@@ -659,18 +659,43 @@ public:
         Bytes(text);
         return *this;
     }
+    // Ends the entry, and adds one for the slot that becomes the content given, its bytes named as
+    // the content stored first.
+    ForgedPatch& NamingTheFirst(std::uint32_t slot, const std::string& content)
+    {
+        EndEntry();
+        Bytes("E");
+        U(slot, 2);
+        Bytes(std::string("\0\x01\0\0", 4));
+        U(1, 1);
+        Varint(0);
+        Varint(2 * content.size());
+        Varint(0);
+        const Hash128 hash = HashOf(std::span(reinterpret_cast<const unsigned char*>(content.data()), content.size()));
+        Bytes(std::string(hash.begin(), hash.end()));
+        U(2, 1);  // stored before
+        Varint(0);
+        ++entries_;
+        return *this;
+    }
     std::string Finish()
     {
-        U(0, 1);
-        U(XXH64(text_.data() + entryStart_, text_.size() - entryStart_, 0) & 0xFFFFFFFF, 4);
+        EndEntry();
         Bytes("Z");
-        U(1, 4);
+        U(entries_, 4);
         U(1, 4);
         U(XXH64(text_.data(), text_.size(), 0), 8);
         return text_;
     }
 
 private:
+    // No old bytes, and the entry's checksum.
+    void EndEntry()
+    {
+        U(0, 1);
+        U(XXH64(text_.data() + entryStart_, text_.size() - entryStart_, 0) & 0xFFFFFFFF, 4);
+        entryStart_ = text_.size();
+    }
     void Bytes(const std::string& bytes) { text_ += bytes; }
     void U(std::uint64_t value, int count)
     {
@@ -685,6 +710,7 @@ private:
     }
     std::string text_;
     std::size_t entryStart_ = 0;
+    std::uint32_t entries_ = 1;
 };
 
 std::string Packed(const std::string& bytes)
@@ -756,6 +782,15 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    false},
         ForgedCase{"AnUnknownWayOfStoring", [](const std::string& c) { return ForgedPatch(c).Piece(7, c).Finish(); },
+                   false},
+        ForgedCase{
+            "TwoSlotsOfOneContent",
+            [](const std::string& c) { return ForgedPatch(c).Piece(1, Packed(c)).NamingTheFirst(0x21, c).Finish(); },
+            true},
+        ForgedCase{"NamesTheBytesOfAnotherContent",
+                   [](const std::string& c) {
+                       return ForgedPatch(c).Piece(1, Packed(c)).NamingTheFirst(0x21, c + "!").Finish();
+                   },
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
