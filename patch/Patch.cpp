@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -394,6 +395,11 @@ PatchReader::PatchReader(std::FILE* in, std::string source)
     header_.targetIndexSize = Le(sizes, 8);
     header_.targetDataSize = Le(sizes + 8, 8);
     Get(header_.targetIndexHash.data(), header_.targetIndexHash.size());
+    // A file's size fits in 63 bits.
+    for (const std::uint64_t size :
+         {header_.baseIndexSize, header_.baseDataSize, header_.targetIndexSize, header_.targetDataSize})
+        if (size > static_cast<std::uint64_t>(INT64_MAX))
+            throw PatchError("The " + source_ + " is damaged: its header is not as it should be.");
     const std::uint64_t expected = coding_->whole.Value();
     unsigned char sum[8];
     Get(sum, sizeof sum);
@@ -442,7 +448,8 @@ void PatchReader::Get(void* into, std::size_t count)
 std::uint64_t PatchReader::Varint()
 {
     std::uint64_t value = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
+    // Nothing a patch holds needs more than 63 bits, so nine bytes at most.
+    for (int shift = 0; shift < 63; shift += 7) {
         unsigned char byte = 0;
         Get(&byte, 1);
         value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
@@ -492,8 +499,11 @@ void PatchReader::ReadContent(std::uint32_t number, const PatchEntry& entry, boo
     bool decode = static_cast<bool>(handler.bytes);
     if (header_.version > 1 && against) {
         const SlotState& other = after ? entry.before : entry.after;
-        if (other.kind != BytesKind::Inside || static_cast<std::uint64_t>(other.record.Size) > PrefixMostBytes)
+        if (other.kind != BytesKind::Inside)
             throw PatchError("The " + source_ + " is damaged: it stores bytes against a slot that has none.");
+        if (static_cast<std::uint64_t>(other.record.Size) > PrefixMostBytes)
+            throw PatchError("The " + source_ + " is damaged: it stores bytes against more than "
+                             + std::to_string(PrefixMostBytes >> 20) + " MiB of other bytes.");
         if (decode) {
             prefix = handler.prefix ? handler.prefix(entry, after) : std::nullopt;
             decode = prefix && prefix->size() == static_cast<std::size_t>(other.record.Size);
@@ -531,6 +541,9 @@ void PatchReader::ReadContent(std::uint32_t number, const PatchEntry& entry, boo
                 ZSTD_DCtx_reset(c.zstd, ZSTD_reset_session_only);
                 if (prefix)
                     ZSTD_DCtx_refPrefix(c.zstd, prefix->data(), prefix->size());
+                // One frame a piece, and nothing after it.
+                if (ZSTD_findFrameCompressedSize(c.stored.data(), c.stored.size()) != c.stored.size())
+                    throw PatchError("The " + source_ + " is damaged: a piece of stored bytes is not one whole frame.");
                 const std::size_t got =
                     ZSTD_decompressDCtx(c.zstd, c.piece.data(), length, c.stored.data(), c.stored.size());
                 if (ZSTD_isError(got) != 0 || got != length)

@@ -783,6 +783,13 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         ForgedCase{"AnUnknownWayOfStoring", [](const std::string& c) { return ForgedPatch(c).Piece(7, c).Finish(); },
                    false},
+        ForgedCase{"TwoFramesInOnePiece",
+                   [](const std::string& c) {
+                       return ForgedPatch(c)
+                           .Piece(1, Packed(c.substr(0, c.size() / 2)) + Packed(c.substr(c.size() / 2)))
+                           .Finish();
+                   },
+                   false},
         ForgedCase{
             "TwoSlotsOfOneContent",
             [](const std::string& c) { return ForgedPatch(c).Piece(1, Packed(c)).NamingTheFirst(0x21, c).Finish(); },
