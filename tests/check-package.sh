@@ -32,6 +32,7 @@ expect_files "$diff_deb" <<'LIST'
 /usr/share/doc/artidx-diff/README.md.gz
 /usr/share/doc/artidx-diff/changelog.Debian.gz
 /usr/share/doc/artidx-diff/copyright
+/usr/share/doc/artidx-diff/patch-format.md.gz
 /usr/share/lintian/overrides/artidx-diff
 /usr/share/man/man1/artidx-diff.1.gz
 /usr/share/man/man1/artidx-patch.1.gz
