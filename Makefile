@@ -19,7 +19,7 @@ RUN_PACKAGES := $(BUILD_DEPENDS) g++ libbenchmark-dev
 PACKAGES := $(RUN_PACKAGES) qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest git \
             g++-mingw-w64-x86-64-posix wine64 xvfb xauth clang-format clang-tidy dpkg-dev lintian \
             desktop-file-utils appstream shared-mime-info autopkgtest xdg-utils libfile-mimeinfo-perl ccache \
-            wixl msitools uuid-runtime faketime clang libclang-rt-14-dev debootstrap
+            wixl msitools uuid-runtime faketime clang libclang-rt-14-dev debootstrap bash-completion
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
 WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"

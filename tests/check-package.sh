@@ -40,6 +40,7 @@ LIST
 expect_files "$compare_deb" <<'LIST'
 /usr/bin/artidx-compare
 /usr/share/applications/org.artidx.compare.desktop
+/usr/share/bash-completion/completions/artidx-compare
 /usr/share/doc/artidx-compare/NEWS.gz
 /usr/share/doc/artidx-compare/README.md.gz
 /usr/share/doc/artidx-compare/changelog.Debian.gz
