@@ -45,6 +45,8 @@ expect_files "$compare_deb" <<'LIST'
 /usr/share/doc/artidx-compare/README.md.gz
 /usr/share/doc/artidx-compare/changelog.Debian.gz
 /usr/share/doc/artidx-compare/copyright
+/usr/share/icons/hicolor/256x256/apps/org.artidx.compare.png
+/usr/share/icons/hicolor/48x48/apps/org.artidx.compare.png
 /usr/share/icons/hicolor/scalable/apps/org.artidx.compare.svg
 /usr/share/lintian/overrides/artidx-compare
 /usr/share/man/man1/artidx-compare.1.gz
