@@ -82,21 +82,22 @@ MarkColours MarkColoursFor(const Rgb& base, const Rgb& highlight)
     // The data files' kinds keep apart from the base; they are told from the others by hue.
     colours.content = Tone({40, 170, 80}, light, {base});
     colours.outside = Tone({160, 70, 210}, light, {base});
-    // Where no tone keeps apart from every other mark, the line highlight's, then the data
-    // files', are let go before the base's and the selection's.
-    const Rgb conflictHue{255, 0, 140};
-    colours.conflict =
-        ToneIf(conflictHue, light, {base, highlight, colours.existence, colours.content, colours.outside, colours.line})
-            .value_or(ToneIf(conflictHue, light, {base, highlight, colours.existence})
-                          .value_or(Tone(conflictHue, light, {base, highlight})));
-    colours.already = Tone({128, 128, 128}, light, {base});
+    // Against a base, the first's and the second's changes keep apart as the two kinds do.
     colours.firstOnly = Tone({40, 110, 230}, light, {base});
     colours.secondOnly = Tone({235, 140, 20}, light, {base, colours.firstOnly});
+    // Where no tone keeps apart from every other mark, the base's changes', the line highlight's,
+    // then the data files' are let go before the base's and the selection's.
+    const Rgb conflictHue{255, 0, 140};
+    colours.conflict =
+        ToneIf(conflictHue, light,
+               {base, highlight, colours.existence, colours.content, colours.outside, colours.line, colours.firstOnly,
+                colours.secondOnly})
+            .value_or(ToneIf(conflictHue, light,
+                             {base, highlight, colours.existence, colours.content, colours.outside, colours.line})
+                          .value_or(ToneIf(conflictHue, light, {base, highlight, colours.existence})
+                                        .value_or(Tone(conflictHue, light, {base, highlight}))));
+    colours.already = Tone({128, 128, 128}, light, {base});
     colours.bothAlike = colours.already;
-    colours.conflict = ToneIf(conflictHue, light,
-                              {base, highlight, colours.existence, colours.content, colours.outside, colours.line,
-                               colours.firstOnly, colours.secondOnly})
-                           .value_or(colours.conflict);
     colours.firstOnlyText = TextOn(colours.firstOnly);
     colours.secondOnlyText = TextOn(colours.secondOnly);
     colours.bothAlikeText = TextOn(colours.bothAlike);

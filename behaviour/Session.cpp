@@ -205,13 +205,13 @@ void CompareSession::Run(std::chrono::milliseconds wait)
     savedPair_.clear();
     // A patch named in the second field is reviewed against the first index and data file alone.
     reviewRun_ = PatchNamed();
-    const BasePaths base = BaseNamed();
-    mergeRun_ = !reviewRun_ && !base.index.empty();
     const DataPaths data =
         reviewRun_ ? DataPaths{inputs_.dataShown && !FieldText(Field::Data1).empty() ? FieldPath(Field::Data1)
                                                                                      : std::filesystem::path(),
                                {}}
                    : DataNamed();
+    const BasePaths base = BaseNamed(reviewRun_ ? !data.data1.empty() : data.Given());
+    mergeRun_ = !reviewRun_ && !base.index.empty();
     runPaths_ = FieldPaths();
     runStamps_.clear();
     for (const auto& path : runPaths_)
@@ -221,7 +221,7 @@ void CompareSession::Run(std::chrono::milliseconds wait)
                        : std::string("Loading File 1"));
     if (reviewRun_)
         runner_.Start([index = FieldPath(Field::Index1), patch = FieldPath(Field::Index2), data = data.data1,
-                       base = data.data1.empty() ? PairFiles{} : PairFiles{base.index, base.data}](
+                       base = base.data.empty() ? PairFiles{} : PairFiles{base.index, base.data}](
                           const CompareProgress& progress) { return ReviewPatch(index, patch, data, progress, base); },
                       wait);
     else if (mergeRun_)
@@ -244,12 +244,12 @@ DataPaths CompareSession::DataNamed() const
     return DataFilesNamed(inputs_.dataShown, FieldText(Field::Data1), FieldText(Field::Data2), home_);
 }
 
-BasePaths CompareSession::BaseNamed() const
+BasePaths CompareSession::BaseNamed(bool withData) const
 {
     if (!inputs_.baseShown || FieldText(Field::Base).empty())
         return {};
     BasePaths base{FieldPath(Field::Base), {}};
-    if (inputs_.dataShown && !FieldText(Field::Data1).empty()) {
+    if (withData) {
         if (FieldText(Field::DataBase).empty())
             throw std::runtime_error(Filled(Tr("Session", "Name the base's data file as well, or hide the base's "
                                                           "fields (%1) to compare without it."),
@@ -274,8 +274,9 @@ std::vector<std::filesystem::path> CompareSession::FieldPaths() const
         artidx::FieldPaths(FieldText(Field::Index1), FieldText(Field::Index2), inputs_.dataShown,
                            FieldText(Field::Data1), FieldText(Field::Data2), home_);
     if (inputs_.baseShown && !FieldText(Field::Base).empty()) {
+        const bool withData = inputs_.dataShown && !FieldText(Field::Data1).empty() && !FieldText(Field::Data2).empty();
         paths.push_back(AbsolutePath(FieldText(Field::Base), home_));
-        if (paths.size() > 3 && !FieldText(Field::DataBase).empty())
+        if (withData && !FieldText(Field::DataBase).empty())
             paths.push_back(AbsolutePath(FieldText(Field::DataBase), home_));
     }
     return paths;
@@ -357,31 +358,24 @@ void CompareSession::Finished(const SharedResult& result)
         }
         unwatchable = watched_.Watch(paths, stamps);
     } else if (mergeRun_) {
+        // The base and its data file are watched beside the files compared.
         const auto& merge = static_cast<const ThreeWayResult&>(*result);
-        std::vector<std::filesystem::path> paths = {result->path1, result->path2};
-        std::vector<FileStamp> stamps = {result->stamp1, result->stamp2};
-        if (result->comparison.dataCompared) {
-            paths.insert(paths.end(), {result->data1, result->data2});
-            stamps.insert(stamps.end(), {result->dataStamp1, result->dataStamp2});
-        }
-        paths.push_back(merge.base);
-        stamps.push_back(merge.baseStamp);
-        if (!merge.baseData.empty()) {
-            paths.push_back(merge.baseData);
-            stamps.push_back(merge.baseDataStamp);
-        }
-        unwatchable = watched_.Watch(paths, stamps);
+        std::vector<std::pair<std::filesystem::path, FileStamp>> base = {{merge.base, merge.baseStamp}};
+        if (!merge.baseData.empty())
+            base.emplace_back(merge.baseData, merge.baseDataStamp);
+        unwatchable = watched_.Watch(*result, base);
     } else {
         unwatchable = watched_.Watch(*result);
     }
     face_.Watch(watched_.Paths());
-    const BasePaths base =
-        mergeRun_ ? BasePaths{static_cast<const ThreeWayResult&>(*result).base,
-                              static_cast<const ThreeWayResult&>(*result).baseData}
-        : reviewRun_ && !std::static_pointer_cast<const ReviewResult>(result)->review->base.index.empty()
-            ? BasePaths{FullPath(std::static_pointer_cast<const ReviewResult>(result)->review->base.index),
-                        FullPath(std::static_pointer_cast<const ReviewResult>(result)->review->base.data)}
-            : BasePaths{};
+    BasePaths base;
+    if (mergeRun_) {
+        const auto& merge = static_cast<const ThreeWayResult&>(*result);
+        base = {merge.base, merge.baseData};
+    } else if (const PairFiles* made = reviewRun_ ? &static_cast<const ReviewResult&>(*result).review->base : nullptr;
+               made != nullptr && !made->index.empty()) {
+        base = {FullPath(made->index), FullPath(made->data)};
+    }
     const std::vector<std::filesystem::path> compared = {result->path1, result->path2, result->data1,
                                                          data2,         base.index,    base.data};
     if (compared != given_)

@@ -278,8 +278,9 @@ private:
     void ShowData(bool shown);
     void ShowBase(bool shown);
     DataPaths DataNamed() const;
-    // The base the fields name; empty when its fields are hidden or it is not named.
-    BasePaths BaseNamed() const;
+    // The base the fields name, its data file too where the data files are compared; empty when
+    // its fields are hidden or it is not named.
+    BasePaths BaseNamed(bool withData) const;
     std::vector<std::filesystem::path> FieldPaths() const;
 
     SessionFace& face_;

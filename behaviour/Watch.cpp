@@ -43,13 +43,18 @@ std::string Said(const std::vector<bool>& which, const std::string& one, const s
 
 }  // namespace
 
-std::string WatchedPair::Watch(const CompareResult& result)
+std::string WatchedPair::Watch(const CompareResult& result,
+                               const std::vector<std::pair<std::filesystem::path, FileStamp>>& more)
 {
     std::vector<std::filesystem::path> paths = {result.path1, result.path2};
     std::vector<FileStamp> stamps = {result.stamp1, result.stamp2};
     if (result.comparison.dataCompared) {
         paths.insert(paths.end(), {result.data1, result.data2});
         stamps.insert(stamps.end(), {result.dataStamp1, result.dataStamp2});
+    }
+    for (const auto& [path, stamp] : more) {
+        paths.push_back(path);
+        stamps.push_back(stamp);
     }
     return Watch(paths, stamps);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace artidx {
@@ -51,8 +52,10 @@ struct WatchVerdict {
 // The files behind the result shown, the two indexes and any data files, as they were read.
 class WatchedPair {
 public:
-    // Watches the files of the result from now on; returns what cannot be watched, to say once.
-    std::string Watch(const CompareResult& result);
+    // Watches the files of the result from now on, and any more given; returns what cannot be
+    // watched, to say once.
+    std::string Watch(const CompareResult& result,
+                      const std::vector<std::pair<std::filesystem::path, FileStamp>>& more = {});
     // Watches these files from now on, as they were when stamped; one missing then counts as
     // changed once it is there.
     std::string Watch(const std::vector<std::filesystem::path>& paths, const std::vector<FileStamp>& stamps);

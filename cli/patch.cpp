@@ -344,27 +344,10 @@ int MergePairs(const Options& options, artidx::Output& out)
     const std::size_t conflicts = merged.comparison.CountOf(artidx::Change::Conflict);
     const bool settled = options.choice != artidx::MergeChoice::None;
     if (!options.quiet) {
-        for (const artidx::SlotChange& change : merged.comparison.changes) {
-            if (change.change == artidx::Change::SecondOnly)
-                out << artidx::ChangedLine(change.slot, "theirs only") << " (taken)\n";
-            else if (change.change == artidx::Change::Conflict)
-                out << artidx::ConflictLine(change.slot)
-                    << (options.choice == artidx::MergeChoice::Ours     ? " (mine kept)"
-                        : options.choice == artidx::MergeChoice::Theirs ? " (theirs taken)"
-                                                                        : "")
-                    << "\n";
-            else if (options.verbose)
-                out << artidx::ChangedLine(change.slot,
-                                           change.change == artidx::Change::FirstOnly ? "mine only" : "both alike")
-                    << " (kept)\n";
-        }
-        const std::size_t taken = merged.taken.size();
-        std::string summary = std::to_string(taken) + (taken == 1 ? " slot " : " slots ")
-                              + (merged.written ? "taken" : "to take") + " from theirs, " + std::to_string(conflicts)
-                              + " in conflict";
-        if (!options.dryRun && !merged.written)
-            summary += "; nothing was written";
-        out << summary << "\n";
+        for (const artidx::SlotChange& change : merged.comparison.changes)
+            if (const auto line = artidx::PairsMergedLine(change, options.choice, options.verbose))
+                out << *line << "\n";
+        out << artidx::PairsMergedSummary(merged, !options.dryRun) << "\n";
     }
     return conflicts == 0 || settled ? Done : Conflicts;
 }

@@ -109,29 +109,10 @@ void AlikeByBytes(const std::array<Side, 3>& sides, std::array<Alike, 3>& alike)
 
 }  // namespace
 
-const char* ChangeName(Change change)
-{
-    switch (change) {
-    case Change::FirstOnly: return "first only";
-    case Change::SecondOnly: return "second only";
-    case Change::BothAlike: return "both alike";
-    case Change::Conflict: return "conflict";
-    case Change::Nobody: break;
-    }
-    return "nobody";
-}
+// A slot's change is listed as a difference of its kind, and so named and reported alike.
+const char* ChangeName(Change change) { return change == Change::Nobody ? "nobody" : KindName(KindOfChange(change)); }
 
-LineText ThreeWayLine(const SlotChange& change)
-{
-    switch (change.change) {
-    case Change::FirstOnly: return ChangedLine(change.slot, "the first only");
-    case Change::SecondOnly: return ChangedLine(change.slot, "the second only");
-    case Change::BothAlike: return ChangedLine(change.slot, "both alike");
-    case Change::Conflict:
-    case Change::Nobody: break;
-    }
-    return ConflictLine(change.slot);
-}
+LineText ThreeWayLine(const SlotChange& change) { return ReportLine({change.slot, KindOfChange(change.change)}); }
 
 std::size_t ThreeWayComparison::CountOf(Change change) const
 {

@@ -42,10 +42,16 @@ public:
     // The slot's bytes where the base's slot is in the state wanted; nothing otherwise.
     std::optional<std::vector<unsigned char>> Bytes(std::uint32_t slot, const SlotState& wanted)
     {
-        const SlotState found = StateOf(table_.table->at(slot), data_);
-        if (found.kind != BytesKind::Inside || !found.Same(wanted))
+        const IndexEntry& record = table_.table->at(slot);
+        if (IsAbsent(record) || !InsideData(record, data_.Size()) || record.Size != wanted.record.Size)
             return std::nullopt;
-        return BytesOf(found, data_);
+        // Read once, and held to the state by their hash.
+        SlotState found{record, BytesKind::Inside, {}};
+        std::vector<unsigned char> bytes = BytesOf(found, data_);
+        found.hash = HashOf(bytes);
+        if (!found.Same(wanted))
+            return std::nullopt;
+        return bytes;
     }
 
 private:

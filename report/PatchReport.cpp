@@ -116,4 +116,36 @@ std::string MergeConflictLine(const MergeConflict& conflict, MergeChoice choice,
     return line;
 }
 
+std::optional<std::string> PairsMergedLine(const SlotChange& change, MergeChoice choice, bool verbose)
+{
+    switch (change.change) {
+    case Change::SecondOnly: return std::string(ChangedLine(change.slot, "theirs only")) + " (taken)";
+    case Change::Conflict:
+        return std::string(ConflictLine(change.slot))
+               + (choice == MergeChoice::Ours     ? " (mine kept)"
+                  : choice == MergeChoice::Theirs ? " (theirs taken)"
+                                                  : "");
+    case Change::FirstOnly:
+    case Change::BothAlike:
+        if (verbose)
+            return std::string(
+                       ChangedLine(change.slot, change.change == Change::FirstOnly ? "mine only" : "both alike"))
+                   + " (kept)";
+        break;
+    case Change::Nobody: break;
+    }
+    return std::nullopt;
+}
+
+std::string PairsMergedSummary(const PairsMerged& merged, bool write)
+{
+    const std::size_t taken = merged.taken.size();
+    std::string summary = std::to_string(taken) + (taken == 1 ? " slot " : " slots ")
+                          + (merged.written ? "taken" : "to take") + " from theirs, "
+                          + std::to_string(merged.comparison.CountOf(Change::Conflict)) + " in conflict";
+    if (write && !merged.written)
+        summary += "; nothing was written";
+    return summary;
+}
+
 }  // namespace artidx

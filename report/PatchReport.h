@@ -5,6 +5,7 @@
 #include "patch/Apply.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,12 @@ std::string AppliedSummary(const Applied& applied, bool write);
 
 // A slot two patches change differently, and how the choice settled it.
 std::string MergeConflictLine(const MergeConflict& conflict, MergeChoice choice, bool verbose);
+
+// What merge-pairs does with a slot someone changed: "Art: Changed in theirs only :0x1 (taken)",
+// "Land: Conflict :0x1A (mine kept)"; the slots it keeps mine in only when verbose. Nothing for a
+// slot it says nothing of.
+std::optional<std::string> PairsMergedLine(const SlotChange& change, MergeChoice choice, bool verbose);
+// "62 slots taken from theirs, 2 in conflict", and that nothing was written where it was to be.
+std::string PairsMergedSummary(const PairsMerged& merged, bool write);
 
 }  // namespace artidx

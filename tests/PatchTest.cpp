@@ -635,15 +635,7 @@ public:
         }
         U(XXH64(text_.data(), text_.size(), 0), 8);
         entryStart_ = text_.size();
-        Bytes("E");
-        U(0x20, 2);
-        Bytes(std::string("\0\x01\0\0", 4));  // absent: Position -1, Size 0, Extra 0
-        U(1, 1);
-        Varint(0);
-        Varint(2 * content.size());
-        Varint(0);
-        const Hash128 hash = HashOf(std::span(reinterpret_cast<const unsigned char*>(content.data()), content.size()));
-        Bytes(std::string(hash.begin(), hash.end()));
+        Entry(0x20, content);
         U(1, 1);
         Varint(content.size());
     }
@@ -664,15 +656,7 @@ public:
     ForgedPatch& NamingTheFirst(std::uint32_t slot, const std::string& content)
     {
         EndEntry();
-        Bytes("E");
-        U(slot, 2);
-        Bytes(std::string("\0\x01\0\0", 4));
-        U(1, 1);
-        Varint(0);
-        Varint(2 * content.size());
-        Varint(0);
-        const Hash128 hash = HashOf(std::span(reinterpret_cast<const unsigned char*>(content.data()), content.size()));
-        Bytes(std::string(hash.begin(), hash.end()));
+        Entry(slot, content);
         U(2, 1);  // stored before
         Varint(0);
         ++entries_;
@@ -689,6 +673,19 @@ public:
     }
 
 private:
+    // An entry's start: the slot was absent and becomes the content given.
+    void Entry(std::uint32_t slot, const std::string& content)
+    {
+        Bytes("E");
+        U(slot, 2);
+        Bytes(std::string("\0\x01\0\0", 4));  // absent: Position -1, Size 0, Extra 0
+        U(1, 1);
+        Varint(0);
+        Varint(2 * content.size());
+        Varint(0);
+        const Hash128 hash = HashOf(std::span(reinterpret_cast<const unsigned char*>(content.data()), content.size()));
+        Bytes(std::string(hash.begin(), hash.end()));
+    }
     // No old bytes, and the entry's checksum.
     void EndEntry()
     {
