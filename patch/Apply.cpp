@@ -28,13 +28,16 @@ public:
         const std::uint64_t indexSize = reverse ? header.targetIndexSize : header.baseIndexSize;
         const Hash128& indexHash = reverse ? header.targetIndexHash : header.baseIndexHash;
         const std::uint64_t dataSize = reverse ? header.targetDataSize : header.baseDataSize;
-        const std::string named = "\"" + Utf8Text(FullPath(files.baseIndex)) + "\"";
+        // Built by appending: mingw's GCC 12 warns falsely of a literal put before a string.
+        std::string named = "\"";
+        named += Utf8Text(FullPath(files.baseIndex));
+        named += '"';
         if (indexSize == 0 && indexHash == Hash128{})
             throw PatchError("The patch does not say which pair it leaves, so " + named + " cannot be held to it.");
         if (FileHash(files.baseIndex) != std::pair{indexSize, indexHash})
             throw PatchError(named + " is not the index the patch was made from: its bytes differ.");
         if (data_.Size() != dataSize)
-            throw PatchError("\"" + Utf8Text(FullPath(files.baseData))
+            throw PatchError(Utf8Text(FullPath(files.baseData)).insert(0, 1, '"')
                              + "\" is not the data file the patch was made from: it holds "
                              + std::to_string(data_.Size()) + " bytes, not " + std::to_string(dataSize) + ".");
     }
