@@ -42,19 +42,10 @@ public:
                              + std::to_string(data_.Size()) + " bytes, not " + std::to_string(dataSize) + ".");
     }
 
-    // The slot's bytes where the base's slot is in the state wanted; nothing otherwise.
+    // The slot's bytes where they are of the Size and hash wanted; nothing otherwise.
     std::optional<std::vector<unsigned char>> Bytes(std::uint32_t slot, const SlotState& wanted)
     {
-        const IndexEntry& record = table_.table->at(slot);
-        if (IsAbsent(record) || !InsideData(record, data_.Size()) || record.Size != wanted.record.Size)
-            return std::nullopt;
-        // Read once, and held to the state by their hash.
-        SlotState found{record, BytesKind::Inside, {}};
-        std::vector<unsigned char> bytes = BytesOf(found, data_);
-        found.hash = HashOf(bytes);
-        if (!found.Same(wanted))
-            return std::nullopt;
-        return bytes;
+        return BytesIf(table_.table->at(slot), data_, wanted);
     }
 
 private:
@@ -63,6 +54,17 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::vector<unsigned char>> BytesIf(const IndexEntry& record, DataReader& data, const SlotState& wanted)
+{
+    if (IsAbsent(record) || !InsideData(record, data.Size()) || record.Size != wanted.record.Size)
+        return std::nullopt;
+    // Read once, and held to the state by their hash.
+    std::vector<unsigned char> bytes = BytesOf({record, BytesKind::Inside, {}}, data);
+    if (HashOf(bytes) != wanted.hash)
+        return std::nullopt;
+    return bytes;
+}
 
 SlotOutcome OutcomeOf(const PatchEntry& entry, const SlotState& base)
 {
@@ -141,16 +143,13 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
         return lastBase->second;
     };
     ContentHandler handler;
-    handler.prefix = [&](const PatchEntry& entry, bool after) -> std::optional<std::vector<unsigned char>> {
-        const SlotState& wanted = after ? entry.before : entry.after;
-        const SlotState& found = baseState(entry.slot);
-        if (found.kind == BytesKind::Inside && found.Same(wanted))
-            return BytesOf(found, baseData);
-        if (madeFrom)
-            return madeFrom->Bytes(entry.slot, wanted);
-        return std::nullopt;
+    handler.slotBytes = [&](std::uint32_t slot, const SlotState& wanted) {
+        auto bytes = BytesIf(base.table->at(slot), baseData, wanted);
+        if (!bytes && madeFrom)
+            bytes = madeFrom->Bytes(slot, wanted);
+        return bytes;
     };
-    handler.storing = [&](std::uint32_t, const PatchEntry&, bool, bool) {
+    handler.storing = [&](std::uint32_t, const PatchEntry&, bool, StoredForm) {
         contentAt.push_back(contents ? contents->Size() : 0);
         contentSize.push_back(0);
         unpacked.push_back(false);

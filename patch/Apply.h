@@ -92,6 +92,10 @@ struct ApplyFiles {
     std::filesystem::path baseData;
 };
 
+// The bytes the record points to, where they are inside the data file and of the Size and hash
+// wanted; nothing otherwise.
+std::optional<std::vector<unsigned char>> BytesIf(const IndexEntry& record, DataReader& data, const SlotState& wanted);
+
 // What applying the entry does to a base slot in that state: applied where it is as the patch
 // found it, left where it is as the patch leaves it already, else a conflict.
 SlotOutcome OutcomeOf(const PatchEntry& entry, const SlotState& base);

@@ -22,7 +22,6 @@ public:
     Ahead(std::FILE* in, const std::string& source, const std::filesystem::path& out, const char* name)
         : reader(in, source)
         , spool_(out.parent_path() / PathFromUtf8(Utf8Text(out.filename()) + name), out)
-        , asBytes_(reader.Header().version == 1)
     {
         Advance();
     }
@@ -30,21 +29,25 @@ public:
     void Advance()
     {
         ContentHandler handler;
-        handler.storing = [this](std::uint32_t, const PatchEntry& stored, bool after, bool against) {
-            stored_.push_back({spool_.Size(), 0, stored.slot, after, against});
+        handler.storing = [this](std::uint32_t, const PatchEntry& stored, bool after, StoredForm form) {
+            stored_.push_back({spool_.Size(), 0, stored.slot, after, form, false});
         };
         const auto keep = [this](std::uint32_t number, std::span<const unsigned char> bytes) {
             spool_.Write(bytes);
             stored_.at(number).size += bytes.size();
         };
-        if (asBytes_) {
-            handler.bytes = keep;
-        } else {
-            handler.encoded = keep;
-            // Carried on as stored, but unpacked as well where it can be, so that bytes that do not
-            // match their hash are refused here as an apply refuses them.
-            handler.bytes = [](std::uint32_t, std::span<const unsigned char>) {};
-        }
+        handler.done = [this](std::uint32_t number) { stored_.at(number).unpacked = true; };
+        // What needs a pair's bytes is carried on as stored, and unpacked as well where it can be,
+        // so that bytes that do not match their hash are refused here as an apply refuses them.
+        // What unpacks alone is stored anew, against what the merged patch holds.
+        handler.encoded = [this, keep](std::uint32_t number, std::span<const unsigned char> bytes) {
+            if (NeedsPair(stored_.at(number).form))
+                keep(number, bytes);
+        };
+        handler.bytes = [this, keep](std::uint32_t number, std::span<const unsigned char> bytes) {
+            if (!NeedsPair(stored_.at(number).form))
+                keep(number, bytes);
+        };
         entry = reader.Next(handler);
     }
 
@@ -55,16 +58,24 @@ public:
         if (!number || *number >= stored_.size())
             throw PatchError("Cannot merge: a patch names bytes it never stored.");
         const Stored& held = stored_[*number];
-        // Compressed against a slot's other state, a content unpacks only in that slot's entry.
-        if (held.against && (held.slot != entry->slot || held.after != after))
+        // Compressed against a slot's other state, a content unpacks only in that slot's entry;
+        // one that needs a pair's bytes, only on the way it was stored.
+        if ((held.form == StoredForm::AgainstOther && held.slot != entry->slot)
+            || (NeedsPair(held.form) && held.after != after))
             throw PatchError("Cannot merge: the bytes of " + SlotName(entry->slot)
                              + " are stored against the bytes of another slot, which the merged patch does not carry.");
+        const bool bytes = !NeedsPair(held.form);
+        if (bytes && !held.unpacked)
+            throw PatchError("Cannot merge: the bytes of " + SlotName(entry->slot)
+                             + " are stored against bytes only a pair holds, which a merge does not read.");
         ContentSource source;
         const auto read = [this, held](const ByteSink& sink) { spool_.ReadAt(held.at, held.size, sink); };
-        if (asBytes_)
+        if (bytes) {
             source.bytes = read;
-        else
+        } else {
             source.encoded = read;
+            source.encodedForm = held.form;
+        }
         return source;
     }
 
@@ -82,10 +93,10 @@ private:
         std::uint64_t size = 0;
         std::uint32_t slot = 0;
         bool after = true;
-        bool against = false;
+        StoredForm form = StoredForm::Whole;
+        bool unpacked = false;
     };
     AtomicOutput spool_;
-    bool asBytes_;
     std::vector<Stored> stored_;
 };
 
@@ -106,6 +117,7 @@ std::vector<MergeConflict> MergePatches(std::FILE* first, const std::string& fir
     if (one.baseIndexHash != two.baseIndexHash || one.baseDataSize != two.baseDataSize)
         throw PatchError("The two patches were made against different bases; only patches of one base merge.");
     PatchHeader header = one;
+    header.version = PatchHeader{}.version;
     header.reversible = one.reversible && two.reversible;
     header.targetIndexSize = header.targetDataSize = 0;
     header.targetIndexHash = {};

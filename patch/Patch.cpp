@@ -21,12 +21,21 @@ namespace artidx {
 namespace {
 
 constexpr std::array<unsigned char, 8> Magic = {'A', 'I', 'D', 'X', 'P', 'A', 'T', 0x1A};
-// Version 1 stored contents raw; version 2 compresses them and frames entries more tightly.
-constexpr std::uint32_t Version = 2;
+// Version 1 stored contents raw; version 2 compresses them and frames entries more tightly;
+// version 3 also stores a content as, or against, the bytes of another slot or the content before.
+constexpr std::uint32_t Version = 3;
 constexpr std::uint32_t Reversible = 1;
 constexpr unsigned char EntryTag = 'E';
 constexpr unsigned char EndTag = 'Z';
-enum Stored : unsigned char { NoContent = 0, ContentHere = 1, ContentBefore = 2, ContentAgainstOther = 3 };
+enum Stored : unsigned char {
+    NoContent = 0,
+    ContentHere = 1,
+    ContentBefore = 2,
+    ContentAgainstOther = 3,
+    ContentSameAsSlot = 4,
+    ContentAgainstSlot = 5,
+    ContentAgainstPrevious = 6,
+};
 enum Piece : unsigned char { RawPiece = 0, PackedPiece = 1 };
 #ifdef ARTIDX_FUZZING
 // Mutated input would rarely get past a checksum: the fuzzer's build reads on regardless.
@@ -34,9 +43,15 @@ constexpr bool CheckSums = false;
 #else
 constexpr bool CheckSums = true;
 #endif
-// Measured on picture-like art: level 6 stores little more than 19 does (about 10 %), at a
-// quarter of its time, so that making a patch stays within twice the compare it rests on.
-constexpr int CompressionLevel = 6;
+// Level 19 stores a modder's redraws about a quarter smaller than level 6. Past this many bytes of
+// content a patch is more a new release than an edit, and level 6, four times as quick, keeps its
+// making within twice the compare it rests on.
+constexpr std::uint64_t CarefulBytes = std::uint64_t{16} << 20;
+constexpr int CarefulLevel = 19;
+constexpr int QuickLevel = 6;
+// Above this size the references are weighed at a quick level, and the one kept packed carefully.
+constexpr std::size_t WeighedCarefully = std::size_t{64} << 10;
+constexpr int WeighingLevel = 3;
 
 // Little-endian, whatever the machine.
 class Encoder {
@@ -184,6 +199,8 @@ std::string PatchEntry::Line() const
     return std::string(ReportLine({slot, kind.value_or(DifferenceKind::Content)}));
 }
 
+bool NeedsPair(StoredForm form) { return form != StoredForm::Whole && form != StoredForm::AgainstPrevious; }
+
 // The coding state a writer and a reader keep: the checksums fed as the bytes go by, and zstd's.
 struct PatchWriter::Coding {
     Checksum whole;
@@ -196,21 +213,39 @@ struct PatchWriter::Coding {
     {
         if (zstd == nullptr)
             throw std::bad_alloc();
-        ZSTD_CCtx_setParameter(zstd, ZSTD_c_compressionLevel, CompressionLevel);
     }
     ~Coding() { ZSTD_freeCCtx(zstd); }
     Coding(const Coding&) = delete;
     Coding& operator=(const Coding&) = delete;
+
+    // Packs the piece into packed against the prefix; 0 where packing would not make it smaller.
+    std::size_t Pack(std::span<const unsigned char> bytes, std::span<const unsigned char> prefix, int level)
+    {
+        packed.resize(ZSTD_compressBound(bytes.size()));
+        ZSTD_CCtx_reset(zstd, ZSTD_reset_session_and_parameters);
+        ZSTD_CCtx_setParameter(zstd, ZSTD_c_compressionLevel, level);
+        // The level's own tables for a large piece would take over 80 MB; these keep them near
+        // 30 MB. A small piece keeps the level's, which are smaller still and quick to clear.
+        if (bytes.size() + prefix.size() > (std::size_t{256} << 10)) {
+            ZSTD_CCtx_setParameter(zstd, ZSTD_c_chainLog, 22);
+            ZSTD_CCtx_setParameter(zstd, ZSTD_c_hashLog, 21);
+        }
+        if (!prefix.empty())
+            ZSTD_CCtx_refPrefix(zstd, prefix.data(), prefix.size());
+        const std::size_t size = ZSTD_compress2(zstd, packed.data(), packed.size(), bytes.data(), bytes.size());
+        return ZSTD_isError(size) != 0 || size >= bytes.size() ? 0 : size;
+    }
 };
 
 PatchWriter::PatchWriter(ByteSink out, const PatchHeader& header)
     : out_(std::move(out))
     , reversible_(header.reversible)
+    , version_(header.version == 2 ? 2 : Version)
     , coding_(std::make_unique<Coding>())
 {
     Encoder e;
     e.Raw(Magic);
-    e.U32(Version);
+    e.U32(version_);
     e.U32(header.reversible ? Reversible : 0);
     e.U16(static_cast<std::uint16_t>(std::min<std::size_t>(header.tool.size(), 0xFFFF)));
     e.Raw(std::span(reinterpret_cast<const unsigned char*>(header.tool.data()),
@@ -245,7 +280,11 @@ void PatchWriter::Add(const PatchEntry& entry, const std::function<ContentSource
     coding_->entry.Reset();
     Encoder e;
     e.U8(EntryTag);
-    e.U16(static_cast<std::uint16_t>(entry.slot));
+    // Version 3 counts the slots skipped since the last entry.
+    if (version_ >= 3)
+        e.Varint(entries_ == 0 ? entry.slot : entry.slot - lastSlot_ - 1);
+    else
+        e.U16(static_cast<std::uint16_t>(entry.slot));
     e.State(entry.before);
     e.State(entry.after);
     Put(e.bytes);
@@ -258,6 +297,32 @@ void PatchWriter::Add(const PatchEntry& entry, const std::function<ContentSource
     ++entries_;
 }
 
+void PatchWriter::Stored(const std::pair<Hash128, std::uint64_t>& key, StoredForm form, bool after,
+                         std::span<const unsigned char> bytes)
+{
+    stored_[key] = {contents_++, NeedsPair(form), after};
+    // Only a content that unpacks without any pair's bytes is compressed against, so that a merge,
+    // which has no pair, unpacks whatever it carries.
+    if (!NeedsPair(form) && !bytes.empty() && bytes.size() <= PrefixMostBytes)
+        previous_.emplace(bytes.begin(), bytes.end());
+    else
+        previous_.reset();
+}
+
+void PatchWriter::PutPieces(std::span<const unsigned char> content, std::span<const unsigned char> prefix)
+{
+    Coding& c = *coding_;
+    const int level = packedSoFar_ < CarefulBytes ? CarefulLevel : QuickLevel;
+    packedSoFar_ += content.size();
+    const std::size_t packed = c.Pack(content, prefix, level);
+    Encoder head;
+    // A piece that compression does not make smaller is stored as it is.
+    head.U8(packed == 0 ? RawPiece : PackedPiece);
+    head.Varint(packed == 0 ? content.size() : packed);
+    Put(head.bytes);
+    Put(packed == 0 ? content : std::span<const unsigned char>(c.packed.data(), packed));
+}
+
 void PatchWriter::PutContent(bool after, const SlotState& state, const std::function<ContentSource(bool after)>& source)
 {
     Encoder e;
@@ -268,51 +333,131 @@ void PatchWriter::PutContent(bool after, const SlotState& state, const std::func
     }
     const auto size = static_cast<std::uint64_t>(state.record.Size);
     const auto key = std::pair{state.hash, size};
-    if (const auto known = stored_.find(key); known != stored_.end()) {
+    // A content that needs a pair's bytes unpacks only on the way it was stored.
+    if (const auto known = stored_.find(key);
+        known != stored_.end() && (!known->second.needsPair || known->second.after == after)) {
         e.U8(ContentBefore);
-        e.Varint(known->second);
+        e.Varint(known->second.number);
         Put(e.bytes);
         return;
     }
     const ContentSource content = source(after);
     if (content.encoded) {
         content.encoded([this](std::span<const unsigned char> bytes) { Put(bytes); });
-        stored_.emplace(key, static_cast<std::uint32_t>(stored_.size()));
+        Stored(key, content.encodedForm, after, {});
         return;
     }
-    std::vector<unsigned char> prefix = content.prefix ? content.prefix() : std::vector<unsigned char>();
-    if (prefix.size() > PrefixMostBytes)
-        prefix.clear();
-    e.U8(prefix.empty() ? ContentHere : ContentAgainstOther);
-    e.Varint(size);
-    Put(e.bytes);
+    if (version_ >= 3 && content.sameAs && size <= PrefixMostBytes) {
+        e.U8(ContentSameAsSlot);
+        e.Varint(*content.sameAs);
+        Put(e.bytes);
+        Stored(key, StoredForm::SameAsSlot, after, {});
+        return;
+    }
 
     Coding& c = *coding_;
     ContentHash hash;
     std::uint64_t written = 0;
-    const auto emit = [&] {
-        if (c.piece.empty())
-            return;
-        c.packed.resize(ZSTD_compressBound(c.piece.size()));
-        ZSTD_CCtx_reset(c.zstd, ZSTD_reset_session_only);
-        // The level's own tables for a large piece would take over 80 MB; these keep them near
-        // 30 MB. A small piece keeps the level's, which are smaller still and quick to clear.
-        const bool large = c.piece.size() + prefix.size() > (std::size_t{256} << 10);
-        ZSTD_CCtx_setParameter(c.zstd, ZSTD_c_chainLog, large ? 22 : 0);
-        ZSTD_CCtx_setParameter(c.zstd, ZSTD_c_hashLog, large ? 21 : 0);
-        if (!prefix.empty())
-            ZSTD_CCtx_refPrefix(c.zstd, prefix.data(), prefix.size());
-        const std::size_t packed =
-            ZSTD_compress2(c.zstd, c.packed.data(), c.packed.size(), c.piece.data(), c.piece.size());
-        Encoder head;
-        // A piece that compression does not make smaller is stored as it is.
-        const bool raw = ZSTD_isError(packed) != 0 || packed >= c.piece.size();
-        head.U8(raw ? RawPiece : PackedPiece);
-        head.Varint(raw ? c.piece.size() : packed);
-        Put(head.bytes);
-        Put(raw ? std::span<const unsigned char>(c.piece) : std::span<const unsigned char>(c.packed.data(), packed));
-        c.piece.clear();
+    std::vector<unsigned char> whole;
+    const bool held = size <= PieceBytes;
+    const ContentSource::Reference* streamedAgainst = nullptr;
+    std::vector<unsigned char> streamedPrefix;
+    const auto check = [&] {
+        // A data file written to since its slot was hashed would carry other bytes than promised.
+        if (written != size || hash.Value() != state.hash)
+            throw PatchError("A data file changed while the patch was made; make it again.");
     };
+    if (!held) {
+        // A content of several pieces streams through against its first reference.
+        for (const ContentSource::Reference& reference : content.references) {
+            if (reference.slot && version_ < 3)
+                continue;
+            streamedPrefix = reference.bytes();
+            if (!streamedPrefix.empty() && streamedPrefix.size() <= PrefixMostBytes) {
+                streamedAgainst = &reference;
+                break;
+            }
+        }
+        if (streamedAgainst == nullptr)
+            streamedPrefix.clear();
+    }
+    if (held) {
+        whole.reserve(static_cast<std::size_t>(size));
+        content.bytes([&](std::span<const unsigned char> bytes) {
+            hash.Add(bytes);
+            written += bytes.size();
+            if (written <= size)
+                whole.insert(whole.end(), bytes.begin(), bytes.end());
+        });
+        check();
+        // Each reference is weighed by what it stores the content in; nothing is stored against
+        // bytes that do not make it smaller.
+        struct Choice {
+            const ContentSource::Reference* reference = nullptr;
+            std::vector<unsigned char> prefix;
+            bool previous = false;
+            std::size_t stored = 0;
+        };
+        std::vector<Choice> choices;
+        choices.push_back({});
+        if (!whole.empty()) {
+            for (const ContentSource::Reference& reference : content.references) {
+                if (reference.slot && version_ < 3)
+                    continue;
+                std::vector<unsigned char> prefix = reference.bytes();
+                if (!prefix.empty() && prefix.size() <= PrefixMostBytes)
+                    choices.push_back({&reference, std::move(prefix), false, 0});
+            }
+            if (version_ >= 3 && previous_)
+                choices.push_back({nullptr, *previous_, true, 0});
+        }
+        const int level =
+            whole.size() > WeighedCarefully || packedSoFar_ >= CarefulBytes ? WeighingLevel : CarefulLevel;
+        for (Choice& choice : choices) {
+            const std::size_t packed = choices.size() == 1 ? 0 : c.Pack(whole, choice.prefix, level);
+            choice.stored = packed == 0 ? whole.size() : packed;
+        }
+        const Choice& best = *std::min_element(choices.begin(), choices.end(),
+                                               [](const Choice& a, const Choice& b) { return a.stored < b.stored; });
+        StoredForm form = StoredForm::Whole;
+        if (best.previous) {
+            form = StoredForm::AgainstPrevious;
+            e.U8(ContentAgainstPrevious);
+        } else if (best.reference == nullptr) {
+            e.U8(ContentHere);
+        } else if (!best.reference->slot) {
+            form = StoredForm::AgainstOther;
+            e.U8(ContentAgainstOther);
+        } else {
+            form = StoredForm::AgainstSlot;
+            e.U8(ContentAgainstSlot);
+            e.Varint(*best.reference->slot);
+            e.Varint(static_cast<std::uint64_t>(best.reference->state.record.Size));
+            e.Raw(best.reference->state.hash);
+        }
+        e.Varint(size);
+        Put(e.bytes);
+        if (!whole.empty())
+            PutPieces(whole, best.prefix);
+        Stored(key, form, after, whole);
+        return;
+    }
+
+    StoredForm form = StoredForm::Whole;
+    if (streamedAgainst == nullptr) {
+        e.U8(ContentHere);
+    } else if (!streamedAgainst->slot) {
+        form = StoredForm::AgainstOther;
+        e.U8(ContentAgainstOther);
+    } else {
+        form = StoredForm::AgainstSlot;
+        e.U8(ContentAgainstSlot);
+        e.Varint(*streamedAgainst->slot);
+        e.Varint(static_cast<std::uint64_t>(streamedAgainst->state.record.Size));
+        e.Raw(streamedAgainst->state.hash);
+    }
+    e.Varint(size);
+    Put(e.bytes);
     content.bytes([&](std::span<const unsigned char> bytes) {
         hash.Add(bytes);
         written += bytes.size();
@@ -322,15 +467,17 @@ void PatchWriter::PutContent(bool after, const SlotState& state, const std::func
             const std::size_t take = std::min(bytes.size(), PieceBytes - c.piece.size());
             c.piece.insert(c.piece.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
             bytes = bytes.subspan(take);
-            if (c.piece.size() == PieceBytes)
-                emit();
+            if (c.piece.size() == PieceBytes) {
+                PutPieces(c.piece, streamedPrefix);
+                c.piece.clear();
+            }
         }
     });
-    // A data file written to since its slot was hashed would carry other bytes than promised.
-    if (written != size || hash.Value() != state.hash)
-        throw PatchError("A data file changed while the patch was made; make it again.");
-    emit();
-    stored_.emplace(key, static_cast<std::uint32_t>(stored_.size()));
+    check();
+    if (!c.piece.empty())
+        PutPieces(c.piece, streamedPrefix);
+    c.piece.clear();
+    Stored(key, form, after, {});
 }
 
 void PatchWriter::Finish()
@@ -338,7 +485,7 @@ void PatchWriter::Finish()
     Encoder e;
     e.U8(EndTag);
     e.U32(entries_);
-    e.U32(static_cast<std::uint32_t>(stored_.size()));
+    e.U32(contents_);
     Put(e.bytes);
     Encoder sum;
     sum.U64(coding_->whole.Value());
@@ -378,7 +525,7 @@ PatchReader::PatchReader(std::FILE* in, std::string source)
     header_.version = static_cast<std::uint32_t>(Le(fixed, 4));
     if (header_.version > Version)
         throw PatchError("The " + source_ + " is a patch of version " + std::to_string(header_.version)
-                         + ", made by a newer artidx-diff; this one reads versions 1 and " + std::to_string(Version)
+                         + ", made by a newer artidx-diff; this one reads versions 1 to " + std::to_string(Version)
                          + ".");
     const auto flags = static_cast<std::uint32_t>(Le(fixed + 4, 4));
     if (header_.version == 0 || (flags & ~Reversible) != 0)
@@ -453,8 +600,12 @@ std::uint64_t PatchReader::Varint()
         unsigned char byte = 0;
         Get(&byte, 1);
         value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-        if ((byte & 0x80) == 0)
+        if ((byte & 0x80) == 0) {
+            // A number is written in as few bytes as hold it, so that each has one form.
+            if (byte == 0 && shift > 0)
+                Damaged("a number in it is not written as short as it can be");
             return value;
+        }
     }
     throw PatchError("The " + source_ + " is damaged: a number in it runs on.");
 }
@@ -489,44 +640,85 @@ SlotState PatchReader::State()
     return s;
 }
 
-void PatchReader::ReadContent(std::uint32_t number, const PatchEntry& entry, bool after, bool against,
+void PatchReader::Damaged(const std::string& how) const
+{
+    throw PatchError("The " + source_ + " is damaged: " + how + ".");
+}
+
+void PatchReader::ReadContent(std::uint32_t number, const PatchEntry& entry, bool after, StoredForm form,
+                              const std::optional<std::pair<std::uint32_t, SlotState>>& reference,
                               const ContentHandler& handler)
 {
     const SlotState& state = after ? entry.after : entry.before;
     const auto size = static_cast<std::uint64_t>(state.record.Size);
     Coding& c = *coding_;
-    std::optional<std::vector<unsigned char>> prefix;
+    std::optional<std::vector<unsigned char>> held;
+    const std::vector<unsigned char>* prefix = nullptr;
     bool decode = static_cast<bool>(handler.bytes);
-    if (header_.version > 1 && against) {
+    const auto fromPair = [&](std::uint32_t slot, const SlotState& wanted) {
+        if (decode)
+            held = handler.slotBytes ? handler.slotBytes(slot, wanted) : std::nullopt;
+        decode = decode && held && held->size() == static_cast<std::size_t>(wanted.record.Size)
+                 && HashOf(*held) == wanted.hash;
+        prefix = decode ? &*held : nullptr;
+    };
+    if (form == StoredForm::AgainstOther) {
         const SlotState& other = after ? entry.before : entry.after;
         if (other.kind != BytesKind::Inside)
-            throw PatchError("The " + source_ + " is damaged: it stores bytes against a slot that has none.");
+            Damaged("it stores bytes against a slot that has none");
         if (static_cast<std::uint64_t>(other.record.Size) > PrefixMostBytes)
-            throw PatchError("The " + source_ + " is damaged: it stores bytes against more than "
-                             + std::to_string(PrefixMostBytes >> 20) + " MiB of other bytes.");
-        if (decode) {
-            prefix = handler.prefix ? handler.prefix(entry, after) : std::nullopt;
-            decode = prefix && prefix->size() == static_cast<std::size_t>(other.record.Size);
-        }
+            Damaged("it stores bytes against more than " + std::to_string(PrefixMostBytes >> 20)
+                    + " MiB of other bytes");
+        fromPair(entry.slot, other);
+    } else if (form == StoredForm::AgainstSlot) {
+        fromPair(reference->first, reference->second);
+    } else if (form == StoredForm::AgainstPrevious) {
+        if (number == 0)
+            Damaged("it stores bytes against a content before the first");
+        if (static_cast<std::uint64_t>(storedStates_.back().second) > PrefixMostBytes)
+            Damaged("it stores bytes against more than " + std::to_string(PrefixMostBytes >> 20)
+                    + " MiB of other bytes");
+        decode = decode && previous_;
+        prefix = decode ? &*previous_ : nullptr;
     }
+    // The content is kept to be compressed against by the next, where it is small enough.
+    std::vector<unsigned char> kept;
+    const bool keep = decode && size <= PrefixMostBytes && size > 0;
     ContentHash found;
+    const auto deliver = [&](std::span<const unsigned char> piece) {
+        found.Add(piece);
+        handler.bytes(number, piece);
+        if (keep)
+            kept.insert(kept.end(), piece.begin(), piece.end());
+    };
     // Empty content is told too, so that every stored content is heard of in its turn.
     if (size == 0 && decode)
         handler.bytes(number, {});
-    for (std::uint64_t done = 0; done < size;) {
+    if (form == StoredForm::SameAsSlot) {
+        if (size > PrefixMostBytes)
+            Damaged("it names more than " + std::to_string(PrefixMostBytes >> 20) + " MiB of a slot's bytes");
+        fromPair(reference->first, state);
+        if (decode && size > 0)
+            for (std::uint64_t at = 0; at < size; at += PieceBytes)
+                deliver(
+                    std::span(*held).subspan(static_cast<std::size_t>(at),
+                                             static_cast<std::size_t>(std::min<std::uint64_t>(PieceBytes, size - at))));
+    }
+    for (std::uint64_t done = 0; form != StoredForm::SameAsSlot && done < size;) {
         const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, PieceBytes));
         std::span<const unsigned char> piece;
         if (header_.version == 1) {
             c.piece.resize(length);
             Get(c.piece.data(), length);
             piece = c.piece;
+            storedBytes_ += length;
         } else {
             unsigned char method = 0;
             Get(&method, 1);
             const std::uint64_t stored = Varint();
             if ((method == RawPiece && stored != length)
                 || (method == PackedPiece && stored > ZSTD_compressBound(length)) || method > PackedPiece)
-                throw PatchError("The " + source_ + " is damaged: stored bytes are not as long as their slot.");
+                Damaged("stored bytes are not as long as their slot");
             c.stored.resize(static_cast<std::size_t>(stored));
             Get(c.stored.data(), c.stored.size());
             storedBytes_ += stored;
@@ -539,31 +731,29 @@ void PatchReader::ReadContent(std::uint32_t number, const PatchEntry& entry, boo
             } else {
                 c.piece.resize(length);
                 ZSTD_DCtx_reset(c.zstd, ZSTD_reset_session_only);
-                if (prefix)
+                if (prefix != nullptr)
                     ZSTD_DCtx_refPrefix(c.zstd, prefix->data(), prefix->size());
                 // One frame a piece, and nothing after it.
                 if (ZSTD_findFrameCompressedSize(c.stored.data(), c.stored.size()) != c.stored.size())
-                    throw PatchError("The " + source_ + " is damaged: a piece of stored bytes is not one whole frame.");
+                    Damaged("a piece of stored bytes is not one whole frame");
                 const std::size_t got =
                     ZSTD_decompressDCtx(c.zstd, c.piece.data(), length, c.stored.data(), c.stored.size());
                 if (ZSTD_isError(got) != 0 || got != length)
-                    throw PatchError("The " + source_
-                                     + " is damaged: stored bytes do not unpack to their slot's size.");
+                    Damaged("stored bytes do not unpack to their slot's size");
                 piece = c.piece;
             }
         }
-        if (header_.version == 1)
-            storedBytes_ += length;
-        if (decode) {
-            found.Add(piece);
-            handler.bytes(number, piece);
-        }
+        if (decode)
+            deliver(piece);
         done += length;
     }
+    previous_.reset();
     if (!decode)
         return;
     if (found.Value() != state.hash)
-        throw PatchError("The " + source_ + " is damaged: stored bytes do not match their hash.");
+        Damaged("stored bytes do not match their hash");
+    if (keep)
+        previous_ = std::move(kept);
     if (handler.done)
         handler.done(number);
 }
@@ -593,9 +783,18 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
     if (tag != EntryTag)
         throw PatchError("The " + source_ + " is damaged: an entry is not where one should be.");
     PatchEntry entry;
-    unsigned char slot[4] = {};
-    Get(slot, header_.version == 1 ? 4 : 2);
-    entry.slot = static_cast<std::uint32_t>(Le(slot, header_.version == 1 ? 4 : 2));
+    if (header_.version >= 3) {
+        // The slots skipped since the last entry.
+        const std::uint64_t skipped = Varint();
+        const std::uint64_t slot = lastSlot_ ? *lastSlot_ + 1 + skipped : skipped;
+        if (skipped >= SlotCount || slot >= SlotCount)
+            Damaged("an entry is not as it should be");
+        entry.slot = static_cast<std::uint32_t>(slot);
+    } else {
+        unsigned char slot[4] = {};
+        Get(slot, header_.version == 1 ? 4 : 2);
+        entry.slot = static_cast<std::uint32_t>(Le(slot, header_.version == 1 ? 4 : 2));
+    }
     entry.before = State();
     entry.after = State();
     if (entry.slot >= SlotCount || (lastSlot_ && entry.slot <= *lastSlot_))
@@ -607,7 +806,7 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
         if (mode == NoContent)
             return;
         if (s.kind != BytesKind::Inside || (!after && !header_.reversible))
-            throw PatchError("The " + source_ + " is damaged: it stores bytes for a slot that has none.");
+            Damaged("it stores bytes for a slot that has none");
         if (mode == ContentBefore) {
             std::uint64_t index = 0;
             if (header_.version == 1) {
@@ -618,18 +817,26 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
                 index = Varint();
             }
             if (index >= contents_)
-                throw PatchError("The " + source_ + " is damaged: it names bytes it never stored.");
+                Damaged("it names bytes it never stored");
             // Bytes stored before are those of a state with the same hash and Size.
             const auto& [hash, size] = storedStates_.at(static_cast<std::size_t>(index));
             if (hash != s.hash || size != s.record.Size)
-                throw PatchError("The " + source_ + " is damaged: it names stored bytes of another content.");
+                Damaged("it names stored bytes of another content");
             held = static_cast<std::uint32_t>(index);
             return;
         }
-        if (mode != ContentHere && (header_.version == 1 || mode != ContentAgainstOther))
-            throw PatchError("The " + source_ + " is damaged: an entry is not as it should be.");
+        const std::uint32_t newest = header_.version >= 3   ? ContentAgainstPrevious
+                                     : header_.version == 2 ? ContentAgainstOther
+                                                            : ContentHere;
+        if (mode != ContentHere && (mode < ContentAgainstOther || mode > newest))
+            Damaged("an entry is not as it should be");
+        const auto form = mode == ContentHere           ? StoredForm::Whole
+                          : mode == ContentAgainstOther ? StoredForm::AgainstOther
+                          : mode == ContentSameAsSlot   ? StoredForm::SameAsSlot
+                          : mode == ContentAgainstSlot  ? StoredForm::AgainstSlot
+                                                        : StoredForm::AgainstPrevious;
         if (handler.storing)
-            handler.storing(contents_, entry, after, mode == ContentAgainstOther);
+            handler.storing(contents_, entry, after, form);
         // A version 1 content is stored raw: one to carry on is read as bytes.
         struct Gathering {
             Coding& coding;
@@ -642,19 +849,34 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
                 handler.encoded(number, bytes);
             };
         }
-        std::uint64_t size = 0;
+        std::optional<std::pair<std::uint32_t, SlotState>> reference;
+        if (form == StoredForm::SameAsSlot || form == StoredForm::AgainstSlot) {
+            const std::uint64_t slot = Varint();
+            if (slot >= SlotCount)
+                Damaged("it names a slot past the last");
+            reference.emplace(static_cast<std::uint32_t>(slot), s);
+            if (form == StoredForm::AgainstSlot) {
+                const std::uint64_t size = Varint();
+                if (size > PrefixMostBytes)
+                    Damaged("it stores bytes against more than " + std::to_string(PrefixMostBytes >> 20)
+                            + " MiB of other bytes");
+                reference->second = {{-1, static_cast<std::int32_t>(size), 0}, BytesKind::Inside, {}};
+                Get(reference->second.hash.data(), reference->second.hash.size());
+            }
+        }
+        std::uint64_t size = static_cast<std::uint64_t>(s.record.Size);
         if (header_.version == 1) {
             unsigned char fields[12];
             Get(fields, sizeof fields);
             if (Le(fields, 4) != contents_)
-                throw PatchError("The " + source_ + " is damaged: its stored bytes are out of order.");
+                Damaged("its stored bytes are out of order");
             size = Le(fields + 4, 8);
-        } else {
+        } else if (form != StoredForm::SameAsSlot) {
             size = Varint();
         }
         if (size != static_cast<std::uint64_t>(s.record.Size))
-            throw PatchError("The " + source_ + " is damaged: stored bytes are not as long as their slot.");
-        ReadContent(contents_, entry, after, mode == ContentAgainstOther, handler);
+            Damaged("stored bytes are not as long as their slot");
+        ReadContent(contents_, entry, after, form, reference, handler);
         storedStates_.emplace_back(s.hash, s.record.Size);
         held = contents_++;
     };

@@ -55,7 +55,7 @@ struct SlotState {
 SlotState StateOf(const IndexEntry& entry, DataReader& data);
 
 struct PatchHeader {
-    std::uint32_t version = 2;
+    std::uint32_t version = 3;
     std::string tool;  // "artidx-diff 1.2.0"
     bool reversible = false;
     std::uint64_t baseIndexSize = 0;
@@ -91,20 +91,43 @@ constexpr std::size_t PieceBytes = std::size_t{1} << 20;
 // are held whole while it is read.
 constexpr std::uint64_t PrefixMostBytes = std::uint64_t{8} << 20;
 
-// What the writer stores for one state of an entry.
+// How a stored content is stored in the patch.
+enum class StoredForm : std::uint8_t {
+    Whole,            // on its own
+    AgainstOther,     // compressed against the bytes of its entry's other state
+    SameAsSlot,       // as the bytes of a slot of the pair the apply starts from, by its number
+    AgainstSlot,      // compressed against the bytes of such a slot
+    AgainstPrevious,  // compressed against the content stored just before it
+};
+
+// Whether an apply needs the bytes of the pair it starts from to unpack a content so stored.
+bool NeedsPair(StoredForm form);
+
+// What the writer stores for one state of an entry. The pair an apply starts from is the base for
+// the state after, and the target for the state before, which only an apply taking the patch
+// back unpacks.
 struct ContentSource {
     // The content's bytes, handed to the sink a piece at a time.
     std::function<void(const ByteSink&)> bytes;
-    // The bytes of the entry's other state, to compress against; none where empty.
-    std::function<std::vector<unsigned char>()> prefix;
+    // A slot of the pair the apply starts from whose bytes are these very bytes.
+    std::optional<std::uint32_t> sameAs;
+    // Bytes to compress against, of which the writer takes the one that stores the content smallest.
+    struct Reference {
+        std::optional<std::uint32_t> slot;  // a slot of the pair the apply starts from; none: the other state
+        SlotState state;                    // the slot's, whose Size and hash an apply finds it by
+        std::function<std::vector<unsigned char>()> bytes;
+    };
+    std::vector<Reference> references;
     // Or the content as another patch stored it in this very entry, carried on as it is: its
-    // form, length and pieces, handed to the sink a piece at a time.
+    // form, length and pieces, handed to the sink a piece at a time, and the form it is of.
     std::function<void(const ByteSink&)> encoded;
+    StoredForm encodedForm = StoredForm::Whole;
 };
 
 // Writes a patch as a stream: nothing of it is held whole beyond one piece of content.
 class PatchWriter {
 public:
+    // Writes version 3, or version 2 where the header asks for it, as a test of the readers does.
     PatchWriter(ByteSink out, const PatchHeader& header);
     ~PatchWriter();
     PatchWriter(const PatchWriter&) = delete;
@@ -119,11 +142,25 @@ public:
 private:
     void Put(std::span<const unsigned char> bytes);
     void PutContent(bool after, const SlotState& state, const std::function<ContentSource(bool after)>& source);
+    void PutPieces(std::span<const unsigned char> content, std::span<const unsigned char> prefix);
+    void Stored(const std::pair<Hash128, std::uint64_t>& key, StoredForm form, bool after,
+                std::span<const unsigned char> bytes);
 
     ByteSink out_;
     bool reversible_;
-    // Each content stored, by its hash and size, with its number.
-    std::map<std::pair<Hash128, std::uint64_t>, std::uint32_t> stored_;
+    std::uint32_t version_;
+    // Each content stored, by its hash and size: its number, and the pair whose bytes it needs
+    // (none, the base's for the state after or the target's for the state before).
+    struct Known {
+        std::uint32_t number = 0;
+        bool needsPair = false;
+        bool after = true;
+    };
+    std::map<std::pair<Hash128, std::uint64_t>, Known> stored_;
+    std::uint32_t contents_ = 0;
+    // The content stored last, where it unpacks on its own and is small enough to compress against.
+    std::optional<std::vector<unsigned char>> previous_;
+    std::uint64_t packedSoFar_ = 0;
     std::uint32_t entries_ = 0;
     std::uint32_t lastSlot_ = 0;
     struct Coding;
@@ -133,11 +170,12 @@ private:
 // What a reader does with the contents an entry stores.
 struct ContentHandler {
     // Told before each content stored in the entry is read: its number, the state it is for, and
-    // whether it is compressed against the entry's other state.
-    std::function<void(std::uint32_t content, const PatchEntry& entry, bool after, bool against)> storing;
-    // The bytes of the entry's other state, which a content compressed against them needs; nothing
-    // where they are not at hand, and the content is then passed over undecoded.
-    std::function<std::optional<std::vector<unsigned char>>(const PatchEntry& entry, bool after)> prefix;
+    // how it is stored.
+    std::function<void(std::uint32_t content, const PatchEntry& entry, bool after, StoredForm form)> storing;
+    // The bytes a slot has in the pair the apply starts from, where they are of the Size and hash
+    // wanted; nothing where they are not at hand, and a content that needs them is then passed
+    // over undecoded.
+    std::function<std::optional<std::vector<unsigned char>>(std::uint32_t slot, const SlotState& wanted)> slotBytes;
     // A decoded content, its number with its bytes a piece at a time (an empty content once, with
     // none), then done(number) once its hash is checked. Without it nothing is decoded.
     std::function<void(std::uint32_t content, std::span<const unsigned char> bytes)> bytes;
@@ -168,8 +206,10 @@ private:
     void Get(void* into, std::size_t count);
     std::uint64_t Varint();
     SlotState State();
-    void ReadContent(std::uint32_t number, const PatchEntry& entry, bool after, bool against,
+    void ReadContent(std::uint32_t number, const PatchEntry& entry, bool after, StoredForm form,
+                     const std::optional<std::pair<std::uint32_t, SlotState>>& reference,
                      const ContentHandler& handler);
+    [[noreturn]] void Damaged(const std::string& how) const;
 
     static constexpr std::size_t BufferBytes = std::size_t{1} << 16;
 
@@ -181,6 +221,8 @@ private:
     std::uint32_t contents_ = 0;
     // The hash and Size of each content stored, by number, that a later entry may name.
     std::vector<std::pair<Hash128, std::int32_t>> storedStates_;
+    // The content read last, unpacked, where it was and is small enough to be compressed against.
+    std::optional<std::vector<unsigned char>> previous_;
     std::uint32_t entries_ = 0;
     std::uint64_t storedBytes_ = 0;
     std::optional<std::uint32_t> lastSlot_;

@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         artidx::PatchReader reader(in, "fuzzed patch");
         artidx::ContentHandler handler;
         // Bytes of a made-up base slot, so that contents stored against one are unpacked too.
-        handler.prefix = [](const artidx::PatchEntry& entry, bool after) -> std::optional<std::vector<unsigned char>> {
-            const artidx::SlotState& other = after ? entry.before : entry.after;
-            if (other.record.Size < 0 || other.record.Size > 4096)
+        handler.slotBytes = [](std::uint32_t,
+                               const artidx::SlotState& wanted) -> std::optional<std::vector<unsigned char>> {
+            if (wanted.record.Size < 0 || wanted.record.Size > 4096)
                 return std::nullopt;
-            return std::vector<unsigned char>(static_cast<std::size_t>(other.record.Size), 0x5A);
+            return std::vector<unsigned char>(static_cast<std::size_t>(wanted.record.Size), 0x5A);
         };
         std::uint64_t bytes = 0;
         handler.bytes = [&bytes](std::uint32_t, std::span<const unsigned char> piece) { bytes += piece.size(); };

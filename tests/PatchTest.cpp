@@ -14,6 +14,7 @@
 #include <zstd.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -203,6 +204,16 @@ INSTANTIATE_TEST_SUITE_P(
                                     1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Bytes of no pattern, which compress only against bytes that hold them.
+std::string Noise(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
 TEST_F(PatchTest, SameBytesAreStoredOnce)
 {
     Pair base;
@@ -212,6 +223,173 @@ TEST_F(PatchTest, SameBytesAreStoredOnce)
         target.Put(slot, picture);
     EXPECT_EQ(MakeFrom(base, target), 16U);
     EXPECT_LT(std::filesystem::file_size(At("p")), picture.size() + std::size_t{16} * 120);
+}
+
+// How the patch stores each slot's new bytes, by slot.
+std::map<std::uint32_t, StoredForm> FormsIn(const std::filesystem::path& patch)
+{
+    const IndexFile in = OpenIndex(patch);
+    PatchReader reader(in.get(), "patch");
+    std::map<std::uint32_t, StoredForm> forms;
+    ContentHandler handler;
+    handler.storing = [&forms](std::uint32_t, const PatchEntry& entry, bool after, StoredForm form) {
+        if (after)
+            forms[entry.slot] = form;
+    };
+    while (reader.Next(handler)) {
+    }
+    return forms;
+}
+
+// A copy of the bytes with a few of them drawn anew at the place given.
+std::string Touched(std::string bytes, std::size_t at, unsigned seed)
+{
+    bytes.replace(at, 12, Noise(12, seed));
+    return bytes;
+}
+
+struct FormCase {
+    const char* name;
+    std::function<void(Pair&, Pair&)> make;  // the base, then the target
+    std::map<std::uint32_t, StoredForm> forms;
+    std::size_t mostBytes;  // of the patch
+};
+
+class FormTest : public PatchTest, public ::testing::WithParamInterface<FormCase> {};
+
+// Each slot's new bytes are stored in the fewest bytes the pair an apply starts from and the
+// patch itself allow, and the patch still gives the target, and taken back the base.
+TEST_P(FormTest, NewBytesAreStoredAsOrAgainstWhatTheBaseAndThePatchHold)
+{
+    Pair base;
+    Pair target;
+    GetParam().make(base, target);
+    MakeFrom(base, target, true);
+    EXPECT_EQ(FormsIn(At("p")), GetParam().forms);
+    EXPECT_LE(std::filesystem::file_size(At("p")), GetParam().mostBytes);
+    ASSERT_TRUE(Apply("p", "a", "out").written);
+    EXPECT_TRUE(Alike("out", "b"));
+    ApplyOptions back;
+    back.reverse = true;
+    ASSERT_TRUE(Apply("p", "out", "back", back).written);
+    EXPECT_TRUE(Alike("back", "a"));
+    EXPECT_LE(std::filesystem::file_size(At("back.dat")), base.data.size());
+}
+
+const std::string First = Noise(5000, 11);
+const std::string Second = Noise(5000, 12);
+
+INSTANTIATE_TEST_SUITE_P(Forms, FormTest,
+                         ::testing::Values(FormCase{"RedrawnAgainstItsOldBytes",
+                                                    [](Pair& a, Pair& b) {
+                                                        a.Put(0x20, First);
+                                                        b.Put(0x20, Touched(First, 100, 1));
+                                                    },
+                                                    {{0x20, StoredForm::AgainstOther}},
+                                                    400},
+                                           FormCase{"SwappedAsEachOthersBytes",
+                                                    [](Pair& a, Pair& b) {
+                                                        a.Put(0x20, First).Put(0x21, Second);
+                                                        b.Put(0x20, Second).Put(0x21, First);
+                                                    },
+                                                    {{0x20, StoredForm::SameAsSlot}, {0x21, StoredForm::SameAsSlot}},
+                                                    300},
+                                           FormCase{"ARecolouredCopyAgainstTheSlotItCopies",
+                                                    [](Pair& a, Pair& b) {
+                                                        a.Put(0x20, First).Put(0x30, Second).Put(0x40, Noise(5000, 13));
+                                                        b = a;
+                                                        b.Put(0x38, Touched(Touched(First, 40, 2), 4000, 3));
+                                                    },
+                                                    {{0x38, StoredForm::AgainstSlot}},
+                                                    400},
+                                           FormCase{"FramesEachAgainstTheOneBefore",
+                                                    [](Pair& a, Pair& b) {
+                                                        a.Put(0x10, "the walk starts here");
+                                                        b = a;
+                                                        std::string frame = First;
+                                                        for (std::uint32_t slot = 0x50; slot < 0x56; ++slot)
+                                                            b.Put(slot,
+                                                                  frame = Touched(frame, 300 * (slot - 0x4F), slot));
+                                                    },
+                                                    {{0x50, StoredForm::Whole},
+                                                     {0x51, StoredForm::AgainstPrevious},
+                                                     {0x52, StoredForm::AgainstPrevious},
+                                                     {0x53, StoredForm::AgainstPrevious},
+                                                     {0x54, StoredForm::AgainstPrevious},
+                                                     {0x55, StoredForm::AgainstPrevious}},
+                                                    5000 + 6 * 120},
+                                           FormCase{"SomethingNewOnItsOwn",
+                                                    [](Pair& a, Pair& b) {
+                                                        a.Put(0x20, First);
+                                                        b = a;
+                                                        b.Put(0x21, Second);
+                                                    },
+                                                    {{0x21, StoredForm::Whole}},
+                                                    5000 + 200}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A slot stored as the bytes another slot had needs that slot as the base had it: a pair that
+// changed it takes the patch through the base, and refuses it without, writing nothing.
+TEST_F(PatchTest, ASlotStoredAsAnotherSlotsBytesIsTakenThroughTheBaseWhereThePairChangedThatSlot)
+{
+    Pair base;
+    base.Put(0x20, First).Put(0x21, Second);
+    Pair target;
+    target.Put(0x20, Second).Put(0x21, First);
+    MakeFrom(base, target);
+    Pair mine;
+    mine.Put(0x20, First).Put(0x21, "my own");
+    WritePair(mine, "mine");
+    ApplyOptions skip;
+    skip.skipConflicts = true;
+    try {
+        Apply("p", "mine", "out", skip);
+        ADD_FAILURE() << "applied without the bytes of Land 0x21";
+    } catch (const PatchError& error) {
+        EXPECT_NE(std::string(error.what()).find("--base"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(At("out.mul")));
+
+    const IndexFile in = OpenIndex(At("p"));
+    const Applied through = ApplyPatch({in.get(), "patch", At("p"), At("mine.mul"), At("mine.dat"), At("out.mul"),
+                                        At("out.dat"), At("a.mul"), At("a.dat")},
+                                       skip);
+    ASSERT_TRUE(through.written);
+    EXPECT_EQ(through.Count(SlotOutcome::Conflict), 1U) << "Land 0x21 is the pair's own change";
+    DataReader data(At("out.dat"));
+    const ReadTable out = ReadIndex(At("out.mul"));
+    EXPECT_EQ(StateOf(out.table->at(0x20), data).hash,
+              HashOf(std::span(reinterpret_cast<const unsigned char*>(Second.data()), Second.size())));
+}
+
+// A merge carries what each patch stores against its base as it is, and unpacks what is stored
+// against the content before it, which the merged patch stores otherwise.
+TEST_F(PatchTest, PatchesThatStoreAgainstTheBaseAndTheContentBeforeMerge)
+{
+    Pair base;
+    base.Put(0x20, First).Put(0x21, Second);
+    Pair swapped = base;
+    swapped.Put(0x20, Second).Put(0x21, First);
+    Pair frames = base;
+    std::string frame = Noise(3000, 5);
+    for (std::uint32_t slot = 0x50; slot < 0x54; ++slot)
+        frames.Put(slot, frame = Touched(frame, 200 * (slot - 0x4F), slot));
+    WritePair(base, "a");
+    WritePair(swapped, "s");
+    WritePair(frames, "f");
+    Make("a", "s", "ps");
+    Make("a", "f", "pf");
+    {
+        const IndexFile one = OpenIndex(At("pf"));
+        const IndexFile two = OpenIndex(At("ps"));
+        ASSERT_TRUE(MergePatches(one.get(), "first", two.get(), "second", At("both")).empty());
+    }
+    EXPECT_LT(std::filesystem::file_size(At("both")), std::filesystem::file_size(At("pf")) + 300);
+    ASSERT_TRUE(Apply("both", "a", "out").written);
+    Pair all = frames;
+    all.Put(0x20, Second).Put(0x21, First);
+    WritePair(all, "all");
+    EXPECT_TRUE(Alike("out", "all"));
 }
 
 TEST_F(PatchTest, RandomPairsRoundTripAndTakeBack)
@@ -316,10 +494,14 @@ TEST_F(PatchTest, AConflictWritesNothingUnlessSkipped)
 // patch stores as a change from bytes the base lacks cannot be, and nothing is written.
 TEST_F(PatchTest, AConflictThePatchWinsIsAppliedWhereItsBytesCanBeUnpacked)
 {
+    // Bytes of no pattern, redrawn a little: the patch stores them as the change from the old.
+    const std::string old = Noise(400, 1);
+    std::string redrawn = old;
+    redrawn.replace(100, 8, "redrawn!");
     Pair base;
     Pair target;
-    base.Put(0x20, "old");
-    target.Put(0x20, "new").Put(0x30, "added");
+    base.Put(0x20, old);
+    target.Put(0x20, redrawn).Put(0x30, "added");
     MakeFrom(base, target);
     Pair other = base;
     other.Put(0x20, "someone else's").Put(0x30, "mine");
@@ -352,7 +534,7 @@ TEST_F(PatchTest, AConflictThePatchWinsIsAppliedWhereItsBytesCanBeUnpacked)
 // conflict can take the patch's slot though its bytes are stored as a change from the base's.
 TEST_F(PatchTest, APairWithChangesOfItsOwnTakesThePatchThroughItsBase)
 {
-    const std::string tree(600, '\x11');
+    const std::string tree = Noise(600, 3);
     std::string redrawn = tree;
     redrawn.replace(200, 40, std::string(40, '\x7c'));
     std::string touched = tree;
@@ -505,15 +687,6 @@ std::string Picture(int width, int height, unsigned seed, int shade = 0)
     return bytes;
 }
 
-std::string Noise(std::size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(count, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random());
-    return bytes;
-}
-
 struct StoredCase {
     const char* name;
     std::string before;  // empty: the slot is added
@@ -621,7 +794,10 @@ TEST_F(PatchTest, AVersionOnePatchStillShowsAndAppliesBothWays)
 // own checks: Land 0x20 added with the bytes the pieces give.
 class ForgedPatch {
 public:
-    explicit ForgedPatch(const std::string& content, std::uint32_t version = 2, std::uint32_t flags = 0)
+    // The content's form and length come as lead where given.
+    explicit ForgedPatch(const std::string& content, std::uint32_t version = 2, std::uint32_t flags = 0,
+                         const std::optional<std::string>& lead = std::nullopt)
+        : version_(version)
     {
         Bytes("AIDXPAT\x1A");
         U(version, 4);
@@ -634,10 +810,23 @@ public:
             Bytes(std::string(16, '\0'));
         }
         U(XXH64(text_.data(), text_.size(), 0), 8);
-        entryStart_ = text_.size();
+        entryStart_ = firstEntry_ = text_.size();
         Entry(0x20, content);
+        if (lead) {
+            Bytes(*lead);
+            return;
+        }
         U(1, 1);
         Varint(content.size());
+    }
+    // A form and a length as version 3 may write them: its number as given, then the length.
+    static std::string Lead(unsigned char form, const std::string& between, std::size_t length)
+    {
+        std::string lead(1, static_cast<char>(form));
+        lead += between;
+        for (; length >= 0x80; length >>= 7)
+            lead += static_cast<char>(length | 0x80);
+        return lead + static_cast<char>(length);
     }
     ForgedPatch& Piece(unsigned char method, const std::string& stored)
     {
@@ -677,7 +866,10 @@ private:
     void Entry(std::uint32_t slot, const std::string& content)
     {
         Bytes("E");
-        U(slot, 2);
+        if (version_ >= 3)
+            Varint(entryStart_ == firstEntry_ ? slot : slot - 0x21);  // the slots skipped since Land 0x20
+        else
+            U(slot, 2);
         Bytes(std::string("\0\x01\0\0", 4));  // absent: Position -1, Size 0, Extra 0
         U(1, 1);
         Varint(0);
@@ -705,8 +897,10 @@ private:
             text_ += static_cast<char>(value | 0x80);
         text_ += static_cast<char>(value);
     }
+    std::uint32_t version_;
     std::string text_;
     std::size_t entryStart_ = 0;
+    std::size_t firstEntry_ = 0;
     std::uint32_t entries_ = 1;
 };
 
@@ -794,6 +988,32 @@ INSTANTIATE_TEST_SUITE_P(
         ForgedCase{"NamesTheBytesOfAnotherContent",
                    [](const std::string& c) {
                        return ForgedPatch(c).Piece(1, Packed(c)).NamingTheFirst(0x21, c + "!").Finish();
+                   },
+                   false},
+        ForgedCase{
+            "VersionThreeAsMade",
+            [](const std::string& c) { return ForgedPatch(c, 3).Piece(1, Packed(c)).NamingTheFirst(0x21, c).Finish(); },
+            true},
+        ForgedCase{"ALengthWrittenLongerThanItNeeds",
+                   [](const std::string& c) {
+                       const std::string length = ForgedPatch::Lead(1, "", c.size()).substr(1);
+                       std::string longer = length;
+                       longer.back() = static_cast<char>(longer.back() | 0x80);
+                       return ForgedPatch(c, 3, 0, "\x01" + longer + std::string(1, '\0')).Piece(0, c).Finish();
+                   },
+                   false},
+        ForgedCase{"AgainstTheContentBeforeTheFirst",
+                   [](const std::string& c) {
+                       return ForgedPatch(c, 3, 0, ForgedPatch::Lead(6, "", c.size())).Piece(1, Packed(c)).Finish();
+                   },
+                   false},
+        ForgedCase{
+            "AsASlotPastTheLast",
+            [](const std::string& c) { return ForgedPatch(c, 3, 0, std::string("\x04\xc0\xb8\x02", 4)).Finish(); },
+            false},
+        ForgedCase{"AVersionTwoPatchInAFormOfThree",
+                   [](const std::string& c) {
+                       return ForgedPatch(c, 2, 0, ForgedPatch::Lead(6, "", c.size())).Piece(1, Packed(c)).Finish();
                    },
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
