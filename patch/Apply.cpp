@@ -93,6 +93,9 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
 {
     std::optional<FolderLock> lock;
     if (options.write) {
+        lock.emplace(std::vector{files.outIndex, files.outData});
+        // A commit into these outputs broken off is finished before anything else is looked at.
+        FinishPairCommit(files.outIndex);
         for (const std::filesystem::path* out : {&files.outIndex, &files.outData}) {
             RefuseToWriteOver(*out, files.patchPath, "patch");
             RefuseToWriteOver(*out, files.index, "base index");
@@ -111,7 +114,6 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
         }
         if (SameFile(files.outIndex, files.outData))
             throw PatchError("The new index and the new data file must be two files.");
-        lock.emplace(std::vector{files.outIndex, files.outData});
     }
     PatchReader reader(files.patch, files.patchSource);
     Applied applied;
@@ -149,7 +151,7 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             bytes = madeFrom->Bytes(slot, wanted);
         return bytes;
     };
-    handler.storing = [&](std::uint32_t, const PatchEntry&, bool, StoredForm) {
+    handler.storing = [&](std::uint32_t, const PatchEntry&, bool, StoredForm, Drawn) {
         contentAt.push_back(contents ? contents->Size() : 0);
         contentSize.push_back(0);
         unpacked.push_back(false);
@@ -266,13 +268,7 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             throw IndexFileError("\"" + Utf8Text(FullPath(*file))
                                      + "\" changed while the patch was applied; nothing was written.",
                                  *file, "Changed while the patch was applied; nothing was written");
-    // The old index goes first: a stop between the renames leaves no index, never an old one
-    // beside new data.
-    std::error_code gone;
-    if (std::filesystem::remove(files.outIndex, gone); gone)
-        throw OutputError(files.outIndex, gone.message());
-    outData.Commit();
-    outIndex.Commit();
+    CommitPair(outData, outIndex);
     applied.written = true;
     return applied;
 }

@@ -29,7 +29,7 @@ public:
     void Advance()
     {
         ContentHandler handler;
-        handler.storing = [this](std::uint32_t, const PatchEntry& stored, bool after, StoredForm form) {
+        handler.storing = [this](std::uint32_t, const PatchEntry& stored, bool after, StoredForm form, Drawn) {
             stored_.push_back({spool_.Size(), 0, stored.slot, after, form, false});
         };
         const auto keep = [this](std::uint32_t number, std::span<const unsigned char> bytes) {

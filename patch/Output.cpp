@@ -7,7 +7,9 @@
 #include "index/Files.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <random>
@@ -19,6 +21,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
@@ -32,6 +35,74 @@ namespace artidx {
 namespace {
 
 std::string Reason(int error) { return std::generic_category().message(error); }
+
+unsigned long ProcessNumber()
+{
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(::getpid());
+#endif
+}
+
+bool Running(unsigned long process)
+{
+#ifdef _WIN32
+    const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (handle == nullptr)
+        return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(handle, &code) != 0 && code == STILL_ACTIVE;
+    CloseHandle(handle);
+    return running;
+#else
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// Removes the files in the folder named start, a process's number, '-', anything, then ending,
+// whose process no longer runs: what a writer killed left behind.
+void RemoveLeftBehind(const std::filesystem::path& folder, const std::string& start, const std::string& ending)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator file(folder, error), end; !error && file != end; file.increment(error)) {
+        const std::string name = Utf8Text(file->path().filename());
+        if (name.size() <= start.size() + ending.size() || !name.starts_with(start) || !name.ends_with(ending))
+            continue;
+        const std::string_view middle = std::string_view(name).substr(start.size());
+        unsigned long process = 0;
+        const auto [past, failed] = std::from_chars(middle.data(), middle.data() + middle.size(), process);
+        if (failed != std::errc() || past == middle.data() || *past != '-' || process == ProcessNumber()
+            || Running(process))
+            continue;
+        std::error_code ignored;
+        std::filesystem::remove(file->path(), ignored);
+    }
+}
+
+// Renames a file into place, over one that is there.
+void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to, const std::filesystem::path& named)
+{
+#ifdef _WIN32
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw OutputError(named, WindowsReason(GetLastError()));
+#else
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        throw OutputError(named, Reason(errno));
+    // The new name itself reaches the disk too.
+    const int folder = ::open(FullPath(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+#endif
+}
+
+// The note beside an index that names the files of its pair's commit while it lasts.
+std::filesystem::path CommitNote(const std::filesystem::path& index)
+{
+    return FullPath(index).parent_path() / PathFromUtf8("." + Utf8Text(index.filename()) + ".commit");
+}
 
 }  // namespace
 
@@ -50,9 +121,10 @@ void RefuseSpecialOutput(const std::filesystem::path& out)
 
 std::filesystem::path ScratchPath(const std::string& stem, const std::string& ending)
 {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    RemoveLeftBehind(folder, stem + "-", ending);
     std::random_device random;
-    return std::filesystem::temp_directory_path()
-           / (stem + "-" + std::to_string(random()) + "-" + std::to_string(random()) + ending);
+    return folder / (stem + "-" + std::to_string(ProcessNumber()) + "-" + std::to_string(random()) + ending);
 }
 
 bool SameFileAsStream(const std::filesystem::path& file, std::FILE* stream)
@@ -132,16 +204,30 @@ AtomicOutput::AtomicOutput(std::filesystem::path file, std::filesystem::path nam
     , namedAs_(std::move(namedAs))
 {
     RefuseSpecialOutput(file_);
-    const std::filesystem::path folder = FullPath(file_).parent_path();
+    folder_ = FullPath(file_).parent_path();
+    const std::string start = "." + Utf8Text(file_.filename()) + ".";
+    RemoveLeftBehind(folder_, start, ".part");
+#if defined(O_TMPFILE)
+    // A file without a name leaves nothing behind however the program ends; it takes one only
+    // when it is whole. /proc is how it is named then.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            out_ = ::fdopen(fd, "w+b");
+            if (out_ == nullptr) {
+                ::close(fd);
+                Fail(errno);
+            }
+            unnamed_ = true;
+            temporary_ = "/proc/self/fd/" + std::to_string(fd);
+            return;
+        }
+    }
+#endif
     std::random_device random;
     // A name of its own in the output's folder: a rename there never crosses file systems.
     for (int attempt = 0; attempt < 100 && out_ == nullptr; ++attempt) {
-        std::string name(1, '.');
-        name += Utf8Text(file_.filename());
-        name += '.';
-        name += std::to_string(random() % 1000000);
-        name += ".part";
-        temporary_ = folder / PathFromUtf8(name);
+        temporary_ = PartName(std::to_string(random() % 1000000));
 #ifdef _WIN32
         out_ = _wfopen(temporary_.c_str(), L"w+bx");
         if (out_ == nullptr && errno != EEXIST)
@@ -158,11 +244,19 @@ AtomicOutput::AtomicOutput(std::filesystem::path file, std::filesystem::path nam
         Fail(EEXIST);
 }
 
+std::filesystem::path AtomicOutput::PartName(const std::string& unique) const
+{
+    // The writer's process number, so that the next writer removes what a killed one left.
+    return folder_
+           / PathFromUtf8("." + Utf8Text(file_.filename()) + "." + std::to_string(ProcessNumber()) + "-" + unique
+                          + ".part");
+}
+
 AtomicOutput::~AtomicOutput()
 {
     if (out_ != nullptr)
         std::fclose(out_);
-    if (!committed_) {
+    if (!committed_ && !unnamed_) {
         std::error_code ignored;
         std::filesystem::remove(temporary_, ignored);
     }
@@ -314,10 +408,46 @@ void AtomicOutput::Flush()
         Fail(errno);
 }
 
+void AtomicOutput::Ready()
+{
+    if (out_ == nullptr)
+        return;
+    Flush();
+#if defined(O_TMPFILE)
+    std::random_device random;
+    for (int attempt = 0; unnamed_ && attempt < 100; ++attempt) {
+        const std::filesystem::path named = PartName(std::to_string(random() % 1000000));
+        if (::linkat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = named;
+            unnamed_ = false;
+        } else if (errno != EEXIST) {
+            Fail(errno);
+        }
+    }
+    if (unnamed_)
+        Fail(EEXIST);
+#endif
+    std::fclose(out_);
+    out_ = nullptr;
+}
+
 void AtomicOutput::CommitScratch()
 {
     if (std::fflush(out_) != 0)
         Fail(errno);
+#if defined(O_TMPFILE)
+    // A file of work takes its new name at once.
+    if (unnamed_) {
+        if (::linkat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, file_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            Fail(errno);
+        std::fclose(out_);
+        out_ = nullptr;
+        temporary_ = file_;
+        unnamed_ = false;
+        committed_ = true;
+        return;
+    }
+#endif
     std::fclose(out_);
     out_ = nullptr;
     std::error_code error;
@@ -329,23 +459,60 @@ void AtomicOutput::CommitScratch()
 
 void AtomicOutput::Commit()
 {
-    Flush();
-    std::fclose(out_);
-    out_ = nullptr;
-#ifdef _WIN32
-    if (!MoveFileExW(temporary_.c_str(), file_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw OutputError(file_, WindowsReason(GetLastError()));
-#else
-    if (std::rename(temporary_.c_str(), file_.c_str()) != 0)
-        Fail(errno);
-    // The new name itself reaches the disk too.
-    const int folder = ::open(FullPath(file_).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-#endif
+    Ready();
+    RenameOver(temporary_, file_, namedAs_.empty() ? file_ : namedAs_);
     committed_ = true;
+}
+
+void CommitPair(AtomicOutput& data, AtomicOutput& index)
+{
+    data.Ready();
+    index.Ready();
+    const std::filesystem::path note = CommitNote(index.Target());
+    {
+        AtomicOutput written(note, index.Target());
+        std::string text;
+        for (const AtomicOutput* output : {&data, &index}) {
+            text += Utf8Text(FullPath(output->PartPath()));
+            text += '\0';
+            text += Utf8Text(FullPath(output->Target()));
+            text += '\0';
+        }
+        written.Write(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+        written.Commit();
+    }
+    data.Commit();
+    index.Commit();
+    std::error_code ignored;
+    std::filesystem::remove(note, ignored);
+}
+
+void FinishPairCommit(const std::filesystem::path& index)
+{
+    const std::filesystem::path note = CommitNote(index);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(note, error))
+        return;
+    std::string text;
+    {
+        const IndexFile in = OpenIndex(note);
+        if (!in)
+            throw OutputError(index, "A pair's broken-off commit cannot be read; remove \"" + Utf8Text(FullPath(note))
+                                         + "\" once the pair is as it should be");
+        std::array<char, 4096> buffer{};
+        for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in.get())) > 0;)
+            text.append(buffer.data(), got);
+    }
+    std::vector<std::string> names;
+    for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1)
+        names.push_back(text.substr(at, end - at));
+    // A file already renamed is gone from its part's name; the rest follow it.
+    for (std::size_t i = 0; i + 1 < names.size(); i += 2) {
+        const std::filesystem::path part = PathFromUtf8(names[i]);
+        if (std::filesystem::exists(part, error))
+            RenameOver(part, PathFromUtf8(names[i + 1]), index);
+    }
+    std::filesystem::remove(note, error);
 }
 
 std::vector<unsigned char> BytesOf(const SlotState& state, DataReader& data)

@@ -27,7 +27,9 @@ public:
 // or a folder is never replaced.
 void RefuseSpecialOutput(const std::filesystem::path& out);
 
-// A new name in the temporary folder for a file of work: stem, a random number, then ending.
+// A new name in the temporary folder for a file of work: stem, this process's number, a random
+// number, then ending. Files of that stem and ending that a process no longer running left there
+// are removed first, so that one killed leaves nothing for long.
 std::filesystem::path ScratchPath(const std::string& stem, const std::string& ending);
 
 // Whether the path names the file the stream reads, such as standard input's.
@@ -72,6 +74,12 @@ public:
     // Flushes to the disk; the written file may then be read back under TemporaryPath().
     void Flush();
     const std::filesystem::path& TemporaryPath() const { return temporary_; }
+    // Flushes the file to the disk and closes it under a name of its own beside the output,
+    // which PartPath() then gives; until then the file may have no name at all.
+    void Ready();
+    const std::filesystem::path& PartPath() const { return temporary_; }
+    // The file it becomes.
+    const std::filesystem::path& Target() const { return file_; }
     // Renames the file into place.
     void Commit();
     // Renames into place a file of work that is no result, such as one a view reads: it reaches
@@ -80,17 +88,29 @@ public:
 
 private:
     [[noreturn]] void Fail(int error) const;
+    std::filesystem::path PartName(const std::string& unique) const;
     // Copies the stream from where it stands, as the offset in this file, up to length.
     void CopyBuffered(std::FILE* in, const std::filesystem::path& source, std::uint64_t offset, std::uint64_t length);
 
     std::filesystem::path file_;
     std::filesystem::path namedAs_;
     std::filesystem::path temporary_;
+    std::filesystem::path folder_;
+    // The file was made without a name, which it takes when Ready.
+    bool unnamed_ = false;
     std::FILE* out_ = nullptr;
     std::uint64_t size_ = 0;
     std::uint64_t position_ = 0;  // where the stream stands, to seek only when it must
     bool committed_ = false;
 };
+
+// Renames a new index and its data file into place as one: a note beside the index names both
+// until both are in place, so that a stop between the renames is finished by the next writer of
+// that index (FinishPairCommit), and the old pair stays whole until the new one is.
+void CommitPair(AtomicOutput& data, AtomicOutput& index);
+
+// Finishes the renames of a pair's commit broken off, where its note is beside the index.
+void FinishPairCommit(const std::filesystem::path& index);
 
 // The bytes of a state Inside its data file, whole.
 std::vector<unsigned char> BytesOf(const SlotState& state, DataReader& data);

@@ -33,9 +33,12 @@ enum Stored : unsigned char {
     ContentBefore = 2,
     ContentAgainstOther = 3,
     ContentSameAsSlot = 4,
-    ContentAgainstSlot = 5,
-    ContentAgainstPrevious = 6,
+    ContentDrawn = 5,
 };
+// What a content of form 5 is drawn from, in the low two bits of its reference byte; how, in the next two.
+enum Source : unsigned char { FromOther = 0, FromSlot = 1, FromPrevious = 2 };
+// A map of words holds each word at most once: 4 bytes each.
+constexpr std::uint64_t MapMostBytes = std::uint64_t{65536} * 4;
 enum Piece : unsigned char { RawPiece = 0, PackedPiece = 1 };
 #ifdef ARTIDX_FUZZING
 // Mutated input would rarely get past a checksum: the fuzzer's build reads on regardless.
@@ -95,6 +98,55 @@ std::uint64_t Le(const unsigned char* at, int count)
     for (int i = count; i-- > 0;)
         value = (value << 8) | at[i];
     return value;
+}
+
+// The bytes with their 16-bit words in reverse order; an odd last byte stays last.
+std::vector<unsigned char> WordsReversed(std::span<const unsigned char> bytes)
+{
+    std::vector<unsigned char> reversed(bytes.begin(), bytes.end());
+    const std::size_t words = bytes.size() / 2;
+    for (std::size_t i = 0; i < words; ++i) {
+        reversed[2 * i] = bytes[2 * (words - 1 - i)];
+        reversed[2 * i + 1] = bytes[2 * (words - 1 - i) + 1];
+    }
+    return reversed;
+}
+
+std::uint16_t WordAt(std::span<const unsigned char> bytes, std::size_t word)
+{
+    return static_cast<std::uint16_t>(bytes[2 * word] | bytes[2 * word + 1] << 8);
+}
+
+// The map of 16-bit words that turns the one into the other, where one does: for each word that
+// changes, in order, its step from the one before (from 0) and what is added to it to become the
+// new word, each two bytes little-endian. A recolouring adds the same to many words.
+std::optional<std::vector<unsigned char>> WordMap(std::span<const unsigned char> from,
+                                                  std::span<const unsigned char> to)
+{
+    if (from.size() != to.size() || from.size() < 2 || (from.size() % 2 == 1 && from.back() != to.back()))
+        return std::nullopt;
+    std::vector<std::int32_t> map(65536, -1);
+    for (std::size_t word = 0; word < from.size() / 2; ++word) {
+        std::int32_t& becomes = map[WordAt(from, word)];
+        const std::int32_t now = WordAt(to, word);
+        if (becomes >= 0 && becomes != now)
+            return std::nullopt;
+        becomes = now;
+    }
+    std::vector<unsigned char> bytes;
+    std::uint32_t previous = 0;
+    for (std::uint32_t word = 0; word < map.size(); ++word) {
+        if (map[word] < 0 || static_cast<std::uint32_t>(map[word]) == word)
+            continue;
+        const std::uint32_t step = word - previous;
+        const std::uint32_t added = (static_cast<std::uint32_t>(map[word]) - word) & 0xFFFF;
+        for (const std::uint32_t field : {step, added}) {
+            bytes.push_back(static_cast<unsigned char>(field));
+            bytes.push_back(static_cast<unsigned char>(field >> 8));
+        }
+        previous = word;
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -390,54 +442,75 @@ void PatchWriter::PutContent(bool after, const SlotState& state, const std::func
                 whole.insert(whole.end(), bytes.begin(), bytes.end());
         });
         check();
-        // Each reference is weighed by what it stores the content in; nothing is stored against
-        // bytes that do not make it smaller.
+        // Each reference is weighed by what it stores the content in, each way it may be drawn
+        // from it; nothing is stored against bytes that do not make it smaller.
         struct Choice {
             const ContentSource::Reference* reference = nullptr;
-            std::vector<unsigned char> prefix;
             bool previous = false;
+            Drawn drawn = Drawn::Packed;
+            std::vector<unsigned char> prefix;  // as the content is packed against it
+            std::vector<unsigned char> map;
             std::size_t stored = 0;
         };
         std::vector<Choice> choices;
         choices.push_back({});
-        if (!whole.empty()) {
-            for (const ContentSource::Reference& reference : content.references) {
-                if (reference.slot && version_ < 3)
-                    continue;
-                std::vector<unsigned char> prefix = reference.bytes();
-                if (!prefix.empty() && prefix.size() <= PrefixMostBytes)
-                    choices.push_back({&reference, std::move(prefix), false, 0});
+        const auto weigh = [&](const ContentSource::Reference* reference, bool previous,
+                               std::vector<unsigned char> bytes) {
+            if (bytes.empty() || bytes.size() > PrefixMostBytes)
+                return;
+            if (version_ >= 3) {
+                if (auto map = WordMap(bytes, whole); map && !map->empty())
+                    choices.push_back({reference, previous, Drawn::Mapped, {}, std::move(*map), 0});
+                choices.push_back({reference, previous, Drawn::PackedReversed, WordsReversed(bytes), {}, 0});
             }
+            choices.push_back({reference, previous, Drawn::Packed, std::move(bytes), {}, 0});
+        };
+        if (!whole.empty()) {
+            for (const ContentSource::Reference& reference : content.references)
+                if (!reference.slot || version_ >= 3)
+                    weigh(&reference, false, reference.bytes());
             if (version_ >= 3 && previous_)
-                choices.push_back({nullptr, *previous_, true, 0});
+                weigh(nullptr, true, *previous_);
         }
         const int level =
             whole.size() > WeighedCarefully || packedSoFar_ >= CarefulBytes ? WeighingLevel : CarefulLevel;
         for (Choice& choice : choices) {
-            const std::size_t packed = choices.size() == 1 ? 0 : c.Pack(whole, choice.prefix, level);
-            choice.stored = packed == 0 ? whole.size() : packed;
+            if (choice.drawn == Drawn::Mapped) {
+                const std::size_t packed = c.Pack(choice.map, {}, level);
+                choice.stored = 4 + (packed == 0 ? choice.map.size() : packed);
+            } else {
+                const std::size_t packed = choices.size() == 1 ? 0 : c.Pack(whole, choice.prefix, level);
+                choice.stored = packed == 0 ? whole.size() : packed;
+            }
         }
         const Choice& best = *std::min_element(choices.begin(), choices.end(),
                                                [](const Choice& a, const Choice& b) { return a.stored < b.stored; });
         StoredForm form = StoredForm::Whole;
-        if (best.previous) {
-            form = StoredForm::AgainstPrevious;
-            e.U8(ContentAgainstPrevious);
-        } else if (best.reference == nullptr) {
+        if (best.reference == nullptr && !best.previous) {
             e.U8(ContentHere);
-        } else if (!best.reference->slot) {
+        } else if (best.reference != nullptr && !best.reference->slot && best.drawn == Drawn::Packed) {
             form = StoredForm::AgainstOther;
             e.U8(ContentAgainstOther);
         } else {
-            form = StoredForm::AgainstSlot;
-            e.U8(ContentAgainstSlot);
-            e.Varint(*best.reference->slot);
-            e.Varint(static_cast<std::uint64_t>(best.reference->state.record.Size));
-            e.Raw(best.reference->state.hash);
+            const Source from = best.previous ? FromPrevious : best.reference->slot ? FromSlot : FromOther;
+            form = from == FromPrevious ? StoredForm::AgainstPrevious
+                   : from == FromSlot   ? StoredForm::AgainstSlot
+                                        : StoredForm::AgainstOther;
+            e.U8(ContentDrawn);
+            e.U8(static_cast<unsigned char>(from | static_cast<unsigned>(best.drawn) << 2));
+            if (from == FromSlot) {
+                e.Varint(*best.reference->slot);
+                e.Varint(static_cast<std::uint64_t>(best.reference->state.record.Size));
+                e.Raw(best.reference->state.hash);
+            }
         }
         e.Varint(size);
+        if (best.drawn == Drawn::Mapped)
+            e.Varint(best.map.size());
         Put(e.bytes);
-        if (!whole.empty())
+        if (best.drawn == Drawn::Mapped)
+            PutPieces(best.map, {});
+        else if (!whole.empty())
             PutPieces(whole, best.prefix);
         Stored(key, form, after, whole);
         return;
@@ -451,7 +524,8 @@ void PatchWriter::PutContent(bool after, const SlotState& state, const std::func
         e.U8(ContentAgainstOther);
     } else {
         form = StoredForm::AgainstSlot;
-        e.U8(ContentAgainstSlot);
+        e.U8(ContentDrawn);
+        e.U8(FromSlot);
         e.Varint(*streamedAgainst->slot);
         e.Varint(static_cast<std::uint64_t>(streamedAgainst->state.record.Size));
         e.Raw(streamedAgainst->state.hash);
@@ -645,16 +719,64 @@ void PatchReader::Damaged(const std::string& how) const
     throw PatchError("The " + source_ + " is damaged: " + how + ".");
 }
 
-void PatchReader::ReadContent(std::uint32_t number, const PatchEntry& entry, bool after, StoredForm form,
+void PatchReader::Pieces(std::uint64_t size, const std::vector<unsigned char>* prefix, bool decode,
+                         const std::function<void(std::span<const unsigned char>)>& sink)
+{
+    Coding& c = *coding_;
+    for (std::uint64_t done = 0; done < size;) {
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, PieceBytes));
+        done += length;
+        if (header_.version == 1) {
+            c.piece.resize(length);
+            Get(c.piece.data(), length);
+            storedBytes_ += length;
+            if (decode)
+                sink(c.piece);
+            continue;
+        }
+        unsigned char method = 0;
+        Get(&method, 1);
+        const std::uint64_t stored = Varint();
+        if ((method == RawPiece && stored != length) || (method == PackedPiece && stored > ZSTD_compressBound(length))
+            || method > PackedPiece)
+            Damaged("stored bytes are not as long as their slot");
+        c.stored.resize(static_cast<std::size_t>(stored));
+        Get(c.stored.data(), c.stored.size());
+        storedBytes_ += stored;
+        if (!decode)
+            continue;
+        if (method == RawPiece) {
+            sink(c.stored);
+            continue;
+        }
+        c.piece.resize(length);
+        ZSTD_DCtx_reset(c.zstd, ZSTD_reset_session_only);
+        if (prefix != nullptr)
+            ZSTD_DCtx_refPrefix(c.zstd, prefix->data(), prefix->size());
+        // One frame a piece, and nothing after it.
+        if (ZSTD_findFrameCompressedSize(c.stored.data(), c.stored.size()) != c.stored.size())
+            Damaged("a piece of stored bytes is not one whole frame");
+        const std::size_t got = ZSTD_decompressDCtx(c.zstd, c.piece.data(), length, c.stored.data(), c.stored.size());
+        if (ZSTD_isError(got) != 0 || got != length)
+            Damaged("stored bytes do not unpack to their slot's size");
+        sink(c.piece);
+    }
+}
+
+void PatchReader::ReadContent(std::uint32_t number, const PatchEntry& entry, bool after, StoredForm form, Drawn drawn,
                               const std::optional<std::pair<std::uint32_t, SlotState>>& reference,
                               const ContentHandler& handler)
 {
     const SlotState& state = after ? entry.after : entry.before;
     const auto size = static_cast<std::uint64_t>(state.record.Size);
-    Coding& c = *coding_;
     std::optional<std::vector<unsigned char>> held;
     const std::vector<unsigned char>* prefix = nullptr;
     bool decode = static_cast<bool>(handler.bytes);
+    const auto most = [this](std::uint64_t bytes) {
+        if (bytes > PrefixMostBytes)
+            Damaged("it stores bytes against more than " + std::to_string(PrefixMostBytes >> 20)
+                    + " MiB of other bytes");
+    };
     const auto fromPair = [&](std::uint32_t slot, const SlotState& wanted) {
         if (decode)
             held = handler.slotBytes ? handler.slotBytes(slot, wanted) : std::nullopt;
@@ -662,22 +784,23 @@ void PatchReader::ReadContent(std::uint32_t number, const PatchEntry& entry, boo
                  && HashOf(*held) == wanted.hash;
         prefix = decode ? &*held : nullptr;
     };
+    // The Size of the bytes it is drawn from.
+    std::uint64_t from = 0;
     if (form == StoredForm::AgainstOther) {
         const SlotState& other = after ? entry.before : entry.after;
         if (other.kind != BytesKind::Inside)
             Damaged("it stores bytes against a slot that has none");
-        if (static_cast<std::uint64_t>(other.record.Size) > PrefixMostBytes)
-            Damaged("it stores bytes against more than " + std::to_string(PrefixMostBytes >> 20)
-                    + " MiB of other bytes");
+        from = static_cast<std::uint64_t>(other.record.Size);
+        most(from);
         fromPair(entry.slot, other);
     } else if (form == StoredForm::AgainstSlot) {
+        from = static_cast<std::uint64_t>(reference->second.record.Size);
         fromPair(reference->first, reference->second);
     } else if (form == StoredForm::AgainstPrevious) {
         if (number == 0)
             Damaged("it stores bytes against a content before the first");
-        if (static_cast<std::uint64_t>(storedStates_.back().second) > PrefixMostBytes)
-            Damaged("it stores bytes against more than " + std::to_string(PrefixMostBytes >> 20)
-                    + " MiB of other bytes");
+        from = static_cast<std::uint64_t>(storedStates_.back().second);
+        most(from);
         decode = decode && previous_;
         prefix = decode ? &*previous_ : nullptr;
     }
@@ -691,6 +814,10 @@ void PatchReader::ReadContent(std::uint32_t number, const PatchEntry& entry, boo
         if (keep)
             kept.insert(kept.end(), piece.begin(), piece.end());
     };
+    const auto deliverWhole = [&](std::span<const unsigned char> bytes) {
+        for (std::size_t at = 0; at < bytes.size(); at += PieceBytes)
+            deliver(bytes.subspan(at, std::min<std::size_t>(PieceBytes, bytes.size() - at)));
+    };
     // Empty content is told too, so that every stored content is heard of in its turn.
     if (size == 0 && decode)
         handler.bytes(number, {});
@@ -698,54 +825,46 @@ void PatchReader::ReadContent(std::uint32_t number, const PatchEntry& entry, boo
         if (size > PrefixMostBytes)
             Damaged("it names more than " + std::to_string(PrefixMostBytes >> 20) + " MiB of a slot's bytes");
         fromPair(reference->first, state);
-        if (decode && size > 0)
-            for (std::uint64_t at = 0; at < size; at += PieceBytes)
-                deliver(
-                    std::span(*held).subspan(static_cast<std::size_t>(at),
-                                             static_cast<std::size_t>(std::min<std::uint64_t>(PieceBytes, size - at))));
-    }
-    for (std::uint64_t done = 0; form != StoredForm::SameAsSlot && done < size;) {
-        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, PieceBytes));
-        std::span<const unsigned char> piece;
-        if (header_.version == 1) {
-            c.piece.resize(length);
-            Get(c.piece.data(), length);
-            piece = c.piece;
-            storedBytes_ += length;
-        } else {
-            unsigned char method = 0;
-            Get(&method, 1);
-            const std::uint64_t stored = Varint();
-            if ((method == RawPiece && stored != length)
-                || (method == PackedPiece && stored > ZSTD_compressBound(length)) || method > PackedPiece)
-                Damaged("stored bytes are not as long as their slot");
-            c.stored.resize(static_cast<std::size_t>(stored));
-            Get(c.stored.data(), c.stored.size());
-            storedBytes_ += stored;
-            if (!decode) {
-                done += length;
-                continue;
-            }
-            if (method == RawPiece) {
-                piece = c.stored;
-            } else {
-                c.piece.resize(length);
-                ZSTD_DCtx_reset(c.zstd, ZSTD_reset_session_only);
-                if (prefix != nullptr)
-                    ZSTD_DCtx_refPrefix(c.zstd, prefix->data(), prefix->size());
-                // One frame a piece, and nothing after it.
-                if (ZSTD_findFrameCompressedSize(c.stored.data(), c.stored.size()) != c.stored.size())
-                    Damaged("a piece of stored bytes is not one whole frame");
-                const std::size_t got =
-                    ZSTD_decompressDCtx(c.zstd, c.piece.data(), length, c.stored.data(), c.stored.size());
-                if (ZSTD_isError(got) != 0 || got != length)
-                    Damaged("stored bytes do not unpack to their slot's size");
-                piece = c.piece;
-            }
-        }
         if (decode)
-            deliver(piece);
-        done += length;
+            deliverWhole(*held);
+    } else if (drawn == Drawn::Mapped) {
+        const std::uint64_t mapSize = Varint();
+        if (mapSize % 4 != 0 || mapSize > MapMostBytes)
+            Damaged("a map of words in it is not as it should be");
+        if (from != size)
+            Damaged("it maps the words of bytes of another length");
+        std::vector<unsigned char> map;
+        Pieces(mapSize, nullptr, true,
+               [&map](std::span<const unsigned char> piece) { map.insert(map.end(), piece.begin(), piece.end()); });
+        std::vector<std::uint16_t> words(65536);
+        for (std::uint32_t word = 0; word < words.size(); ++word)
+            words[word] = static_cast<std::uint16_t>(word);
+        // Each word that changes once, in order, each into another.
+        std::uint32_t word = 0;
+        for (std::size_t at = 0; at < map.size(); at += 4) {
+            const std::uint32_t step = WordAt(map, at / 2);
+            const std::uint32_t added = WordAt(map, at / 2 + 1);
+            word += step;
+            if ((at > 0 && step == 0) || word > 0xFFFF || added == 0)
+                Damaged("a map of words in it is not as it should be");
+            words[word] = static_cast<std::uint16_t>(word + added);
+        }
+        if (decode) {
+            std::vector<unsigned char> bytes = *prefix;
+            for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+                const std::uint16_t becomes = words[WordAt(bytes, i / 2)];
+                bytes[i] = static_cast<unsigned char>(becomes);
+                bytes[i + 1] = static_cast<unsigned char>(becomes >> 8);
+            }
+            deliverWhole(bytes);
+        }
+    } else {
+        std::vector<unsigned char> reversed;
+        if (drawn == Drawn::PackedReversed && prefix != nullptr) {
+            reversed = WordsReversed(*prefix);
+            prefix = &reversed;
+        }
+        Pieces(size, prefix, decode, deliver);
     }
     previous_.reset();
     if (!decode)
@@ -825,31 +944,38 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
             held = static_cast<std::uint32_t>(index);
             return;
         }
-        const std::uint32_t newest = header_.version >= 3   ? ContentAgainstPrevious
+        const std::uint32_t newest = header_.version >= 3   ? ContentDrawn
                                      : header_.version == 2 ? ContentAgainstOther
                                                             : ContentHere;
         if (mode != ContentHere && (mode < ContentAgainstOther || mode > newest))
             Damaged("an entry is not as it should be");
-        const auto form = mode == ContentHere           ? StoredForm::Whole
+        StoredForm form = mode == ContentHere           ? StoredForm::Whole
                           : mode == ContentAgainstOther ? StoredForm::AgainstOther
                           : mode == ContentSameAsSlot   ? StoredForm::SameAsSlot
-                          : mode == ContentAgainstSlot  ? StoredForm::AgainstSlot
-                                                        : StoredForm::AgainstPrevious;
-        if (handler.storing)
-            handler.storing(contents_, entry, after, form);
-        // A version 1 content is stored raw: one to carry on is read as bytes.
+                                                        : StoredForm::AgainstSlot;
+        // A form 5 content names what it is drawn from, and how, first: read as it is stored, so
+        // that a content carried on is carried whole.
         struct Gathering {
             Coding& coding;
             ~Gathering() { coding.gathering = nullptr; }
         } gathering{*coding_};
-        if (handler.encoded && header_.version > 1) {
-            const std::uint32_t number = contents_;
-            handler.encoded(number, std::span(&mode, 1));
-            coding_->gathering = [&handler, number](std::span<const unsigned char> bytes) {
-                handler.encoded(number, bytes);
-            };
-        }
+        std::vector<unsigned char> told(1, mode);
+        coding_->gathering = [&told](std::span<const unsigned char> bytes) {
+            told.insert(told.end(), bytes.begin(), bytes.end());
+        };
+        Drawn drawn = Drawn::Packed;
         std::optional<std::pair<std::uint32_t, SlotState>> reference;
+        if (mode == ContentDrawn) {
+            unsigned char how = 0;
+            Get(&how, 1);
+            const unsigned source = how & 3;
+            if (source > FromPrevious || (how >> 2) > static_cast<unsigned>(Drawn::Mapped))
+                Damaged("an entry is not as it should be");
+            drawn = static_cast<Drawn>(how >> 2);
+            form = source == FromOther  ? StoredForm::AgainstOther
+                   : source == FromSlot ? StoredForm::AgainstSlot
+                                        : StoredForm::AgainstPrevious;
+        }
         if (form == StoredForm::SameAsSlot || form == StoredForm::AgainstSlot) {
             const std::uint64_t slot = Varint();
             if (slot >= SlotCount)
@@ -864,6 +990,17 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
                 Get(reference->second.hash.data(), reference->second.hash.size());
             }
         }
+        coding_->gathering = nullptr;
+        if (handler.storing)
+            handler.storing(contents_, entry, after, form, drawn);
+        // A version 1 content is stored raw: one to carry on is read as bytes.
+        if (handler.encoded && header_.version > 1) {
+            const std::uint32_t number = contents_;
+            handler.encoded(number, told);
+            coding_->gathering = [&handler, number](std::span<const unsigned char> bytes) {
+                handler.encoded(number, bytes);
+            };
+        }
         std::uint64_t size = static_cast<std::uint64_t>(s.record.Size);
         if (header_.version == 1) {
             unsigned char fields[12];
@@ -876,7 +1013,7 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
         }
         if (size != static_cast<std::uint64_t>(s.record.Size))
             Damaged("stored bytes are not as long as their slot");
-        ReadContent(contents_, entry, after, form, reference, handler);
+        ReadContent(contents_, entry, after, form, drawn, reference, handler);
         storedStates_.emplace_back(s.hash, s.record.Size);
         held = contents_++;
     };

@@ -100,6 +100,11 @@ enum class StoredForm : std::uint8_t {
     AgainstPrevious,  // compressed against the content stored just before it
 };
 
+// How a content stored against other bytes is drawn from them: compressed against them as they
+// are, or against their 16-bit words in reverse order (a picture mirrored), or as their 16-bit
+// words each replaced by what a map of words says (a picture recoloured).
+enum class Drawn : std::uint8_t { Packed, PackedReversed, Mapped };
+
 // Whether an apply needs the bytes of the pair it starts from to unpack a content so stored.
 bool NeedsPair(StoredForm form);
 
@@ -171,7 +176,8 @@ private:
 struct ContentHandler {
     // Told before each content stored in the entry is read: its number, the state it is for, and
     // how it is stored.
-    std::function<void(std::uint32_t content, const PatchEntry& entry, bool after, StoredForm form)> storing;
+    std::function<void(std::uint32_t content, const PatchEntry& entry, bool after, StoredForm form, Drawn drawn)>
+        storing;
     // The bytes a slot has in the pair the apply starts from, where they are of the Size and hash
     // wanted; nothing where they are not at hand, and a content that needs them is then passed
     // over undecoded.
@@ -206,9 +212,12 @@ private:
     void Get(void* into, std::size_t count);
     std::uint64_t Varint();
     SlotState State();
-    void ReadContent(std::uint32_t number, const PatchEntry& entry, bool after, StoredForm form,
+    void ReadContent(std::uint32_t number, const PatchEntry& entry, bool after, StoredForm form, Drawn drawn,
                      const std::optional<std::pair<std::uint32_t, SlotState>>& reference,
                      const ContentHandler& handler);
+    // Reads a content's pieces, unpacked against the prefix where decode, else passed over.
+    void Pieces(std::uint64_t size, const std::vector<unsigned char>* prefix, bool decode,
+                const std::function<void(std::span<const unsigned char>)>& sink);
     [[noreturn]] void Damaged(const std::string& how) const;
 
     static constexpr std::size_t BufferBytes = std::size_t{1} << 16;

@@ -225,16 +225,25 @@ TEST_F(PatchTest, SameBytesAreStoredOnce)
     EXPECT_LT(std::filesystem::file_size(At("p")), picture.size() + std::size_t{16} * 120);
 }
 
-// How the patch stores each slot's new bytes, by slot.
-std::map<std::uint32_t, StoredForm> FormsIn(const std::filesystem::path& patch)
+// How the patch stores each slot's new bytes, by slot: "whole", "as a slot", or drawn from
+// "other" (the slot's old bytes), "slot" or "previous", plain or "reversed" or "mapped".
+std::map<std::uint32_t, std::string> FormsIn(const std::filesystem::path& patch)
 {
     const IndexFile in = OpenIndex(patch);
     PatchReader reader(in.get(), "patch");
-    std::map<std::uint32_t, StoredForm> forms;
+    std::map<std::uint32_t, std::string> forms;
     ContentHandler handler;
-    handler.storing = [&forms](std::uint32_t, const PatchEntry& entry, bool after, StoredForm form) {
+    handler.storing = [&forms](std::uint32_t, const PatchEntry& entry, bool after, StoredForm form, Drawn drawn) {
+        static const std::map<StoredForm, std::string> names = {{StoredForm::Whole, "whole"},
+                                                                {StoredForm::SameAsSlot, "as a slot"},
+                                                                {StoredForm::AgainstOther, "other"},
+                                                                {StoredForm::AgainstSlot, "slot"},
+                                                                {StoredForm::AgainstPrevious, "previous"}};
         if (after)
-            forms[entry.slot] = form;
+            forms[entry.slot] = names.at(form)
+                                + (drawn == Drawn::Mapped           ? " mapped"
+                                   : drawn == Drawn::PackedReversed ? " reversed"
+                                                                    : "");
     };
     while (reader.Next(handler)) {
     }
@@ -248,10 +257,47 @@ std::string Touched(std::string bytes, std::size_t at, unsigned seed)
     return bytes;
 }
 
+// A picture of 16-bit words mirrored: each row of the width given in reverse order.
+std::string Mirrored(const std::string& bytes, std::size_t width)
+{
+    std::string mirrored = bytes;
+    const std::size_t row = 2 * width;
+    for (std::size_t start = 0; start + row <= bytes.size(); start += row)
+        for (std::size_t x = 0; x < width; ++x)
+            mirrored.replace(start + 2 * x, 2, bytes, start + row - 2 - 2 * x, 2);
+    return mirrored;
+}
+
+// A picture of few colours in no pattern, as 16-bit words.
+std::string Shades(std::size_t bytes, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string picture;
+    while (picture.size() < bytes) {
+        const auto pixel = static_cast<std::uint16_t>(0x8000 | (random() % 40) * 37);
+        picture += static_cast<char>(pixel & 0xFF);
+        picture += static_cast<char>(pixel >> 8);
+    }
+    return picture;
+}
+
+// Every 16-bit word of the picture warmer by the same step.
+std::string Recoloured(std::string picture)
+{
+    for (std::size_t i = 0; i + 1 < picture.size(); i += 2) {
+        const auto low = static_cast<unsigned char>(picture[i]);
+        const auto high = static_cast<unsigned char>(picture[i + 1]);
+        const auto pixel = static_cast<std::uint16_t>((low | high << 8) + 0x0421);
+        picture[i] = static_cast<char>(pixel & 0xFF);
+        picture[i + 1] = static_cast<char>(pixel >> 8);
+    }
+    return picture;
+}
+
 struct FormCase {
     const char* name;
     std::function<void(Pair&, Pair&)> make;  // the base, then the target
-    std::map<std::uint32_t, StoredForm> forms;
+    std::map<std::uint32_t, std::string> forms;
     std::size_t mostBytes;  // of the patch
 };
 
@@ -285,47 +331,69 @@ INSTANTIATE_TEST_SUITE_P(Forms, FormTest,
                                                         a.Put(0x20, First);
                                                         b.Put(0x20, Touched(First, 100, 1));
                                                     },
-                                                    {{0x20, StoredForm::AgainstOther}},
+                                                    {{0x20, "other"}},
                                                     400},
                                            FormCase{"SwappedAsEachOthersBytes",
                                                     [](Pair& a, Pair& b) {
                                                         a.Put(0x20, First).Put(0x21, Second);
                                                         b.Put(0x20, Second).Put(0x21, First);
                                                     },
-                                                    {{0x20, StoredForm::SameAsSlot}, {0x21, StoredForm::SameAsSlot}},
+                                                    {{0x20, "as a slot"}, {0x21, "as a slot"}},
                                                     300},
-                                           FormCase{"ARecolouredCopyAgainstTheSlotItCopies",
+                                           FormCase{"ACopyAgainstTheSlotItCopies",
                                                     [](Pair& a, Pair& b) {
                                                         a.Put(0x20, First).Put(0x30, Second).Put(0x40, Noise(5000, 13));
                                                         b = a;
                                                         b.Put(0x38, Touched(Touched(First, 40, 2), 4000, 3));
                                                     },
-                                                    {{0x38, StoredForm::AgainstSlot}},
+                                                    {{0x38, "slot"}},
                                                     400},
                                            FormCase{"FramesEachAgainstTheOneBefore",
                                                     [](Pair& a, Pair& b) {
                                                         a.Put(0x10, "the walk starts here");
                                                         b = a;
-                                                        std::string frame = First;
+                                                        std::string frame = Shades(5000, 4);
                                                         for (std::uint32_t slot = 0x50; slot < 0x56; ++slot)
                                                             b.Put(slot,
                                                                   frame = Touched(frame, 300 * (slot - 0x4F), slot));
                                                     },
-                                                    {{0x50, StoredForm::Whole},
-                                                     {0x51, StoredForm::AgainstPrevious},
-                                                     {0x52, StoredForm::AgainstPrevious},
-                                                     {0x53, StoredForm::AgainstPrevious},
-                                                     {0x54, StoredForm::AgainstPrevious},
-                                                     {0x55, StoredForm::AgainstPrevious}},
-                                                    5000 + 6 * 120},
+                                                    {{0x50, "whole"},
+                                                     {0x51, "previous"},
+                                                     {0x52, "previous"},
+                                                     {0x53, "previous"},
+                                                     {0x54, "previous"},
+                                                     {0x55, "previous"}},
+                                                    3000 + 6 * 120},
                                            FormCase{"SomethingNewOnItsOwn",
                                                     [](Pair& a, Pair& b) {
                                                         a.Put(0x20, First);
                                                         b = a;
                                                         b.Put(0x21, Second);
                                                     },
-                                                    {{0x21, StoredForm::Whole}},
-                                                    5000 + 200}),
+                                                    {{0x21, "whole"}},
+                                                    5000 + 200},
+                                           FormCase{"MirroredAgainstItsOldWordsReversed",
+                                                    [](Pair& a, Pair& b) {
+                                                        a.Put(0x20, First);
+                                                        b.Put(0x20, Mirrored(First, 50));
+                                                    },
+                                                    {{0x20, "other reversed"}},
+                                                    500},
+                                           FormCase{"RecolouredAsItsOldWordsMapped",
+                                                    [](Pair& a, Pair& b) {
+                                                        a.Put(0x20, Shades(6000, 1));
+                                                        b.Put(0x20, Recoloured(Shades(6000, 1)));
+                                                    },
+                                                    {{0x20, "other mapped"}},
+                                                    300},
+                                           FormCase{"ACopyOfAnotherRecolouredAsItsWordsMapped",
+                                                    [](Pair& a, Pair& b) {
+                                                        a.Put(0x20, Shades(6000, 1)).Put(0x21, Shades(6000, 2));
+                                                        b = a;
+                                                        b.Put(0x30, Recoloured(Shades(6000, 2)));
+                                                    },
+                                                    {{0x30, "slot mapped"}},
+                                                    300}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A slot stored as the bytes another slot had needs that slot as the base had it: a pair that
@@ -1004,7 +1072,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         ForgedCase{"AgainstTheContentBeforeTheFirst",
                    [](const std::string& c) {
-                       return ForgedPatch(c, 3, 0, ForgedPatch::Lead(6, "", c.size())).Piece(1, Packed(c)).Finish();
+                       return ForgedPatch(c, 3, 0, ForgedPatch::Lead(5, "\x02", c.size())).Piece(1, Packed(c)).Finish();
                    },
                    false},
         ForgedCase{
@@ -1013,7 +1081,7 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         ForgedCase{"AVersionTwoPatchInAFormOfThree",
                    [](const std::string& c) {
-                       return ForgedPatch(c, 2, 0, ForgedPatch::Lead(6, "", c.size())).Piece(1, Packed(c)).Finish();
+                       return ForgedPatch(c, 2, 0, ForgedPatch::Lead(5, "\x02", c.size())).Piece(1, Packed(c)).Finish();
                    },
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -1543,7 +1611,18 @@ void KillAfter(std::vector<std::string> args, std::chrono::microseconds after)
     ::waitpid(child, &status, 0);
 }
 
-// Killed at any moment, an apply leaves no new index, or a whole pair.
+// The hidden files in the folder: what a writer keeps while it works.
+std::vector<std::string> Hidden(const std::filesystem::path& folder)
+{
+    std::vector<std::string> hidden;
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+        if (file.path().filename().string().starts_with("."))
+            hidden.push_back(file.path().filename().string());
+    return hidden;
+}
+
+// Killed at any moment, an apply leaves no new index, or a whole pair, and the next run leaves no
+// file of its work behind.
 TEST_F(PatchCliTest, AKilledApplyLeavesNoOutputOrAWholeOne)
 {
     Pair big;
@@ -1565,9 +1644,15 @@ TEST_F(PatchCliTest, AKilledApplyLeavesNoOutputOrAWholeOne)
             EXPECT_TRUE(Alike("k", "changed")) << "run " << run;
         }
     }
+    std::filesystem::remove(At("k.mul"));
+    std::filesystem::remove(At("k.dat"));
+    ASSERT_EQ(Patch({"apply", P("big.aip"), P("big.mul"), P("big.dat"), P("k.mul"), P("k.dat")}).status, 0);
+    EXPECT_EQ(Hidden(dir.path()), std::vector<std::string>());
 }
 
-// Killed at any moment while replacing a pair, an apply leaves the old pair, no index, or the new pair.
+// Killed at any moment while replacing a pair, an apply leaves the old pair or the new one, and a
+// commit it broke off between the two renames is finished by the next run: the pair never loses
+// its index.
 TEST_F(PatchCliTest, AKilledApplyOverAPairNeverMixesThem)
 {
     Pair old;
@@ -1578,18 +1663,75 @@ TEST_F(PatchCliTest, AKilledApplyOverAPairNeverMixesThem)
     WritePair(changed, "changed");
     Make("old", "changed", "pair.aip");
     const std::string program = ProgramBeside(ARTIDX_PATCH).string();
+    const std::vector<std::string> apply = {"apply",      "--overwrite", P("pair.aip"), P("old.mul"),
+                                            P("old.dat"), P("k.mul"),    P("k.dat")};
     std::mt19937 random(9);
     int mixed = 0;
+    int finished = 0;
     for (int run = 0; run < 50; ++run) {
         std::filesystem::copy_file(At("old.mul"), At("k.mul"), std::filesystem::copy_options::overwrite_existing);
         std::filesystem::copy_file(At("old.dat"), At("k.dat"), std::filesystem::copy_options::overwrite_existing);
-        KillAfter({program, "apply", "--overwrite", P("pair.aip"), P("old.mul"), P("old.dat"), P("k.mul"), P("k.dat")},
-                  std::chrono::microseconds(random() % 40000));
-        if (std::filesystem::exists(At("k.mul")) && !Alike("k", "changed") && !Alike("k", "old"))
+        std::vector<std::string> args = {program};
+        args.insert(args.end(), apply.begin(), apply.end());
+        KillAfter(args, std::chrono::microseconds(random() % 40000));
+        if (std::filesystem::exists(At(".k.mul.commit"))) {
+            FinishPairCommit(At("k.mul"));
+            ++finished;
+            EXPECT_TRUE(Alike("k", "changed")) << "run " << run;
+        }
+        if (!std::filesystem::exists(At("k.mul")) || (!Alike("k", "changed") && !Alike("k", "old")))
             ++mixed;
     }
     EXPECT_EQ(mixed, 0);
+    ASSERT_EQ(Patch(apply).status, 0);
+    EXPECT_EQ(Hidden(dir.path()), std::vector<std::string>()) << finished << " commits were finished";
 }
+
+// The number of a process that ran and ended.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// What a killed writer left beside an output, or in the temporary folder, the next one removes;
+// what a running one keeps stays.
+TEST_F(PatchTest, FilesOfWorkAKilledWriterLeftAreRemovedByTheNext)
+{
+    const std::string ended = std::to_string(EndedProcess());
+    WriteFile(At(".k.dat." + ended + "-7.part"), "left by a killed apply");
+    WriteFile(At(".k.dat.1-7.part"), "kept by a running one");
+    {
+        AtomicOutput next(At("k.dat"));
+    }
+    EXPECT_EQ(Hidden(dir.path()), std::vector<std::string>{".k.dat.1-7.part"});
+
+    const std::filesystem::path left =
+        std::filesystem::temp_directory_path() / ("artidx-test-" + ended + "-1.contents");
+    WriteFile(left, "left by a killed review");
+    const std::filesystem::path fresh = ScratchPath("artidx-test", ".contents");
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_NE(fresh.filename().string().find(std::to_string(::getpid())), std::string::npos);
+}
+
+// A commit broken off after the data file took its name is finished by the next writer of the pair.
+TEST_F(PatchTest, APairsCommitBrokenOffBetweenItsRenamesIsFinished)
+{
+    WriteFile(At("k.mul"), "old index");
+    WriteFile(At("k.dat"), "new data");
+    WriteFile(At(".k.mul.1-2.part"), "new index");
+    const std::string note = At(".k.mul.1-1.part").string() + '\0' + At("k.dat").string() + '\0'
+                             + At(".k.mul.1-2.part").string() + '\0' + At("k.mul").string() + '\0';
+    WriteFile(At(".k.mul.commit"), note);
+    FinishPairCommit(At("k.mul"));
+    EXPECT_EQ(ReadFile(At("k.mul")), "new index");
+    EXPECT_EQ(ReadFile(At("k.dat")), "new data");
+    EXPECT_EQ(Hidden(dir.path()), std::vector<std::string>());
+}
+
 #endif
 
 }  // namespace
