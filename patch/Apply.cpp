@@ -195,7 +195,8 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
                 + (madeFrom ? ", nor the pair it was made from" : "; name the pair it was made from with --base")
                 + "; nothing was written.");
     }
-    const Placement placement = Place(applied, *base.table, baseData.Size(), contentSize);
+    const Placement placement =
+        Place(applied, *base.table, baseData.Size(), contentSize, options.reverse ? applied.header.baseDataSize : 0);
     if (!options.write)
         return applied;
 

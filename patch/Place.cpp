@@ -27,7 +27,7 @@ bool PastEnd(const IndexEntry& record, std::uint64_t size)
 }  // namespace
 
 Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t baseSize,
-                const std::vector<std::uint64_t>& contentSize)
+                const std::vector<std::uint64_t>& contentSize, std::uint64_t targetSize)
 {
     std::vector<bool> changed(SlotCount, false);
     for (const SlotApplied& slot : applied.outcomes)
@@ -69,43 +69,47 @@ Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t ba
         if (at + length < end)
             free[at + length] = end;
     };
-    const auto fits = [&](std::uint64_t at, std::uint64_t length) {
+    const auto fits = [&](std::uint64_t at, std::uint64_t length, std::uint64_t within) {
         auto room = free.upper_bound(at);
         if (room == free.begin())
             return false;
         --room;
-        // Within the base's own length only, so that no place makes the file longer than it need be.
-        if (room->second < at + length || at + length > std::max(baseSize, placement.keptEnd))
+        if (room->second < at + length || at + length > within)
             return false;
         take(room, at, length);
         return true;
     };
 
-    // First where the patch's own record puts them (taking a patch back puts the bytes back where
-    // they were), or where the slot's old bytes were; then into the first room they fit.
-    std::vector<const SlotApplied*> rest;
-    for (const SlotApplied& slot : applied.outcomes) {
-        if (slot.outcome != SlotOutcome::Applied || slot.entry.after.kind != BytesKind::Inside)
-            continue;
-        const std::uint32_t content = *slot.entry.afterBytes;
-        const std::uint64_t length = contentSize.at(content);
-        if (placement.at.contains(content))
-            continue;
-        if (length == 0) {
-            placement.at[content] = 0;
-            continue;
-        }
-        bool placed = false;
-        for (const std::int32_t hint : {slot.entry.after.record.Position, base[slot.entry.slot].Position}) {
-            if (!placed && hint >= 0 && fits(static_cast<std::uint64_t>(hint), length)) {
-                placement.at[content] = static_cast<std::uint64_t>(hint);
-                placed = true;
+    // First where the patch's own record puts them (taking a patch back so puts the bytes back
+    // where they were, within the file it was made from); then, once every content had that
+    // chance, where the slot's old bytes were; then into the first room they fit. No place makes
+    // the file longer than the base's own length, or the one taken back to.
+    std::vector<const SlotApplied*> waiting;
+    for (const SlotApplied& slot : applied.outcomes)
+        if (slot.outcome == SlotOutcome::Applied && slot.entry.after.kind == BytesKind::Inside)
+            waiting.push_back(&slot);
+    const std::uint64_t within = std::max(baseSize, placement.keptEnd);
+    for (const bool own : {true, false}) {
+        std::vector<const SlotApplied*> rest;
+        for (const SlotApplied* slot : waiting) {
+            const std::uint32_t content = *slot->entry.afterBytes;
+            const std::uint64_t length = contentSize.at(content);
+            if (placement.at.contains(content))
+                continue;
+            if (length == 0) {
+                placement.at[content] = 0;
+                continue;
             }
+            const std::int32_t hint = own ? slot->entry.after.record.Position : base[slot->entry.slot].Position;
+            if (hint >= 0
+                && fits(static_cast<std::uint64_t>(hint), length, own ? std::max(within, targetSize) : within))
+                placement.at[content] = static_cast<std::uint64_t>(hint);
+            else
+                rest.push_back(slot);
         }
-        if (!placed)
-            rest.push_back(&slot);
+        waiting = std::move(rest);
     }
-    for (const SlotApplied* slot : rest) {
+    for (const SlotApplied* slot : waiting) {
         const std::uint32_t content = *slot->entry.afterBytes;
         if (placement.at.contains(content))
             continue;

@@ -26,8 +26,9 @@ struct Placement {
 };
 
 // The places of the applied slots' contents, of the sizes given by content number, in a new data
-// file made from the base's.
+// file made from the base's. Taken back, a patch puts bytes where its own records say up to
+// targetSize, the size of the data file it was made from; 0 for none.
 Placement Place(const Applied& applied, const IndexTable& base, std::uint64_t baseSize,
-                const std::vector<std::uint64_t>& contentSize);
+                const std::vector<std::uint64_t>& contentSize, std::uint64_t targetSize);
 
 }  // namespace artidx

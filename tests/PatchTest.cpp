@@ -462,7 +462,7 @@ TEST_F(PatchTest, PatchesThatStoreAgainstTheBaseAndTheContentBeforeMerge)
 
 TEST_F(PatchTest, RandomPairsRoundTripAndTakeBack)
 {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed <= 100; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         const auto bytes = [&random](std::size_t count) {
