@@ -96,7 +96,12 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
         lock.emplace(std::vector{files.outIndex, files.outData});
         // A commit into these outputs broken off is finished before anything else is looked at.
         FinishPairCommit(files.outIndex);
+    }
+    // Outputs named are checked without writing too, so that --check says what an apply would.
+    if (options.write || !files.outIndex.empty() || !files.outData.empty()) {
         for (const std::filesystem::path* out : {&files.outIndex, &files.outData}) {
+            if (out->empty())
+                continue;
             RefuseToWriteOver(*out, files.patchPath, "patch");
             RefuseToWriteOver(*out, files.index, "base index");
             RefuseToWriteOver(*out, files.data, "base data file");
@@ -112,7 +117,7 @@ Applied ApplyPatch(const ApplyFiles& files, const ApplyOptions& options)
             if (!options.replace && std::filesystem::exists(*out))
                 throw OutputError(*out, "Exists already; give --overwrite to replace the pair");
         }
-        if (SameFile(files.outIndex, files.outData))
+        if (!files.outIndex.empty() && !files.outData.empty() && SameFile(files.outIndex, files.outData))
             throw PatchError("The new index and the new data file must be two files.");
     }
     PatchReader reader(files.patch, files.patchSource);

@@ -52,9 +52,11 @@ constexpr bool CheckSums = true;
 constexpr std::uint64_t CarefulBytes = std::uint64_t{16} << 20;
 constexpr int CarefulLevel = 19;
 constexpr int QuickLevel = 6;
-// Above this size the references are weighed at a quick level, and the one kept packed carefully.
+// The ways a content may be stored are weighed at a middle level, or above this size a quick
+// one, and the one kept is packed carefully: the order they come in is much the same.
 constexpr std::size_t WeighedCarefully = std::size_t{64} << 10;
-constexpr int WeighingLevel = 3;
+constexpr int Weighing = 9;
+constexpr int QuickWeighing = 3;
 
 // Little-endian, whatever the machine.
 class Encoder {
@@ -472,8 +474,7 @@ void PatchWriter::PutContent(bool after, const SlotState& state, const std::func
             if (version_ >= 3 && previous_)
                 weigh(nullptr, true, *previous_);
         }
-        const int level =
-            whole.size() > WeighedCarefully || packedSoFar_ >= CarefulBytes ? WeighingLevel : CarefulLevel;
+        const int level = whole.size() > WeighedCarefully || packedSoFar_ >= CarefulBytes ? QuickWeighing : Weighing;
         for (Choice& choice : choices) {
             if (choice.drawn == Drawn::Mapped) {
                 const std::size_t packed = c.Pack(choice.map, {}, level);

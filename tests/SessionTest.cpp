@@ -1291,7 +1291,10 @@ protected:
         records[0x30] = {48, 8, 0};
         records[0x4000] = {32, 4, 0};
         WriteIndex(dir / "t.mul", records);
-        WriteFile(dir / "t.dat", ReadFile(dir / "b.dat") + std::string(8, 'x'));
+        // Land 0x20 recoloured: its new bytes are its old ones mapped, which only its old bytes give.
+        std::string target = ReadFile(dir / "b.dat") + std::string(8, 'x');
+        target.replace(16, 16, std::string(16, 'b'));
+        WriteFile(dir / "t.dat", target);
         const SharedResult change = CompareFiles(dir / "a.mul", dir / "t.mul", {dir / "a.dat", dir / "t.dat"});
         CreatePatch({dir / "a.mul", dir / "t.mul", dir / "a.dat", dir / "t.dat", change->table1.get(),
                      change->table2.get(), &change->comparison},
