@@ -186,15 +186,18 @@ release-windows: build-windows
 check-installer: release-windows
 	xvfb-run -a -s '-screen 0 1280x800x24' env $(WINE) tests/check-installer.sh build-windows/$(INSTALLER) $(VERSION)
 
-# The patch reader under clang's libFuzzer and the sanitizers, for a bounded time, from the
-# patches in tests/data and what earlier runs in this folder found.
+# The patch reader under clang's libFuzzer and the sanitizers, for a bounded time, from seed
+# patches of every form, the patches in tests/data and what earlier runs in this folder found.
+# Every checksum is checked; the mutator mends those a mutation breaks.
 FUZZ_SECONDS ?= 20
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	mkdir -p build-fuzz/corpus
-	build-fuzz/bin/fuzz-patch-reader -max_total_time=$(FUZZ_SECONDS) -max_len=16384 -timeout=10 \
-	    -artifact_prefix=build-fuzz/ -print_final_stats=1 build-fuzz/corpus tests/data >build-fuzz/fuzz.log 2>&1 \
+	build-fuzz/bin/fuzz-patch-seeds build-fuzz/seeds
+	build-fuzz/bin/fuzz-patch-reader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
+	    -artifact_prefix=build-fuzz/ -print_final_stats=1 build-fuzz/corpus build-fuzz/seeds tests/data \
+	    >build-fuzz/fuzz.log 2>&1 \
 	    || { cat build-fuzz/fuzz.log; exit 1; }
 	@tail -5 build-fuzz/fuzz.log
 

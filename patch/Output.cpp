@@ -101,7 +101,11 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 // The note beside an index that names the files of its pair's commit while it lasts.
 std::filesystem::path CommitNote(const std::filesystem::path& index)
 {
-    return FullPath(index).parent_path() / PathFromUtf8("." + Utf8Text(index.filename()) + ".commit");
+    // Built by appending: mingw's GCC 12 warns falsely of a literal put before a string.
+    std::string name(1, '.');
+    name += Utf8Text(index.filename());
+    name += ".commit";
+    return FullPath(index).parent_path() / PathFromUtf8(name);
 }
 
 }  // namespace
@@ -205,7 +209,9 @@ AtomicOutput::AtomicOutput(std::filesystem::path file, std::filesystem::path nam
 {
     RefuseSpecialOutput(file_);
     folder_ = FullPath(file_).parent_path();
-    const std::string start = "." + Utf8Text(file_.filename()) + ".";
+    std::string start(1, '.');
+    start += Utf8Text(file_.filename());
+    start += '.';
     RemoveLeftBehind(folder_, start, ".part");
 #if defined(O_TMPFILE)
     // A file without a name leaves nothing behind however the program ends; it takes one only
@@ -247,9 +253,14 @@ AtomicOutput::AtomicOutput(std::filesystem::path file, std::filesystem::path nam
 std::filesystem::path AtomicOutput::PartName(const std::string& unique) const
 {
     // The writer's process number, so that the next writer removes what a killed one left.
-    return folder_
-           / PathFromUtf8("." + Utf8Text(file_.filename()) + "." + std::to_string(ProcessNumber()) + "-" + unique
-                          + ".part");
+    std::string name(1, '.');
+    name += Utf8Text(file_.filename());
+    name += '.';
+    name += std::to_string(ProcessNumber());
+    name += '-';
+    name += unique;
+    name += ".part";
+    return folder_ / PathFromUtf8(name);
 }
 
 AtomicOutput::~AtomicOutput()

@@ -40,12 +40,7 @@ enum Source : unsigned char { FromOther = 0, FromSlot = 1, FromPrevious = 2 };
 // A map of words holds each word at most once: 4 bytes each.
 constexpr std::uint64_t MapMostBytes = std::uint64_t{65536} * 4;
 enum Piece : unsigned char { RawPiece = 0, PackedPiece = 1 };
-#ifdef ARTIDX_FUZZING
-// Mutated input would rarely get past a checksum: the fuzzer's build reads on regardless.
-constexpr bool CheckSums = false;
-#else
-constexpr bool CheckSums = true;
-#endif
+
 // Level 19 stores a modder's redraws about a quarter smaller than level 6. Past this many bytes of
 // content a patch is more a new release than an edit, and level 6, four times as quick, keeps its
 // making within twice the compare it rests on.
@@ -625,7 +620,7 @@ PatchReader::PatchReader(std::FILE* in, std::string source)
     const std::uint64_t expected = coding_->whole.Value();
     unsigned char sum[8];
     Get(sum, sizeof sum);
-    if (Le(sum, 8) != expected && CheckSums)
+    if (!Matches(Le(sum, 8), expected, 8))
         throw PatchError("The " + source_ + " is damaged: its header does not match its checksum.");
 }
 
@@ -648,6 +643,7 @@ std::size_t PatchReader::Take(unsigned char* into, std::size_t count)
         bufferAt_ += piece;
         taken += piece;
     }
+    read_ += taken;
     return taken;
 }
 
@@ -713,6 +709,25 @@ SlotState PatchReader::State()
     if (static_cast<unsigned char>(s.kind) > 2 || (s.kind == BytesKind::Inside && s.record.Size < 0))
         throw PatchError("The " + source_ + " is damaged: an entry is not as it should be.");
     return s;
+}
+
+#ifdef ARTIDX_FUZZING
+namespace fuzzing {
+void (*Mend)(std::uint64_t offset, std::uint64_t sum, int bytes) = nullptr;
+}  // namespace fuzzing
+#endif
+
+bool PatchReader::Matches(std::uint64_t found, std::uint64_t expected, [[maybe_unused]] int bytes) const
+{
+    if (found == expected)
+        return true;
+#ifdef ARTIDX_FUZZING
+    if (fuzzing::Mend != nullptr) {
+        fuzzing::Mend(read_ - static_cast<std::uint64_t>(bytes), expected, bytes);
+        return true;
+    }
+#endif
+    return false;
 }
 
 void PatchReader::Damaged(const std::string& how) const
@@ -892,7 +907,7 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
         unsigned char sum[8];
         if (Take(sum, sizeof sum) != sizeof sum)
             throw PatchError("The " + source_ + " ends early: it was cut short.");
-        if ((Le(sum, 8) != expected && CheckSums) || Le(counts, 4) != entries_ || Le(counts + 4, 4) != contents_)
+        if (!Matches(Le(sum, 8), expected, 8) || Le(counts, 4) != entries_ || Le(counts + 4, 4) != contents_)
             throw PatchError("The " + source_ + " is damaged: it does not match its checksum.");
         unsigned char more = 0;
         if (Take(&more, 1) != 0)
@@ -1028,7 +1043,7 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
     unsigned char sum[8];
     const int sumBytes = header_.version == 1 ? 8 : 4;
     Get(sum, static_cast<std::size_t>(sumBytes));
-    if (Le(sum, sumBytes) != (sumBytes == 8 ? expected : (expected & 0xFFFFFFFF)) && CheckSums)
+    if (!Matches(Le(sum, sumBytes), sumBytes == 8 ? expected : (expected & 0xFFFFFFFF), sumBytes))
         throw PatchError("The " + source_ + " is damaged at " + SlotName(entry.slot)
                          + ": it does not match its checksum.");
     lastSlot_ = entry.slot;

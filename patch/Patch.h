@@ -191,6 +191,14 @@ struct ContentHandler {
     std::function<void(std::uint32_t content, std::span<const unsigned char> encoded)> encoded;
 };
 
+#ifdef ARTIDX_FUZZING
+namespace fuzzing {
+// Where set, a checksum that does not match is mended through it (at its offset in the stream,
+// of so many bytes) rather than refused: a fuzzer so makes mutations that pass every checksum.
+extern void (*Mend)(std::uint64_t offset, std::uint64_t sum, int bytes);
+}  // namespace fuzzing
+#endif
+
 // Reads a patch as it comes, from a pipe as well as a file, checking every entry and the whole.
 class PatchReader {
 public:
@@ -219,12 +227,15 @@ private:
     void Pieces(std::uint64_t size, const std::vector<unsigned char>* prefix, bool decode,
                 const std::function<void(std::span<const unsigned char>)>& sink);
     [[noreturn]] void Damaged(const std::string& how) const;
+    // Whether a checksum read is the one expected.
+    bool Matches(std::uint64_t found, std::uint64_t expected, int bytes) const;
 
     static constexpr std::size_t BufferBytes = std::size_t{1} << 16;
 
     std::FILE* in_;
     std::vector<unsigned char> buffer_;
     std::size_t bufferAt_ = 0;
+    std::uint64_t read_ = 0;  // bytes taken from the stream so far
     std::string source_;
     PatchHeader header_;
     std::uint32_t contents_ = 0;
