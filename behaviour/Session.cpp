@@ -60,6 +60,24 @@ bool CompareSession::Start(const StartFiles& given)
         std::swap(files.indexes[0], files.indexes[1]);
     if (const std::string failure = store_.TakeFailure(); !failure.empty())
         face_.SetPhase(failure);
+    // A patch handed over alone, as a desktop hands over one double-clicked, is reviewed against
+    // the pair remembered from the last compare.
+    if (files.patch.empty() && files.indexes.size() == 1 && IsPatchFile(AbsolutePath(files.indexes[0], home_))) {
+        const RememberedFiles remembered = store_.Remembered();
+        files.patch = files.indexes[0];
+        if (remembered.indexes[0].empty()) {
+            SetField(Field::Index2, files.patch);
+            face_.SetPhase(Tr("Session", "Name your own index file first: a patch is reviewed against it"));
+            return false;
+        }
+        files.indexes = {remembered.indexes[0]};
+        if (files.data1.empty())
+            files.data1 = remembered.data[0];
+        if (files.base.empty() && files.dataBase.empty()) {
+            files.base = remembered.base[0];
+            files.dataBase = remembered.base[1];
+        }
+    }
     if (files.indexes.empty()) {
         const RememberedFiles remembered = store_.Remembered();
         for (const auto& [field, text] : {std::pair{Field::Index1, remembered.indexes[0]},

@@ -72,9 +72,9 @@ private:
         failed_ = true;
         error_ = errno;
 #ifdef _WIN32
-        // The C library says EINVAL; Windows itself tells why.
+        // The C library says EINVAL; Windows itself tells why (wine: the pipe is not connected).
         const DWORD why = GetLastError();
-        readerGone_ = why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE;
+        readerGone_ = why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE || why == ERROR_PIPE_NOT_CONNECTED;
 #else
         readerGone_ = error_ == EPIPE;
 #endif

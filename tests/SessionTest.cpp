@@ -1551,6 +1551,31 @@ TEST_F(ReviewTest, APatchComesDroppedOrGivenAtStartAndHasNoOtherWayRound)
     EXPECT_THROW(ParseArguments(4, two), ArgumentError);
 }
 
+// A patch double-clicked comes alone: it is reviewed against the pair remembered, or the user is
+// told what it needs.
+TEST_F(ReviewTest, APatchHandedOverAloneIsReviewedAgainstThePairRemembered)
+{
+    Queue queue;
+    store.files = {{At("mine.mul"), At("b.mul")}, {At("mine.dat"), At("b.dat")}, {}};
+    RecordingFace handed;
+    CompareSession desktop{handed, store, queue.Post(), "/home/me"};
+    ASSERT_TRUE(desktop.Start({{At("fix.aip")}, "", "", "", "", ""}));
+    EXPECT_EQ(handed.fields[0], At("mine.mul"));
+    EXPECT_EQ(handed.fields[1], At("fix.aip"));
+    EXPECT_EQ(handed.fields[2], At("mine.dat"));
+    desktop.Compare();
+    ASSERT_TRUE(queue.RunUntil([&desktop] { return !desktop.Comparing(); }));
+    EXPECT_TRUE(desktop.Reviewing());
+    EXPECT_EQ(desktop.View().Result()->comparison.CountOf(DifferenceKind::Conflict), 2U);
+
+    store.files = {};
+    RecordingFace alone;
+    CompareSession nothing{alone, store, queue.Post(), "/home/me"};
+    EXPECT_FALSE(nothing.Start({{At("fix.aip")}, "", "", "", "", ""}));
+    EXPECT_EQ(alone.fields[1], At("fix.aip"));
+    EXPECT_NE(alone.phases.back().find("Name your own index file first"), std::string::npos);
+}
+
 // With the pair the patch was made from named, every conflict can take the patch's slot, its bytes
 // unpacked against the base's; a base that is not the patch's is refused with the reason.
 TEST_F(ReviewTest, WithTheBaseNamedEveryConflictCanTakeThePatchsSlot)

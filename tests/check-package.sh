@@ -92,8 +92,14 @@ done
 # Other index files of the game are no art index files.
 [ "$(grep -c 'application/x-artidx-index' "$root/usr/share/mime/globs2")" -eq 3 ] \
     || fail "the MIME type of art index files names other files too"
-grep -q '^MimeType=application/x-artidx-index;$' "$root/usr/share/applications/org.artidx.compare.desktop" \
-    || fail "the desktop entry does not open index files"
+grep -q '^MimeType=application/x-artidx-index;application/x-artidx-patch;$' \
+    "$root/usr/share/applications/org.artidx.compare.desktop" \
+    || fail "the desktop entry does not open index files and patches"
+# A patch is known by its ending and by its first bytes.
+grep -qx "50:application/x-artidx-patch:\*.aip" "$root/usr/share/mime/globs2" \
+    || fail "the MIME type of patches is not known by the name *.aip"
+grep -q 'application/x-artidx-patch' "$root/usr/share/mime/magic" \
+    || fail "the MIME type of patches is not known by their magic"
 status=0
 "$root/usr/bin/artidx-diff" "$examples/installed-artidx.mul" "$examples/working-artidx.mul" >"$root/report.txt" || status=$?
 if [ "$status" -ne 1 ] || [ "$(head -1 "$root/report.txt")" != "Land: Difference in existance :0xD" ]; then
