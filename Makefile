@@ -6,6 +6,7 @@
 # make package: build the Debian packages artidx-diff and artidx-compare into build/package/
 # make release-windows: the Windows zip and installer, with their SHA256SUMS
 SHELL := /bin/bash
+.DEFAULT_GOAL := build
 # What the build needs is the source package's Build-Depends, one list for both (debhelper-compat
 # is debhelper's); make run needs these, the compiler and the benchmarks' library its configure
 # asks for. The tests, the Windows build and the checks need the rest. The upstream tarball has
@@ -38,7 +39,7 @@ endif
 SOURCES = $(shell find index patch report behaviour cli qt win32 tests bench examples -name '*.cpp' -o -name '*.h')
 OURS := $(CURDIR)/(index|patch|report|behaviour|cli|qt|win32|tests|bench|examples)/
 
-.PHONY: deps run-deps windows-deps fuzz dist build build-asan build-tsan build-windows test test-windows release-windows check-installer check-format check-tidy \
+.PHONY: deps run-deps package-deps windows-deps fuzz dist build build-asan build-tsan build-windows test test-windows release-windows check-installer check-format check-tidy \
         check-tidy-windows \
         windows-and-tidy \
         package check-package \
@@ -64,11 +65,14 @@ endef
 deps:
 	$(call install-missing,$(PACKAGES))
 
-# Building the programs and running them needs less than the tests.
+# Building the programs and running them needs less than the tests; the Debian packages, dpkg-dev too.
 run-deps:
 	$(call install-missing,$(RUN_PACKAGES))
 
-build: deps
+package-deps:
+	$(call install-missing,$(RUN_PACKAGES) dpkg-dev)
+
+build: run-deps
 	cmake --preset default
 	cmake --build --preset default
 
@@ -92,12 +96,15 @@ build-windows: windows-deps
 
 # The Windows window's tests need a display: all of them run on a virtual one. The wine prefix is
 # made once on it, or copied from the one made last time by the same wine and started once,
-# before tests start wine side by side. A copy never takes the name of the other's wineserver
-# (the prefix's file wineserver): two prefixes would share one server.
+# before tests start wine side by side; one clone at a time makes or copies it. A copy never
+# takes the name of the other's wineserver (the prefix's file wineserver): two prefixes would
+# share one server.
 WINE_VERSION = $(shell /usr/lib/wine/wine64 --version 2>/dev/null)
 WINE_TEMPLATE = $(CACHE)/wine-prefix
 test-windows: build-windows
+	mkdir -p $(CACHE)
 	xvfb-run -a -s '-screen 0 1280x800x24' bash -c '\
+	    exec 9>$(CACHE)/wine-prefix.lock; flock 9; \
 	    if [ ! -f build-windows/wine/system.reg ]; then \
 	        if [ "$$(cat $(WINE_TEMPLATE)/.made-by 2>/dev/null)" = "$(WINE_VERSION)" ]; then \
 	            cp -a $(WINE_TEMPLATE) build-windows/wine; \
@@ -111,6 +118,7 @@ test-windows: build-windows
 	                && rm -f $(WINE_TEMPLATE)/wineserver && echo "$(WINE_VERSION)" >$(WINE_TEMPLATE)/.made-by; \
 	        fi; \
 	    fi; \
+	    flock -u 9; \
 	    ctest --preset windows --stop-on-failure; status=$$?; \
 	    $(WINE) /usr/lib/wine/wineserver -k; exit $$status'
 
@@ -168,6 +176,17 @@ release-windows: build-windows
 	cd $(RELEASE_DIR) && msiinfo export ../$(INSTALLER) Registry >Registry.idt \
 	    && printf 'Settings\t1\tSoftware\\artidx-compare\t-\t\tPrograms\r\n' >>Registry.idt \
 	    && $(RELEASE_TIME) msibuild ../$(INSTALLER) -i Registry.idt
+	@# wixl knows no Environment table nor SetProperty: the folder goes on the user's PATH (its own
+	@# part taken off again on uninstall), and the uninstall entry names where the programs are.
+	cd $(RELEASE_DIR) && printf 'Environment\tName\tValue\tComponent_\r\ns72\tl255\tL255\ts72\r\nEnvironment\tEnvironment\r\nPath\t=-PATH\t[~];[INSTALLDIR]\tPrograms\r\n' \
+	        >Environment.idt \
+	    && msiinfo export ../$(INSTALLER) CustomAction >CustomAction.idt \
+	    && printf 'SetInstallLocation\t51\tARPINSTALLLOCATION\t[INSTALLDIR]\t\r\n' >>CustomAction.idt \
+	    && msiinfo export ../$(INSTALLER) InstallExecuteSequence >InstallExecuteSequence.idt \
+	    && printf 'SetInstallLocation\t\t1010\r\nRemoveEnvironmentStrings\t\t3300\r\nWriteEnvironmentStrings\t\t5200\r\n' \
+	        >>InstallExecuteSequence.idt \
+	    && for table in Environment CustomAction InstallExecuteSequence; do \
+	        $(RELEASE_TIME) msibuild ../$(INSTALLER) -i $$table.idt || exit 1; done
 	@# The programs' versions in the File table, which wixl leaves empty: repairs and upgrades go by them.
 	cd $(RELEASE_DIR) && msiinfo export ../$(INSTALLER) File \
 	    | awk -F'\t' -v OFS='\t' -v version=$(VERSION).0 'NR > 3 && $$3 ~ /\.exe$$/ { $$5 = version; $$6 = "1033" } 1' \
@@ -250,7 +269,7 @@ dist:
 # The distribution's way: the source package from the upstream tarball, and debhelper's build of
 # both binary packages from it, with the distribution's hardening flags, into build/package/.
 PACKAGE_DIR := build/package
-package: deps dist
+package: package-deps dist
 	rm -rf $(PACKAGE_DIR) && mkdir -p $(PACKAGE_DIR)
 	cp $(DIST) $(PACKAGE_DIR)/artidx-compare_$(VERSION).orig.tar.gz
 	tar -xzf $(DIST) -C $(PACKAGE_DIR)
@@ -273,8 +292,13 @@ timed = start=$$(date +%s); $(2); status=$$?; \
 # Other clones' builds share the compiler's cache here; their debug information may name the
 # folder of the clone that compiled a source first.
 test: export CCACHE_NOHASHDIR := 1
+# A check that cannot run here (the packages' install needs root) fails make test, unless
+# ALLOW_SKIP=1 is given: then what was left out is said at the end.
+test: export ARTIDX_SKIPPED := $(CURDIR)/build/left-out.txt
+test: export ARTIDX_ALLOW_SKIP := $(ALLOW_SKIP)
 test: deps
-	@mkdir -p build && rm -f $(TIMES)
+	@mkdir -p build && rm -f $(TIMES) $(ARTIDX_SKIPPED)
+	@tests/home-check.sh before build/home-before.txt
 	@$(call timed,check-format,$(MAKE) --no-print-directory check-format)
 	@$(call timed,build,$(MAKE) --no-print-directory build)
 	@$(call timed,the suite,ctest --preset default --stop-on-failure)
@@ -286,7 +310,9 @@ test: deps
 	@$(call timed,build-windows,$(MAKE) --no-print-directory build-windows)
 	@$(call timed,package,$(MAKE) --no-print-directory package PACKAGE_BUILD_OPTIONS=nocheck)
 	@$(call timed,test-windows and check-installer with check-tidy and check-package beside them,$(MAKE) --no-print-directory windows-and-tidy WITH_PACKAGE_CHECK=1)
+	@tests/home-check.sh after build/home-before.txt
 	@echo "make test: every step passed"; cat $(TIMES)
+	@if [ -s $(ARTIDX_SKIPPED) ]; then echo "make test: left out, as ALLOW_SKIP asked:"; sed 's/^/  /' $(ARTIDX_SKIPPED); fi
 
 # Only the programs and the example files: the window opens without waiting for tests and benchmarks.
 run: run-deps

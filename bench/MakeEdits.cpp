@@ -140,8 +140,8 @@ Picture NextFrame(Picture frame, std::mt19937& random)
     const int rows = 3 + static_cast<int>(random() % 6);
     const int way = random() % 2 == 0 ? 1 : -1;
     for (int y = top; y < std::min(frame.height, top + rows); ++y) {
-        std::vector<std::uint16_t> row(frame.pixels.begin() + y * frame.width,
-                                       frame.pixels.begin() + (y + 1) * frame.width);
+        const auto start = frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width;
+        std::vector<std::uint16_t> row(start, start + frame.width);
         for (int x = 0; x < frame.width; ++x) {
             const int from = x - way;
             frame.At(x, y) = from >= 0 && from < frame.width ? row[static_cast<std::size_t>(from)] : 0;
@@ -262,7 +262,8 @@ int main(int argc, char** argv)
              for (const int s : taken) {
                  Picture p = Picture::Parse(from.Bytes(s));
                  for (int y = 0; y < p.height; ++y)
-                     std::reverse(p.pixels.begin() + y * p.width, p.pixels.begin() + (y + 1) * p.width);
+                     std::reverse(p.pixels.begin() + static_cast<std::ptrdiff_t>(y) * p.width,
+                                  p.pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * p.width);
                  to.Put(s, p.Bytes(), from.Extra(s));
              }
          }},
@@ -302,7 +303,9 @@ int main(int argc, char** argv)
                  Picture p(old.width + 6, old.height + 4);
                  for (int y = 0; y < old.height; ++y)
                      for (int x = 0; x < old.width; ++x)
-                         p.At(x + 3, y + 4) = old.pixels[static_cast<std::size_t>(y * old.width + x)];
+                         p.At(x + 3, y + 4) =
+                             old.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(old.width)
+                                        + static_cast<std::size_t>(x)];
                  to.Put(s, p.Bytes(), from.Extra(s));
              }
          }},

@@ -1017,7 +1017,7 @@ std::optional<PatchEntry> PatchReader::Next(const ContentHandler& handler)
                 handler.encoded(number, bytes);
             };
         }
-        std::uint64_t size = static_cast<std::uint64_t>(s.record.Size);
+        auto size = static_cast<std::uint64_t>(s.record.Size);
         if (header_.version == 1) {
             unsigned char fields[12];
             Get(fields, sizeof fields);

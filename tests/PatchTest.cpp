@@ -355,7 +355,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, FormTest,
                                                         std::string frame = Shades(5000, 4);
                                                         for (std::uint32_t slot = 0x50; slot < 0x56; ++slot)
                                                             b.Put(slot,
-                                                                  frame = Touched(frame, 300 * (slot - 0x4F), slot));
+                                                                  frame = Touched(
+                                                                      frame, std::size_t{300} * (slot - 0x4F), slot));
                                                     },
                                                     {{0x50, "whole"},
                                                      {0x51, "previous"},
@@ -441,7 +442,7 @@ TEST_F(PatchTest, PatchesThatStoreAgainstTheBaseAndTheContentBeforeMerge)
     Pair frames = base;
     std::string frame = Noise(3000, 5);
     for (std::uint32_t slot = 0x50; slot < 0x54; ++slot)
-        frames.Put(slot, frame = Touched(frame, 200 * (slot - 0x4F), slot));
+        frames.Put(slot, frame = Touched(frame, std::size_t{200} * (slot - 0x4F), slot));
     WritePair(base, "a");
     WritePair(swapped, "s");
     WritePair(frames, "f");

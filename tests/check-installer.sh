@@ -19,7 +19,8 @@ installed=$home/AppData/Local/Programs/artidx-compare
 shortcut="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/artidx-compare.lnk"
 key() { "$wine" reg query "$1" >/dev/null 2>&1; }
 verb='HKCU\Software\Classes\SystemFileAssociations\.mul\shell\artidx-compare'
-keys=('HKCU\Software\artidx-compare' 'HKCU\Software\Classes\Applications\artidx-compare.exe' "$verb")
+keys=('HKCU\Software\artidx-compare' 'HKCU\Software\Classes\Applications\artidx-compare.exe' "$verb"
+      'HKCU\Software\Classes\.aip' 'HKCU\Software\Classes\artidx-compare.patch')
 
 # The programs carry their version in the File table, and a plain double-click shows progress.
 files=$(msiinfo export "$msi" File)
@@ -39,6 +40,14 @@ for k in "${keys[@]:1}"; do key "$k" || fail "no key $k"; done
 applies=$("$wine" reg query "$verb" /v AppliesTo 2>/dev/null | tr -d '\r')
 [[ $applies == *'System.FileName:~~"*artidx.mul"'* ]] || fail "the verb applies to more than art index files"
 key 'HKCU\Software\Classes\.mul\OpenWithList' && fail "every .mul file offers the program"
+# A patch opens in the window; the programs are on the user's PATH; the uninstall entry says where.
+opens=$("$wine" reg query 'HKCU\Software\Classes\artidx-compare.patch\shell\open\command' /ve 2>/dev/null | tr -d '\r')
+[[ $opens == *'artidx-compare.exe" "%1"'* ]] || fail "a patch does not open in the window: $opens"
+path=$("$wine" reg query 'HKCU\Environment' /v PATH 2>/dev/null | tr -d '\r')
+[[ $path == *'AppData\Local\Programs\artidx-compare'* ]] || fail "the programs are not on the user's PATH: $path"
+location=$("$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r')
+[[ $location == *'InstallLocation    REG_SZ    C:\users\'*'\artidx-compare\'* ]] \
+    || fail "the uninstall entry does not say where the programs are"
 said=$("$wine" "$installed/artidx-diff.exe" --version | head -1 | tr -d '\r')
 [ "$said" = "artidx-diff (artidx-compare) $version" ] || fail "the installed artidx-diff says \"$said\""
 # What the window remembers, as it would after a compare.
@@ -48,5 +57,7 @@ said=$("$wine" "$installed/artidx-diff.exe" --version | head -1 | tr -d '\r')
 [ ! -e "$installed" ] || fail "$installed is left after uninstalling"
 [ ! -e "$shortcut" ] || fail "the shortcut is left after uninstalling"
 for k in "${keys[@]}"; do key "$k" && fail "the key $k is left after uninstalling"; done
+"$wine" reg query 'HKCU\Environment' /v PATH 2>/dev/null | tr -d '\r' | grep -q 'artidx-compare' \
+    && fail "the programs are left on the user's PATH"
 /usr/lib/wine/wineserver -k || true
 echo "Installer checked: $(basename "$msi") installs, runs and uninstalls without a trace"

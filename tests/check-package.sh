@@ -109,6 +109,10 @@ fi
 # Installed, each package goes without a trace, and the source package's autopkgtest passes; all in
 # a throwaway copy of this machine's root, so that nothing is installed or removed here.
 if [ "$(id -u)" -ne 0 ]; then
+    # A check that cannot run fails, unless leaving it out was asked for; then it is said at the end.
+    [ -n "${ARTIDX_ALLOW_SKIP:-}" ] \
+        || fail "not root: installing the packages and their autopkgtest cannot run (ALLOW_SKIP=1 leaves them out)"
+    echo "installing the packages and their autopkgtest (needs root)" >>"${ARTIDX_SKIPPED:-/dev/null}"
     echo "check-package: not root, so installing the packages and their autopkgtest are left out"
 else
     testbed=${ARTIDX_TESTBED:-${XDG_CACHE_HOME:-$HOME/.cache}/artidx-compare/testbed}

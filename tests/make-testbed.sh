@@ -6,6 +6,10 @@
 set -euo pipefail
 folder=$1
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+# One maker at a time; another waits, then finds it made.
+mkdir -p "$(dirname "$folder")"
+exec 9>"$folder.lock"
+flock 9
 [ "$(cat "$folder/.made-for" 2>/dev/null)" = "$release" ] && exit 0
 
 # The first deb entry of this release, in either form of sources list.
@@ -24,7 +28,6 @@ mirror=$(
 
 echo "Making a bare $release root for autopkgtest in $folder (once)"
 rm -rf "$folder.new" "$folder"
-mkdir -p "$(dirname "$folder")"
 debootstrap --variant=minbase "$release" "$folder.new" "$mirror" >"$folder.log" 2>&1 \
     || { tail -20 "$folder.log"; exit 1; }
 cp /etc/resolv.conf "$folder.new/etc/resolv.conf"
