@@ -3,6 +3,8 @@
 #include "behaviour/CompareView.h"
 #include "widgets/RowListModel.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 

@@ -1,6 +1,7 @@
 // Comparing the bytes each slot points to in the data files.
 #include "index/DataFile.h"
 #include "Fixtures.h"
+#include "index/Loader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // told, with real files and no display.
 #include "behaviour/Session.h"
 #include "Fixtures.h"
+#include "behaviour/Bytes.h"
 #include "behaviour/Fitting.h"
 #include "behaviour/WindowArguments.h"
 #include "index/Loader.h"
