@@ -147,8 +147,9 @@ release-windows: build-windows
 	sed 's/$$/\r/' win32/README.txt >$(RELEASE_DIR)/$(RELEASE_NAME)/README.txt
 	sed 's/$$/\r/' LICENSE >$(RELEASE_DIR)/$(RELEASE_NAME)/LICENSE.txt
 	sed 's/$$/\r/' NEWS >$(RELEASE_DIR)/$(RELEASE_NAME)/CHANGES.txt
-	@# The programs link the GCC and MinGW-w64 runtimes whole and carry JSON, xxHash and zstd.
-	for notice in "the GCC runtime libraries (libstdc++, libgcc):/usr/share/doc/gcc-mingw-w64-base/copyright" \
+	@# The programs link the GCC and MinGW-w64 runtimes whole and carry JSON, xxHash and zstd: a table
+	@# of them, their notices, then the texts of the common licences the notices point to.
+	{ cat win32/NOTICES-SUMMARY.txt; for notice in "the GCC runtime libraries (libstdc++, libgcc):/usr/share/doc/gcc-mingw-w64-base/copyright" \
 	              "the MinGW-w64 runtime:/usr/share/doc/mingw-w64-common/copyright" \
 	              "JSON for Modern C++:/usr/share/doc/nlohmann-json3-dev/copyright" \
 	              "xxHash:/usr/share/doc/libxxhash-dev/copyright" \
@@ -156,7 +157,13 @@ release-windows: build-windows
 	    [ -f "$${notice#*:}" ] || { echo "$${notice#*:} is missing" >&2; exit 1; }; \
 	    printf '%s\n\n' "The licence of $${notice%%:*}, as Debian gives it:"; cat "$${notice#*:}"; printf '\n'; \
 	    printf '%.0s-' {1..72}; printf '\n\n'; \
-	done | sed 's/$$/\r/' >$(RELEASE_DIR)/$(RELEASE_NAME)/THIRD-PARTY-NOTICES.txt
+	done; } >$(RELEASE_DIR)/notices.txt
+	{ cat $(RELEASE_DIR)/notices.txt; \
+	  for licence in $$(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+-]' $(RELEASE_DIR)/notices.txt \
+	                    | xargs -n1 realpath -e 2>/dev/null | sort -u); do \
+	    printf '%s\n\n' "$$licence, to which the notices above point:"; cat "$$licence"; printf '\n'; \
+	    printf '%.0s-' {1..72}; printf '\n\n'; \
+	  done; } | sed 's/$$/\r/' >$(RELEASE_DIR)/$(RELEASE_NAME)/THIRD-PARTY-NOTICES.txt
 	touch -d @$(SOURCE_DATE_EPOCH) $(RELEASE_DIR)/$(RELEASE_NAME) $(RELEASE_DIR)/$(RELEASE_NAME)/*
 	cd $(RELEASE_DIR) && rm -f ../$(RELEASE) && LC_ALL=C cmake -E tar cf ../$(RELEASE) --format=zip \
 	    $$(LC_ALL=C ls -d $(RELEASE_NAME)/* | sort)

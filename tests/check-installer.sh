@@ -35,6 +35,13 @@ for file in artidx-compare.exe artidx-diff.exe artidx-patch.exe README.txt LICEN
     [ -f "$installed/$file" ] || fail "$file was not installed in $installed"
 done
 [ -f "$shortcut" ] || fail "no Start menu shortcut"
+# The notices open with a table of what the programs carry, and hold every licence they point to.
+notices=$(tr -d '\r' <"$installed/THIRD-PARTY-NOTICES.txt")
+grep -q '^  Component  *Licence$' <<<"$notices" || fail "the notices have no table of components and licences"
+for licence in $(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+-]' <<<"$notices" | xargs -n1 realpath -e \
+    2>/dev/null | sort -u); do
+    grep -qx "$licence, to which the notices above point:" <<<"$notices" || fail "the notices point to $licence, not in them"
+done
 for k in "${keys[@]:1}"; do key "$k" || fail "no key $k"; done
 # The verb shows on art index files only, and no other .mul offers the program.
 applies=$("$wine" reg query "$verb" /v AppliesTo 2>/dev/null | tr -d '\r')
