@@ -7,16 +7,13 @@
 # make release-windows: the Windows zip and installer, with their SHA256SUMS
 SHELL := /bin/bash
 .DEFAULT_GOAL := build
-# What the build needs is the source package's Build-Depends, one list for both (debhelper-compat
-# is debhelper's); make run needs these, the compiler and the benchmarks' library its configure
-# asks for. The tests, the Windows build and the checks need the rest. The upstream tarball has
-# no debian/: there the list is RUN_PACKAGES' own.
-OPENING := (
-BUILD_DEPENDS := $(if $(wildcard debian/control),$(shell sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[A-Z]/d;p}' debian/control \
-                   | tr ',' '\n' | sed 's/[$(OPENING)<[].*//; s/ //g; s/^debhelper-compat$$/debhelper/' | grep .),\
-                   cmake ninja-build qt6-base-dev qt6-tools-dev qt6-l10n-tools nlohmann-json3-dev libxxhash-dev libzstd-dev \
-                   libgtest-dev qt6-qpa-plugins fonts-dejavu-core git)
-RUN_PACKAGES := $(BUILD_DEPENDS) g++ libbenchmark-dev
+# What the build needs is the source package's Build-Depends: dpkg-checkbuilddeps tells whether
+# any is missing, and apt-get build-dep installs them. make run also needs the compiler and the
+# benchmarks' library its configure asks for. The tests, the Windows build and the checks need
+# the rest. The upstream tarball has no debian/: there the Build-Depends are named here.
+HAVE_CONTROL := $(wildcard debian/control)
+RUN_PACKAGES := g++ libbenchmark-dev $(if $(HAVE_CONTROL),,cmake ninja-build qt6-base-dev qt6-tools-dev qt6-l10n-tools \
+                nlohmann-json3-dev libxxhash-dev libzstd-dev libgtest-dev qt6-qpa-plugins fonts-dejavu-core git)
 PACKAGES := $(RUN_PACKAGES) qt6-qpa-plugins fonts-dejavu-core libgtest-dev googletest git \
             g++-mingw-w64-x86-64-posix wine64 xvfb xauth clang-format clang-tidy dpkg-dev lintian \
             desktop-file-utils appstream shared-mime-info autopkgtest xdg-utils libfile-mimeinfo-perl ccache \
@@ -62,15 +59,28 @@ define install-missing
 	fi
 endef
 
-deps:
+# Installs the source package's Build-Depends where any is missing.
+define install-build-depends
+@if [ -n "$(HAVE_CONTROL)" ] && ! dpkg-checkbuilddeps >/dev/null 2>&1; then \
+	    if [ "$$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then \
+	        echo "What building needs is missing, and installing it needs root: apt-get build-dep ./"; exit 1; \
+	    fi; \
+	    echo "Installing the Build-Depends of debian/control"; \
+	    { $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get build-dep -y -qq ./; } || { \
+	        echo "Could not install what building needs; as root: apt-get build-dep ./"; exit 1; }; \
+	fi
+endef
+
+deps: run-deps
 	$(call install-missing,$(PACKAGES))
 
 # Building the programs and running them needs less than the tests; the Debian packages, dpkg-dev too.
 run-deps:
+	$(call install-build-depends)
 	$(call install-missing,$(RUN_PACKAGES))
 
-package-deps:
-	$(call install-missing,$(RUN_PACKAGES) dpkg-dev)
+package-deps: run-deps
+	$(call install-missing,dpkg-dev)
 
 build: run-deps
 	cmake --preset default
