@@ -6,6 +6,8 @@
 // "shared" is a small input of large cost: one picture of 8 MiB that every slot of the working
 // copy names.
 // Usage: make-art pictures|random|shared FOLDER
+#include "Art.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,69 +20,13 @@
 
 namespace {
 
-constexpr int SlotCount = 32767;
-constexpr int ArtBase = 0x4000;
+using artbench::ArtBase;
+using artbench::Pair;
+using artbench::Picture;
+using artbench::Record;
+using artbench::SlotCount;
 // The size of a random slot.
 constexpr std::size_t PieceBytes = std::size_t{30} << 10;
-
-struct Record {
-    std::int32_t position = -1;
-    std::int32_t size = -1;
-    std::int32_t extra = 0;
-};
-
-struct Pair {
-    std::vector<Record> records = std::vector<Record>(SlotCount);
-    std::string data;
-
-    void Put(int slot, const std::string& bytes, std::int32_t extra)
-    {
-        records[static_cast<std::size_t>(slot)] = {static_cast<std::int32_t>(data.size()),
-                                                   static_cast<std::int32_t>(bytes.size()), extra};
-        data += bytes;
-    }
-    std::string Bytes(int slot) const
-    {
-        const Record& r = records[static_cast<std::size_t>(slot)];
-        return data.substr(static_cast<std::size_t>(r.position), static_cast<std::size_t>(r.size));
-    }
-    void Write(const std::filesystem::path& index, const std::filesystem::path& file) const
-    {
-        std::string bytes;
-        for (const Record& r : records)
-            for (const std::int32_t field : {r.position, r.size, r.extra})
-                for (int i = 0; i < 4; ++i)
-                    bytes += static_cast<char>(static_cast<std::uint32_t>(field) >> (8 * i));
-        std::ofstream(index, std::ios::binary) << bytes;
-        std::ofstream(file, std::ios::binary) << data;
-    }
-};
-
-// A picture as its slot holds it: width and height, then the pixels row by row.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint16_t> pixels;
-
-    std::uint16_t& At(int x, int y)
-    {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-    }
-    std::string Bytes() const
-    {
-        std::string bytes;
-        bytes.reserve(4 + pixels.size() * 2);
-        for (const int field : {width, height}) {
-            bytes += static_cast<char>(field & 0xFF);
-            bytes += static_cast<char>(field >> 8);
-        }
-        for (const std::uint16_t pixel : pixels) {
-            bytes += static_cast<char>(pixel & 0xFF);
-            bytes += static_cast<char>(pixel >> 8);
-        }
-        return bytes;
-    }
-};
 
 std::uint16_t Colour(int r, int g, int b)
 {
@@ -130,17 +76,6 @@ Picture Drawing(std::mt19937& random)
         Draw(picture, random, static_cast<int>(random() % static_cast<unsigned>(picture.width - w / 2 + 1)),
              static_cast<int>(random() % static_cast<unsigned>(picture.height - h / 2 + 1)), w, h);
     }
-    return picture;
-}
-
-Picture Parse(const std::string& bytes)
-{
-    Picture picture;
-    const auto byte = [&bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    picture.width = byte(0) | byte(1) << 8;
-    picture.height = byte(2) | byte(3) << 8;
-    for (std::size_t at = 4; at + 1 < bytes.size(); at += 2)
-        picture.pixels.push_back(static_cast<std::uint16_t>(byte(at) | byte(at + 1) << 8));
     return picture;
 }
 
@@ -202,14 +137,14 @@ int main(int argc, char** argv)
     Pair working = installed;
     if (pictures) {
         for (const int slot : take(25)) {  // touch-ups: a stroke across a small part
-            Picture picture = Parse(installed.Bytes(slot));
+            Picture picture = Picture::Parse(installed.Bytes(slot));
             Draw(picture, random, static_cast<int>(random() % static_cast<unsigned>(picture.width)),
                  static_cast<int>(random() % static_cast<unsigned>(picture.height)),
                  6 + static_cast<int>(random() % 14), 6 + static_cast<int>(random() % 14));
             working.Put(slot, picture.Bytes(), installed.records[static_cast<std::size_t>(slot)].extra);
         }
         for (const int slot : take(10)) {  // recolours: every shaded pixel a little warmer
-            Picture picture = Parse(installed.Bytes(slot));
+            Picture picture = Picture::Parse(installed.Bytes(slot));
             for (std::uint16_t& pixel : picture.pixels)
                 if (pixel != 0)
                     pixel = Colour((pixel >> 10 & 0x1F) + 2, pixel >> 5 & 0x1F, (pixel & 0x1F) - 1);
@@ -218,7 +153,7 @@ int main(int argc, char** argv)
         for (const int slot : take(15))  // new drawings
             working.Put(slot, Drawing(random).Bytes(), installed.records[static_cast<std::size_t>(slot)].extra);
         for (const int slot : take(10)) {  // grown: rows added below
-            Picture picture = Parse(installed.Bytes(slot));
+            Picture picture = Picture::Parse(installed.Bytes(slot));
             const int more = 4 + static_cast<int>(random() % 20);
             picture.pixels.resize(
                 static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height + more), 0);

@@ -3,6 +3,8 @@
 // working copy of it with that edit alone, then one with all of them. Changed bytes are appended
 // as art tools append them; the old ones stay where they were, unnamed.
 // Usage: make-edits FOLDER
+#include "Art.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -16,54 +18,10 @@
 
 namespace {
 
-constexpr int SlotCount = 32767;
-constexpr int ArtBase = 0x4000;
-
-struct Record {
-    std::int32_t position = -1;
-    std::int32_t size = -1;
-    std::int32_t extra = 0;
-};
-
-// Width, height, then 16-bit pixels row by row; 0 is the transparent ground.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint16_t> pixels;
-
-    Picture() = default;
-    Picture(int w, int h)
-        : width(w)
-        , height(h)
-        , pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0)
-    {
-    }
-    std::uint16_t& At(int x, int y)
-    {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-    }
-    std::string Bytes() const
-    {
-        std::string bytes;
-        for (const int field : {width, height}) {
-            bytes += static_cast<char>(field & 0xFF);
-            bytes += static_cast<char>(field >> 8);
-        }
-        for (const std::uint16_t pixel : pixels) {
-            bytes += static_cast<char>(pixel & 0xFF);
-            bytes += static_cast<char>(pixel >> 8);
-        }
-        return bytes;
-    }
-    static Picture Parse(const std::string& bytes)
-    {
-        const auto byte = [&bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-        Picture picture(byte(0) | byte(1) << 8, byte(2) | byte(3) << 8);
-        for (std::size_t i = 0; i < picture.pixels.size(); ++i)
-            picture.pixels[i] = static_cast<std::uint16_t>(byte(4 + 2 * i) | byte(5 + 2 * i) << 8);
-        return picture;
-    }
-};
+using artbench::ArtBase;
+using artbench::Pair;
+using artbench::Picture;
+using artbench::SlotCount;
 
 int Clamp(int v) { return v < 0 ? 0 : v > 31 ? 31 : v; }
 std::uint16_t Colour(int r, int g, int b)
@@ -150,33 +108,10 @@ Picture NextFrame(Picture frame, std::mt19937& random)
     return frame;
 }
 
-struct Pair {
-    std::vector<Record> records = std::vector<Record>(SlotCount);
-    std::string data;
-
-    void Put(int slot, const std::string& bytes, std::int32_t extra)
-    {
-        records[static_cast<std::size_t>(slot)] = {static_cast<std::int32_t>(data.size()),
-                                                   static_cast<std::int32_t>(bytes.size()), extra};
-        data += bytes;
-    }
-    std::string Bytes(int slot) const
-    {
-        const Record& r = records[static_cast<std::size_t>(slot)];
-        return data.substr(static_cast<std::size_t>(r.position), static_cast<std::size_t>(r.size));
-    }
-    std::int32_t Extra(int slot) const { return records[static_cast<std::size_t>(slot)].extra; }
-    void Write(const std::filesystem::path& folder, const std::string& name) const
-    {
-        std::string bytes;
-        for (const Record& r : records)
-            for (const std::int32_t field : {r.position, r.size, r.extra})
-                for (int i = 0; i < 4; ++i)
-                    bytes += static_cast<char>(static_cast<std::uint32_t>(field) >> (8 * i));
-        std::ofstream(folder / (name + ".mul"), std::ios::binary) << bytes;
-        std::ofstream(folder / (name + ".dat"), std::ios::binary) << data;
-    }
-};
+void Write(const Pair& pair, const std::filesystem::path& folder, const std::string& name)
+{
+    pair.Write(folder / (name + ".mul"), folder / (name + ".dat"));
+}
 
 // One edit: what it does to a working copy, given the installed pair and slots of its own.
 struct Edit {
@@ -324,23 +259,23 @@ int main(int argc, char** argv)
          }},
     };
 
-    installed.Write(folder, "installed");
+    Write(installed, folder, "installed");
     Pair all = installed;
     std::printf("installed: %zu bytes of data\n", installed.data.size());
     for (std::size_t i = 0; i < edits.size(); ++i) {
         Pair working = installed;
         std::mt19937 own(static_cast<unsigned>(i));
         edits[i].make(installed, working, own);
-        working.Write(folder, edits[i].name);
+        Write(working, folder, edits[i].name);
         std::mt19937 again(static_cast<unsigned>(i));
         edits[i].make(installed, all, again);
     }
-    all.Write(folder, "all");
+    Write(all, folder, "all");
     // The installed pair repacked: the same slots, their bytes moved together in another order.
     Pair repacked;
     for (int s = SlotCount - 1; s >= 0; --s)
         if (installed.records[static_cast<std::size_t>(s)].size >= 0)
             repacked.Put(s, installed.Bytes(s), installed.Extra(s));
-    repacked.Write(folder, "repacked");
+    Write(repacked, folder, "repacked");
     return 0;
 }
