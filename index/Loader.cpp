@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #ifdef _WIN32
 #include <sys/stat.h>
@@ -63,22 +64,30 @@ std::size_t ReadBytes(std::FILE* file, void* into, const Source& source, std::si
 #endif
 }
 
+// Of a pipe's bytes past the slots, at most this many are read to count its records, so that an
+// endless one still ends.
+constexpr std::uint64_t MostBytesPast = std::uint64_t{1} << 30;
+
 // How many whole records a file holds in all once its first whole records were read: a plain
-// file's size tells what lies past the slots; of a pipe nothing more is known.
+// file's size tells what lies past the slots; a pipe is read on to its end, as cmp reads it.
 std::uint64_t RecordsHeld(std::FILE* file, std::size_t whole)
 {
     if (whole < SlotCount)
         return whole;
 #ifdef _WIN32
     struct _stat64 status {};
-    if (::_fstat64(::_fileno(file), &status) != 0 || (status.st_mode & _S_IFREG) == 0)
-        return whole;
+    const bool regular = ::_fstat64(::_fileno(file), &status) == 0 && (status.st_mode & _S_IFREG) != 0;
 #else
     struct stat status {};
-    if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
-        return whole;
+    const bool regular = ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
 #endif
-    return std::max<std::uint64_t>(whole, static_cast<std::uint64_t>(status.st_size) / RecordBytes);
+    if (regular)
+        return std::max<std::uint64_t>(whole, static_cast<std::uint64_t>(status.st_size) / RecordBytes);
+    std::vector<char> buffer(std::size_t{1} << 16);
+    std::uint64_t past = 0;
+    for (std::size_t got; past < MostBytesPast && (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)
+        past += got;
+    return whole + past / RecordBytes;
 }
 
 // Fills the slots the bytes read did not wholly hold, in the machine's byte order.

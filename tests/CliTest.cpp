@@ -613,6 +613,16 @@ TEST_F(CliTest, ANamedPipeIsReadOnceItsWriterComesAsCmpReadsIt)
 }
 
 // The README's recipe, as it stands there, in a repository that holds an index and a data file.
+#ifndef _WIN32
+// A data file piped in for an index is told as one read from a file is: the pipe is read on.
+TEST_F(CliTest, ALongIndexOnAPipeIsSaidToBeTooLong)
+{
+    const std::string said =
+        Shell(dir.path(), "cat art.mul | '" + ProgramBeside(ARTIDX_DIFF).string() + "' - base.mul");
+    EXPECT_NE(said.find(": 40,000 records; only the first 32,767 are read"), std::string::npos) << said;
+}
+#endif
+
 TEST_F(CliTest, GitDiffShowsTheListingLinesOfChangedIndexesAndLeavesDataFilesBinary)
 {
     if (OnWindows)
