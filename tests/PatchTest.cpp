@@ -1641,6 +1641,8 @@ TEST_F(PatchCliTest, AKilledApplyLeavesNoOutputOrAWholeOne)
         std::filesystem::remove(At("k.dat"));
         KillAfter({program, "apply", P("big.aip"), P("big.mul"), P("big.dat"), P("k.mul"), P("k.dat")},
                   std::chrono::microseconds(random() % 60000));
+        // A commit broken off between its renames is finished first, as the next apply does.
+        FinishPairCommit(At("k.mul"));
         if (std::filesystem::exists(At("k.mul"))) {
             EXPECT_TRUE(Alike("k", "changed")) << "run " << run;
         }
