@@ -20,7 +20,9 @@ PACKAGES := $(RUN_PACKAGES) qt6-qpa-plugins fonts-dejavu-core libgtest-dev googl
             wixl msitools uuid-runtime faketime clang libclang-rt-14-dev debootstrap bash-completion
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 EXAMPLES := build/examples
-WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# wineserver leaves a folder of its own in TMPDIR each start: it goes into the Windows build's.
+WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
+        TMPDIR=$(CURDIR)/build-windows/tmp
 # What stays between clones: the compiler's cache (sources named relative to the clone), a newly
 # made wine prefix to copy, and the sources clang-tidy found clean.
 CACHE := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/artidx-compare

@@ -10,6 +10,8 @@ version=$2
 fail() { echo "check-installed: $*" >&2; exit 1; }
 
 scratch=$(mktemp -d)
+# The mounts go with this namespace; the empty folder goes too.
+trap 'umount -R "$scratch" 2>/dev/null; rmdir "$scratch" 2>/dev/null || true' EXIT
 mount -t tmpfs scratch "$scratch"
 mkdir "$scratch/upper" "$scratch/work" "$scratch/root"
 mount -t overlay throwaway -o "lowerdir=/,upperdir=$scratch/upper,workdir=$scratch/work" "$scratch/root"

@@ -67,15 +67,19 @@ for library in libc6 libqt6widgets6 qt6-qpa-plugins; do
 done
 [ "$(dpkg-deb -f "$compare_deb" Recommends)" = artidx-diff ] || fail "artidx-compare does not recommend artidx-diff"
 
-# Informational tags may stay; errors and warnings may not.
-lintian_out=$(lintian -EvIL +pedantic --tag-display-limit 0 "$source_dsc" "$diff_deb" "$compare_deb" 2>&1 | grep -v '^N:' \
-    | grep -v 'running with root privileges' || true)
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+# Informational tags may stay; errors and warnings may not. lintian's files of work, which it
+# leaves, go into the folder of this check.
+mkdir "$root/lintian"
+lintian_out=$(TMPDIR=$root/lintian lintian -EvIL +pedantic --tag-display-limit 0 "$source_dsc" "$diff_deb" \
+    "$compare_deb" 2>&1 | grep -v '^N:' | grep -v 'running with root privileges' || true)
 if grep -E '^[EW]: ' <<<"$lintian_out"; then
     fail "lintian found the errors and warnings above"
 fi
+rm -rf "$root/lintian"
 
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$diff_deb" "$root"
 dpkg-deb -x "$compare_deb" "$root"
 desktop-file-validate "$root/usr/share/applications/org.artidx.compare.desktop"
