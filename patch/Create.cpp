@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -191,10 +192,13 @@ std::size_t CreatePatch(const PatchSource& source, const std::filesystem::path& 
                 && static_cast<std::uint64_t>(other.record.Size) <= PrefixMostBytes)
                 content.references.push_back(
                     {std::nullopt, other, [&other, &otherData] { return BytesOf(other, otherData); }});
-            if (finder != nullptr && static_cast<std::uint64_t>(state.record.Size) <= PieceBytes)
-                for (const std::uint32_t slot : finder->Alike(entry.slot, BytesOf(state, data)))
-                    if (slot != entry.slot || other.kind != BytesKind::Inside)
-                        content.references.push_back(finder->ReferenceTo(slot));
+            if (finder != nullptr && static_cast<std::uint64_t>(state.record.Size) <= PieceBytes) {
+                // Read once: the slots alike are found by these bytes, and the writer stores them.
+                auto bytes = std::make_shared<const std::vector<unsigned char>>(BytesOf(state, data));
+                for (const std::uint32_t slot : finder->Alike(entry.slot, *bytes))
+                    content.references.push_back(finder->ReferenceTo(slot));
+                content.bytes = [bytes](const ByteSink& sink) { sink(*bytes); };
+            }
             return content;
         });
     }

@@ -23,6 +23,10 @@
 
 namespace artidx {
 
+namespace coding {
+class Encoder;
+}  // namespace coding
+
 // A patch that cannot be made or read: damaged, cut short, of another kind, or of a newer version.
 class PatchError : public std::runtime_error {
 public:
@@ -148,6 +152,8 @@ private:
     void Put(std::span<const unsigned char> bytes);
     void PutContent(bool after, const SlotState& state, const std::function<ContentSource(bool after)>& source);
     void PutPieces(std::span<const unsigned char> content, std::span<const unsigned char> prefix);
+    // Encodes the form of a content stored against the reference, or the content before, or on its own.
+    StoredForm Head(coding::Encoder& e, const ContentSource::Reference* reference, bool previous, Drawn drawn);
     void Stored(const std::pair<Hash128, std::uint64_t>& key, StoredForm form, bool after,
                 std::span<const unsigned char> bytes);
 

@@ -250,8 +250,8 @@ void PatchReader::ReadContent(std::uint32_t number, const PatchEntry& entry, boo
     const auto fromPair = [&](std::uint32_t slot, const SlotState& wanted) {
         if (decode)
             held = handler.slotBytes ? handler.slotBytes(slot, wanted) : std::nullopt;
-        decode = decode && held && held->size() == static_cast<std::size_t>(wanted.record.Size)
-                 && HashOf(*held) == wanted.hash;
+        // The handler holds the bytes to the hash; the content's own hash is checked once unpacked.
+        decode = decode && held && held->size() == static_cast<std::size_t>(wanted.record.Size);
         prefix = decode ? &*held : nullptr;
     };
     // The Size of the bytes it is drawn from.

@@ -152,6 +152,30 @@ void PatchWriter::PutPieces(std::span<const unsigned char> content, std::span<co
     Put(packed == 0 ? content : std::span<const unsigned char>(c.packed.data(), packed));
 }
 
+StoredForm PatchWriter::Head(Encoder& e, const ContentSource::Reference* reference, bool previous, Drawn drawn)
+{
+    if (reference == nullptr && !previous) {
+        e.U8(ContentHere);
+        return StoredForm::Whole;
+    }
+    // Form 3, a byte shorter than form 5, and the form a version 2 patch carried on has.
+    if (reference != nullptr && !reference->slot && drawn == Drawn::Packed) {
+        e.U8(ContentAgainstOther);
+        return StoredForm::AgainstOther;
+    }
+    const Source from = previous ? FromPrevious : reference->slot ? FromSlot : FromOther;
+    e.U8(ContentDrawn);
+    e.U8(static_cast<unsigned char>(from | static_cast<unsigned>(drawn) << 2));
+    if (from == FromSlot) {
+        e.Varint(*reference->slot);
+        e.Varint(static_cast<std::uint64_t>(reference->state.record.Size));
+        e.Raw(reference->state.hash);
+    }
+    return from == FromPrevious ? StoredForm::AgainstPrevious
+           : from == FromSlot   ? StoredForm::AgainstSlot
+                                : StoredForm::AgainstOther;
+}
+
 void PatchWriter::PutContent(bool after, const SlotState& state, const std::function<ContentSource(bool after)>& source)
 {
     Encoder e;
@@ -261,25 +285,7 @@ void PatchWriter::PutContent(bool after, const SlotState& state, const std::func
         }
         const Choice& best = *std::min_element(choices.begin(), choices.end(),
                                                [](const Choice& a, const Choice& b) { return a.stored < b.stored; });
-        StoredForm form = StoredForm::Whole;
-        if (best.reference == nullptr && !best.previous) {
-            e.U8(ContentHere);
-        } else if (best.reference != nullptr && !best.reference->slot && best.drawn == Drawn::Packed) {
-            form = StoredForm::AgainstOther;
-            e.U8(ContentAgainstOther);
-        } else {
-            const Source from = best.previous ? FromPrevious : best.reference->slot ? FromSlot : FromOther;
-            form = from == FromPrevious ? StoredForm::AgainstPrevious
-                   : from == FromSlot   ? StoredForm::AgainstSlot
-                                        : StoredForm::AgainstOther;
-            e.U8(ContentDrawn);
-            e.U8(static_cast<unsigned char>(from | static_cast<unsigned>(best.drawn) << 2));
-            if (from == FromSlot) {
-                e.Varint(*best.reference->slot);
-                e.Varint(static_cast<std::uint64_t>(best.reference->state.record.Size));
-                e.Raw(best.reference->state.hash);
-            }
-        }
+        const StoredForm form = Head(e, best.reference, best.previous, best.drawn);
         e.Varint(size);
         if (best.drawn == Drawn::Mapped)
             e.Varint(best.map.size());
@@ -292,20 +298,7 @@ void PatchWriter::PutContent(bool after, const SlotState& state, const std::func
         return;
     }
 
-    StoredForm form = StoredForm::Whole;
-    if (streamedAgainst == nullptr) {
-        e.U8(ContentHere);
-    } else if (!streamedAgainst->slot) {
-        form = StoredForm::AgainstOther;
-        e.U8(ContentAgainstOther);
-    } else {
-        form = StoredForm::AgainstSlot;
-        e.U8(ContentDrawn);
-        e.U8(FromSlot);
-        e.Varint(*streamedAgainst->slot);
-        e.Varint(static_cast<std::uint64_t>(streamedAgainst->state.record.Size));
-        e.Raw(streamedAgainst->state.hash);
-    }
+    const StoredForm form = Head(e, streamedAgainst, false, Drawn::Packed);
     e.Varint(size);
     Put(e.bytes);
     content.bytes([&](std::span<const unsigned char> bytes) {

@@ -31,7 +31,8 @@ void Read(const std::uint8_t* data, std::size_t size)
             if (base.empty())
                 for (std::uint32_t s = 0; s < artidx::fuzzbase::Slots; ++s)
                     base.push_back(artidx::fuzzbase::SlotBytes(s));
-            if (slot >= base.size() || base[slot].size() != static_cast<std::size_t>(wanted.record.Size))
+            if (slot >= base.size() || base[slot].size() != static_cast<std::size_t>(wanted.record.Size)
+                || artidx::HashOf(base[slot]) != wanted.hash)
                 return std::nullopt;
             return base[slot];
         };
